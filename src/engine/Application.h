@@ -1,0 +1,190 @@
+// One running game: the scene objects, the frame loop and the engine systems (time, randomness,
+// input, physics, tweens). The frame loop runs, in order: pending Starts, physics steps (each
+// FixedUpdate, simulate, contacts), Update, timed routines, tweens, end-of-frame destruction and
+// scene loading. Creating an Application resets all class-level state (see ClassLevel).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Screen.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class TweenManager;
+
+struct AppOptions {
+  Screen screen{};
+  std::uint64_t seed = 1;
+  // Virtual clock (headless runs, tests) or the system clock (the window).
+  bool virtualClock = true;
+};
+
+class Application {
+ public:
+  using SceneBuilder = std::function<void(Application&)>;
+
+  explicit Application(AppOptions options = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Objects. New root objects are born at once; Spawn runs `build` first.
+  GameObject& CreateObject(std::string name);
+  GameObject& Spawn(std::string name, const std::function<void(GameObject&)>& build);
+  // Copies a template, optionally under a parent, at a world position and rotation.
+  GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr);
+  GameObject& Instantiate(const Template& tmpl, Vec3 position, Vec3 euler,
+                          GameObject* parent = nullptr);
+  template <class T>
+  T& Instantiate(const TemplateOf<T>& tmpl, Vec3 position, Vec3 euler,
+                 GameObject* parent = nullptr);
+  template <class T>
+  T& Instantiate(const TemplateOf<T>& tmpl, GameObject* parent = nullptr);
+  // Destroyed at the end of the frame; DestroyImmediate at once.
+  void Destroy(GameObject& object);
+  void DestroyImmediate(GameObject& object);
+  // Keeps a root object when the scene is reloaded.
+  void KeepAcrossLoads(GameObject& object);
+
+  GameObject* FindObject(const std::string& name) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  template <class T>
+  T* FindComponent() const;
+  template <class T>
+  std::vector<T*> FindComponents() const;
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // Scenes: builders registered by name; LoadScene replaces the scene at the end of the frame,
+  // keeping the objects marked to survive.
+  void RegisterScene(std::string name, SceneBuilder build);
+  void LoadScene(const std::string& name);
+  void LoadSceneNow(const std::string& name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+
+  // The frame loop.
+  void RunFrame();
+  // Virtual clock only: advances one frame length (1 / target frame rate) and runs a frame.
+  void StepFrame();
+  void StepFrames(int count);
+  // Whole frames, rounded up.
+  void StepSeconds(double seconds);
+  void SetTargetFrameRate(int fps);
+  int TargetFrameRate() const { return targetFrameRate_; }
+  double FrameLength() const { return 1.0 / targetFrameRate_; }
+  void Quit() { quitRequested_ = true; }
+  bool IsQuitRequested() const { return quitRequested_; }
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Screen& screen() { return options_.screen; }
+  const Screen& screen() const { return options_.screen; }
+  PhysicsWorld& physics() { return *physics_; }
+  TweenManager& tweens() { return *tweens_; }
+  Clock& clock() { return *clock_; }
+  VirtualClock* virtualClock() { return virtualClock_; }
+
+  // Engine internals.
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutines(Component& owner);
+  void QueueStart(Component& c);
+  void RegisterComponent(Component& c);
+  std::unique_ptr<GameObject> TakeRoot(GameObject& root);
+  void AdoptRoot(std::unique_ptr<GameObject> root);
+
+ private:
+  struct RunningRoutine {
+    Ref<Component> owner;
+    Routine routine;
+    long wakeFrame = 0;
+    double wakeTime = 0;
+    double wakeRealtime = 0;
+    bool cancelled = false;
+  };
+
+  GameObject& NewRoot(std::string name);
+  void Arm(RunningRoutine& r);
+  bool IsDue(const RunningRoutine& r) const;
+  void RunStarts();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunRoutines();
+  void FlushDestroys();
+  void FlushSceneLoad();
+  void DestroyNow(GameObject& object);
+  void BirthWhenBuilt(GameObject& object);
+  void CompactComponents();
+
+  AppOptions options_;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  double lastClockReading_ = 0;
+  Time time_;
+  Random random_;
+  Input input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<TweenManager> tweens_;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Ref<Component>> components_;  // in birth order: the order of frame calls
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<GameObject>> pendingDestroys_;
+  std::vector<Ref<GameObject>> unborn_;  // roots waiting for the outermost build to end
+  int buildDepth_ = 0;
+  bool tickingRoutines_ = false;
+  std::vector<RunningRoutine> incomingRoutines_;
+  std::vector<RunningRoutine> routines_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  int targetFrameRate_ = 60;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T& Application::Instantiate(const TemplateOf<T>& tmpl, Vec3 position, Vec3 euler,
+                            GameObject* parent) {
+  GameObject& root = Instantiate(static_cast<const Template&>(tmpl), position, euler, parent);
+  return *root.GetComponent<T>();
+}
+
+template <class T>
+T& Application::Instantiate(const TemplateOf<T>& tmpl, GameObject* parent) {
+  GameObject& root = Instantiate(static_cast<const Template&>(tmpl), parent);
+  return *root.GetComponent<T>();
+}
+
+template <class T>
+T* Application::FindComponent() const {
+  for (const auto& root : roots_) {
+    if (root->IsDestroyRequested()) continue;
+    if (T* t = root->GetComponentInChildren<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Application::FindComponents() const {
+  std::vector<T*> out;
+  for (const auto& root : roots_) {
+    auto sub = root->GetComponentsInChildren<T>();
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/Component.h"
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+Application& Component::app() const { return object_->app(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Sync();
+}
+
+void Component::StartRoutine(Routine routine) { app().StartRoutine(*this, std::move(routine)); }
+
+void Component::StopAllRoutines() { app().StopRoutines(*this); }
+
+void Component::Sync() {
+  GameObject& o = *object_;
+  const bool live = o.IsBorn() && !o.IsDestroyRequested() && o.IsActiveInHierarchy();
+  if (live && !awoken_) {
+    awoken_ = true;
+    o.app().RegisterComponent(*this);
+    Awake();
+  }
+  // Awake may have asked for this object's destruction (a second single instance, say): such a
+  // component never becomes active.
+  const bool run = live && enabled_ && !o.IsDestroyRequested();
+  if (run && !running_) {
+    running_ = true;
+    OnEnable();
+    if (!started_ && !startQueued_) {
+      startQueued_ = true;
+      o.app().QueueStart(*this);
+    }
+  } else if (!run && running_) {
+    running_ = false;
+    OnDisable();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Base of every behaviour attached to a scene object. The lifecycle moments do nothing by
+// default, so a component overrides only what it needs:
+//   Awake      created (the first time its object is active)
+//   OnEnable   becomes active (object active in the hierarchy and the component enabled)
+//   Start      before its first frame
+//   Update     every frame;  FixedUpdate  every physics step
+//   OnDisable  becomes inactive;  OnDestroy  destroyed
+// Contact notifications arrive after the physics step that produced them.
+#pragma once
+
+#include <coroutine>
+#include <string>
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Application;
+class Collider2D;
+class GameObject;
+class Routine;
+class Transform;
+struct Collision2D;
+
+class Component : public Lifetime {
+ public:
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  Application& app() const;
+
+  bool enabled() const { return enabled_; }
+  // Enables or disables this component alone; a disabled component gets no frame or physics
+  // steps and is told OnDisable / OnEnable.
+  void SetEnabled(bool enabled);
+  // Active in the hierarchy and enabled: receives frame and physics steps.
+  bool IsRunning() const { return running_; }
+
+  // Starts a timed routine owned by this component. It runs at once up to its first wait and
+  // ends when the object is destroyed or deactivated.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionEnter2D(const Collision2D&) {}
+  virtual void OnTriggerEnter2D(Collider2D&) {}
+
+ private:
+  friend class GameObject;
+  friend class Application;
+  friend class PhysicsWorld;
+
+  // Brings the lifecycle in line with the object's state (awake, enabled, disabled).
+  void Sync();
+
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool running_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "engine/Application.h"
+TEST(Smoke, Builds) { engine::Application app; app.StepFrame(); }
