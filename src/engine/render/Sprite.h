@@ -1,0 +1,31 @@
+// A sprite: a picture file (SVG, or PNG) and its size in world units. Its size comes from the
+// file's own header (an SVG's width and height in pixels, divided by pixelsPerUnit), so sprites
+// can be measured and laid out without a video device; rasterising happens only when drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+struct Sprite {
+  std::string name;   // file stem, for logs and state dumps
+  std::string path;   // absolute path of the picture
+  float pixelWidth = 0;
+  float pixelHeight = 0;
+  float pixelsPerUnit = 100;
+  Vec2 pivot{0.5f, 0.5f};  // fraction of the size; (0.5, 0.5) is the centre
+
+  float width() const { return pixelWidth / pixelsPerUnit; }
+  float height() const { return pixelHeight / pixelsPerUnit; }
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Loads a sprite's description; null (and a "SPRITE: ..." line on standard error) when the file
+// is missing or its size cannot be read.
+SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit = 100);
+
+}  // namespace engine
