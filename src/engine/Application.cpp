@@ -22,7 +22,8 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 void DestroyObject(GameObject& object) { object.app().Destroy(object); }
 
-Application::Application(AppOptions options) : options_(std::move(options)) {
+Application::Application(AppOptions options)
+    : options_(std::move(options)), platform_(options_.language, options_.platform) {
   BeginApplicationGeneration();
   if (options_.virtualClock) {
     auto clock = std::make_unique<VirtualClock>();

@@ -13,8 +13,10 @@
 
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/SaveStore.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
@@ -30,6 +32,9 @@ struct AppOptions {
   std::uint64_t seed = 1;
   // Virtual clock (headless runs, tests) or the system clock (the window).
   bool virtualClock = true;
+  // Device language ("" asks the system) and platform kind.
+  std::string language;
+  PlatformKind platform = PlatformKind::Other;
 };
 
 class Application {
@@ -96,6 +101,10 @@ class Application {
   PhysicsWorld& physics() { return *physics_; }
   TweenManager& tweens() { return *tweens_; }
   Clock& clock() { return *clock_; }
+  SaveStore& saveStore() { return *saveStore_; }
+  const Platform& platform() const { return platform_; }
+  // Replaces the save store (by default an in-memory one).
+  void SetSaveStore(std::unique_ptr<SaveStore> store) { saveStore_ = std::move(store); }
   VirtualClock* virtualClock() { return virtualClock_; }
 
   // Engine internals.
@@ -136,6 +145,8 @@ class Application {
   Time time_;
   Random random_;
   Input input_;
+  Platform platform_;
+  std::unique_ptr<SaveStore> saveStore_ = std::make_unique<MemorySaveStore>();
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
 
