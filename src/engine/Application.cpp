@@ -83,17 +83,25 @@ GameObject& Application::Spawn(std::string name, const std::function<void(GameOb
 }
 
 GameObject& Application::Instantiate(const Template& tmpl, GameObject* parent) {
-  return Instantiate(tmpl, {}, {}, parent);
+  return CopyTemplate(tmpl, parent, nullptr);
 }
 
 GameObject& Application::Instantiate(const Template& tmpl, Vec3 position, Vec3 euler,
                                      GameObject* parent) {
+  const Placement placement{position, euler};
+  return CopyTemplate(tmpl, parent, &placement);
+}
+
+GameObject& Application::CopyTemplate(const Template& tmpl, GameObject* parent,
+                                      const Placement* placement) {
   GameObject& root = NewRoot(tmpl.Name());
   ++buildDepth_;
   tmpl.BuildInto(root);
   if (parent) root.SetParent(parent, false);
-  root.transform().SetPosition(position);
-  root.transform().SetEulerAngles(euler);
+  if (placement) {
+    root.transform().SetPosition(placement->position);
+    root.transform().SetEulerAngles(placement->euler);
+  }
   --buildDepth_;
   if (!parent || parent->IsBorn()) BirthWhenBuilt(root);
   return root;

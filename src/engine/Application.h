@@ -49,7 +49,8 @@ class Application {
   // Objects. New root objects are born at once; Spawn runs `build` first.
   GameObject& CreateObject(std::string name);
   GameObject& Spawn(std::string name, const std::function<void(GameObject&)>& build);
-  // Copies a template, optionally under a parent, at a world position and rotation.
+  // Copies a template, optionally under a parent. Without a placement the template's own local
+  // position and rotation stay (relative to the parent); with one they are world values.
   GameObject& Instantiate(const Template& tmpl, GameObject* parent = nullptr);
   GameObject& Instantiate(const Template& tmpl, Vec3 position, Vec3 euler,
                           GameObject* parent = nullptr);
@@ -125,7 +126,13 @@ class Application {
     bool cancelled = false;
   };
 
+  struct Placement {
+    Vec3 position;
+    Vec3 euler;
+  };
+
   GameObject& NewRoot(std::string name);
+  GameObject& CopyTemplate(const Template& tmpl, GameObject* parent, const Placement* placement);
   void Arm(RunningRoutine& r);
   bool IsDue(const RunningRoutine& r) const;
   void RunStarts();
