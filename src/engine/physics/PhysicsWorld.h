@@ -1,21 +1,82 @@
-// Placeholder, completed by the physics module.
+// The 2D physics of one application: a Box2D world stepped at the fixed rate. Before a step,
+// bodies whose transforms game code moved are placed there; after it, body poses are written
+// back into the transforms. Contacts that begin in a step are collected and handed to the
+// components of both objects once the step is over (Box2D's world is locked inside its own
+// callbacks, and game code reacting to a contact usually wants to change it).
 #pragma once
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+class b2World;
 
 namespace engine {
 
 class Application;
+class Collider2D;
+class Rigidbody2D;
 
 class PhysicsWorld {
  public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
   explicit PhysicsWorld(Application& app);
   ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // World gravity in units per second squared; (0, -9.81) by default. Changing it wakes every
+  // sleeping body so the change shows at once.
+  Vec2 gravity() const;
+  void SetGravity(Vec2 gravity);
+
   // Simulates one fixed step; contacts begun in it are collected.
   void Step(float dt);
   // Hands the collected contacts to the components of both objects.
   void DeliverContacts();
+  // True only inside Box2D's step: contact notifications never see it set.
+  bool IsLocked() const;
+  // Bodies in the Box2D world, implicit static ones included (for checks and diagnostics).
+  int bodyCount() const;
 
  private:
-  Application& app_;
+  friend class Collider2D;
+  friend class Rigidbody2D;
+  class ContactListener;
+
+  // A contact begun in the last step, between collider a and collider b.
+  struct PendingContact {
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
+    bool trigger = false;
+    Vec2 point{};
+    Vec2 normal{};  // from a towards b
+    Vec2 velocityOfBRelativeToA{};
+  };
+  using ColliderPair = std::pair<Collider2D*, Collider2D*>;  // ordered by address
+
+  b2World& world() { return *world_; }
+  void Track(Rigidbody2D& body);
+  void Track(Collider2D& collider);
+  void ForgetOverlaps(const Collider2D& collider);
+  void FindKinematicOverlaps();
+  void DeliverSide(const PendingContact& contact, bool toA);
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<ContactListener> listener_;
+  // In creation order, so a parent body's transform is written before its children's.
+  std::vector<Ref<Rigidbody2D>> bodies_;
+  std::vector<Ref<Collider2D>> colliders_;
+  std::vector<PendingContact> pending_;
+  // Trigger overlaps between two non-dynamic bodies, which Box2D does not report: found by our
+  // own test after each step and kept until the pair separates, so each overlap begins once.
+  std::set<ColliderPair> kinematicOverlaps_;
 };
 
 }  // namespace engine
