@@ -1,1 +1,36 @@
-int main() { return 0; }
+// blockhop: the game in a window, or headless from a script.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
+#include "app/WindowRunner.h"
+#include "data/DataError.h"
+
+int main(int argc, char** argv) {
+  game::CommandLine cmd;
+  int exitCode = 0;
+  if (!game::ParseCommandLine(argc, argv, cmd, exitCode)) return exitCode;
+  try {
+    if (!cmd.headless) return game::RunWindow(cmd.session);
+
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (cmd.script != "-") {
+      file.open(cmd.script);
+      if (!file) {
+        std::fprintf(stderr, "error: cannot read script %s\n", cmd.script.c_str());
+        return 2;
+      }
+      script = &file;
+    }
+    game::GameSession session(cmd.session);
+    game::ScriptRunner runner(session, std::cout, std::cerr);
+    return runner.Run(*script);
+  } catch (const game::DataError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 3;
+  }
+}

@@ -1,0 +1,20 @@
+// The command line of `blockhop`: the window game, the headless script runner, and (later)
+// the simulator. Parsing is CLI11's; this file maps the options onto a session.
+#pragma once
+
+#include <string>
+
+#include "app/GameSession.h"
+
+namespace game {
+
+struct CommandLine {
+  SessionOptions session;
+  bool headless = false;
+  std::string script;  // "-" reads standard input
+};
+
+// Parses argv; on --help or a bad option prints the message and returns false with `exitCode`.
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode);
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "app/GameSession.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "scene/GameScene.h"
+
+namespace game {
+
+std::string DefaultDataDir() { return BLOCKHOP_ASSET_DIR; }
+
+std::string DefaultSavePath() {
+  std::string path = "blockhop-save.db";
+  if (char* pref = SDL_GetPrefPath("Blockhop", "Blockhop")) {
+    path = std::string(pref) + "save.db";
+    SDL_free(pref);
+  }
+  return path;
+}
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+  if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+  data_ = std::make_shared<const GameData>(LoadGameData(options_.dataDir));
+
+  engine::AppOptions app;
+  app.screen = options_.screen;
+  app.virtualClock = options_.virtualClock;
+  app.language = options_.language;
+  app.platform = options_.platform;
+  app.seed = options_.seed.value_or(static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count()));
+  app_ = std::make_unique<engine::Application>(app);
+
+  std::shared_ptr<const GameData> data = data_;
+  app_->RegisterScene(kSceneName, [data](engine::Application& a) { BuildGameScene(a, *data); });
+  app_->LoadSceneNow(kSceneName);
+}
+
+GameSession::~GameSession() = default;
+
+}  // namespace game

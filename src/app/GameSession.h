@@ -1,0 +1,49 @@
+// One run of the game application: the designer data, the engine application with its save
+// store, and the game scene loaded. The window, the script runner and the tests all start the
+// game through it, so they run the same code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Application.h"
+#include "scene/GameData.h"
+
+namespace game {
+
+struct SessionOptions {
+  std::string dataDir;                 // designer data folder (assets/)
+  std::string savePath;                // save-store file; empty keeps the store in memory
+  std::optional<std::uint64_t> seed;   // none: from the clock
+  engine::Screen screen{};
+  bool virtualClock = true;
+  std::string language;                // "" asks the system
+  engine::PlatformKind platform = engine::PlatformKind::Other;
+};
+
+// The folder of the installed assets, the default for SessionOptions::dataDir.
+std::string DefaultDataDir();
+// The save file in the user's data folder.
+std::string DefaultSavePath();
+
+class GameSession {
+ public:
+  static constexpr const char* kSceneName = "Game";
+
+  // Loads and checks the designer data (throws DataError), then starts the scene.
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+
+  engine::Application& app() { return *app_; }
+  const GameData& data() const { return *data_; }
+  const SessionOptions& options() const { return options_; }
+
+ private:
+  SessionOptions options_;
+  std::shared_ptr<const GameData> data_;
+  std::unique_ptr<engine::Application> app_;
+};
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/StateDump.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/VideoBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "scene/GameScene.h"
+
+namespace game {
+namespace {
+
+// The reference screen that tap coordinates are given in.
+constexpr float kRefWidth = 640;
+constexpr float kRefHeight = 1136;
+
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+double Number(const std::string& word, const std::string& what) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(word, &used);
+    if (used == word.size() && std::isfinite(v)) return v;
+  } catch (const std::exception&) {
+  }
+  throw ScriptError(what + " must be a number, got \"" + word + "\"");
+}
+
+void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
+  if (w.size() - 1 < min || w.size() - 1 > max) throw ScriptError(std::string("usage: ") + usage);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
+    : session_(session), out_(out), err_(err) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::Run(std::istream& script) {
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      if (!Execute(line)) break;
+    } catch (const ScriptError& e) {
+      out_.flush();
+      err_ << "error: line " << number << ": " << e.what() << "\n";
+      return 1;
+    }
+    if (session_.app().IsQuitRequested()) break;
+  }
+  out_.flush();
+  return 0;
+}
+
+bool ScriptRunner::Execute(const std::string& line) {
+  const std::vector<std::string> w = Words(line);
+  const std::string& cmd = w[0];
+  engine::Application& app = session_.app();
+  if (cmd == "frames") {
+    ExpectArgs(w, 1, 1, "frames N");
+    const double n = Number(w[1], "N");
+    if (n < 0 || n != std::floor(n)) throw ScriptError("N must be a whole number of frames");
+    StepFrames(static_cast<long>(n));
+  } else if (cmd == "wait") {
+    ExpectArgs(w, 1, 1, "wait SECONDS");
+    const double s = Number(w[1], "SECONDS");
+    if (s < 0) throw ScriptError("SECONDS must not be negative");
+    StepFrames(static_cast<long>(std::ceil(s * app.TargetFrameRate() - 1e-6)));
+  } else if (cmd == "tap") {
+    if (w.size() == 1) {
+      Tap(kRefWidth / 2, kRefHeight / 2);
+    } else {
+      ExpectArgs(w, 2, 2, "tap [X Y]");
+      Tap(static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y")));
+    }
+  } else if (cmd == "key") {
+    ExpectArgs(w, 1, 1, "key space|escape");
+    engine::Key key;
+    if (w[1] == "space") {
+      key = engine::Key::Space;
+    } else if (w[1] == "escape") {
+      key = engine::Key::Escape;
+    } else {
+      throw ScriptError("unknown key \"" + w[1] + "\" (space or escape)");
+    }
+    app.input().KeyDown(key);
+    releaseKey_ = static_cast<int>(key);
+  } else if (cmd == "press") {
+    ExpectArgs(w, 1, 1, "press OPERATION");
+    const engine::ButtonSearch found = engine::SearchButtonByOperation(app, w[1]);
+    if (!found.button) {
+      throw ScriptError("cannot press " + w[1] + ": " + engine::ButtonLookupText(found.result));
+    }
+    found.button->Click();
+  } else if (cmd == "state") {
+    ExpectArgs(w, 0, 0, "state");
+    out_ << DumpState(app).dump() << "\n";
+  } else if (cmd == "screenshot") {
+    ExpectArgs(w, 1, 1, "screenshot FILE");
+    Screenshot(w[1]);
+  } else if (cmd == "quit") {
+    ExpectArgs(w, 0, 0, "quit");
+    return false;
+  } else {
+    throw ScriptError("unknown command \"" + cmd + "\"");
+  }
+  return true;
+}
+
+void ScriptRunner::StepFrames(long count) {
+  engine::Application& app = session_.app();
+  for (long i = 0; i < count && !app.IsQuitRequested(); ++i) {
+    app.StepFrame();
+    if (releasePointer_) {
+      app.input().PointerUp(app.input().PointerPosition());
+      releasePointer_ = false;
+    }
+    if (releaseKey_ >= 0) {
+      app.input().KeyUp(static_cast<engine::Key>(releaseKey_));
+      releaseKey_ = -1;
+    }
+  }
+}
+
+void ScriptRunner::Tap(float refX, float refY) {
+  if (refX < 0 || refX > kRefWidth || refY < 0 || refY > kRefHeight) {
+    throw ScriptError("tap position must lie on the 640 x 1136 screen");
+  }
+  engine::Application& app = session_.app();
+  const engine::Screen& screen = app.screen();
+  app.input().PointerDown({refX / kRefWidth * screen.width, refY / kRefHeight * screen.height});
+  releasePointer_ = true;
+}
+
+void ScriptRunner::Screenshot(const std::string& path) {
+  if (!renderer_) {
+    std::string error;
+    auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Offscreen,
+                                              session_.app().screen(), error);
+    if (!backend) throw ScriptError("screenshot: " + error);
+    renderer_ = std::make_unique<engine::Renderer>(session_.app(), std::move(backend));
+    AddGameOverlays(*renderer_, session_.app());
+  }
+  if (!renderer_->SaveScreenshot(path)) throw ScriptError("screenshot: cannot write " + path);
+}
+
+}  // namespace game

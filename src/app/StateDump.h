@@ -1,0 +1,15 @@
+// The `state` line of a scripted run: one JSON object describing the scene. Field names are
+// stable; later features add fields.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Application;
+}
+
+namespace game {
+
+nlohmann::ordered_json DumpState(engine::Application& app);
+
+}  // namespace game

@@ -1,0 +1,13 @@
+// The game in a desktop window: a portrait window scaled to fit the desktop, the real clock,
+// mouse, touch and keyboard.
+#pragma once
+
+#include "app/GameSession.h"
+
+namespace game {
+
+// Runs until the window is closed; returns the process exit status. Without a display it says
+// so, with how to run headless, and returns non-zero.
+int RunWindow(SessionOptions options);
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "core/GameManager.h"
+
+#include "core/ScoreManager.h"
+#include "engine/Application.h"
+#include "engine/ClassLevel.h"
+#include "engine/tween/Tweens.h"
+#include "play/PlayerController.h"
+#include "screens/CommonUI.h"
+
+namespace game {
+namespace {
+
+engine::ClassLevel<GameManager::StateChangedEvent> g_stateChanged;
+engine::ClassLevel<int> g_gameCount(0);
+
+constexpr float kPrepareDelay = 0.5f;
+
+}  // namespace
+
+GameManager::StateChangedEvent& GameManager::GameStateChanged() { return *g_stateChanged; }
+
+int GameManager::GameCount() { return *g_gameCount; }
+
+void GameManager::Awake() { ClaimInstance(this); }
+
+void GameManager::OnDestroy() { ReleaseInstance(this); }
+
+void GameManager::OnEnable() {
+  diedSubscription_ = PlayerController::PlayerDiedCall().Subscribe([this] { GameOver(); });
+}
+
+void GameManager::OnDisable() { PlayerController::PlayerDiedCall().Unsubscribe(diedSubscription_); }
+
+void GameManager::Start() {
+  app().SetTargetFrameRate(targetFrameRate);
+  if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
+  engine::Tweens::DelayedCall(gameObject(), kPrepareDelay,
+                              [this] { SetGameState(GameState::Prepare); });
+}
+
+void GameManager::SetGameState(GameState state) {
+  if (state == gameState_) return;
+  const GameState old = gameState_;
+  gameState_ = state;
+  GameStateChanged().Raise(state, old);
+}
+
+void GameManager::StartGame() { SetGameState(GameState::Playing); }
+
+void GameManager::GameOver() { SetGameState(GameState::GameOver); }
+
+void GameManager::ContinueGame() {
+  SetGameState(GameState::Continue);
+  *g_gameCount += 1;
+}
+
+void GameManager::RestartGame(float delay) {
+  *g_gameCount = 0;
+  StartRoutine(RestartRoutine(delay));
+}
+
+engine::Routine GameManager::RestartRoutine(float delay) {
+  if (CommonUI* curtain = CommonUI::Instance()) curtain->SceneEnd();
+  co_await engine::WaitSeconds{delay};
+  app().LoadScene(app().ActiveSceneName());
+}
+
+void GameManager::HidePlayer() {
+  if (engine::GameObject* player = playerController.get()) player->SetActive(false);
+}
+
+void GameManager::ShowPlayer() {
+  if (engine::GameObject* player = playerController.get()) player->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "core/ScoreManager.h"
+
+#include "engine/Application.h"
+#include "play/LevelManager.h"
+
+namespace game {
+namespace {
+
+// Each event starts with one empty handler, so raising it never finds it empty.
+engine::Event<int> WithEmptyHandler() {
+  engine::Event<int> e;
+  e.Subscribe([](int) {});
+  return e;
+}
+
+engine::ClassLevel<engine::Event<int>> g_scoreUpdated(WithEmptyHandler);
+engine::ClassLevel<engine::Event<int>> g_highscoreUpdated(WithEmptyHandler);
+
+}  // namespace
+
+engine::Event<int>& ScoreManager::ScoreUpdated() { return *g_scoreUpdated; }
+engine::Event<int>& ScoreManager::HighscoreUpdated() { return *g_highscoreUpdated; }
+
+void ScoreManager::Awake() { ClaimInstance(this); }
+
+void ScoreManager::OnDestroy() { ReleaseInstance(this); }
+
+void ScoreManager::Start() { Reset(); }
+
+void ScoreManager::Reset() {
+  score_ = 0;
+  highScore_ = app().saveStore().LoadInt(HIGHSCORE, 0);
+  HighscoreUpdated().Raise(highScore_);
+}
+
+void ScoreManager::AddScore(int amount) {
+  score_ += amount;
+  if (LevelManager* levels = LevelManager::Instance()) levels->LevelCheck();
+  ScoreUpdated().Raise(score_);
+  if (score_ > highScore_) UpdateHighScore(score_);
+}
+
+void ScoreManager::UpdateHighScore(int newHighScore) {
+  if (newHighScore <= highScore_) return;
+  highScore_ = newHighScore;
+  app().saveStore().SaveInt(HIGHSCORE, highScore_);
+  HighscoreUpdated().Raise(highScore_);
+}
+
+}  // namespace game

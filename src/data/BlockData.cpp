@@ -1,0 +1,24 @@
+#include "data/BlockData.h"
+
+#include "data/JsonTable.h"
+
+namespace game {
+
+BlockData LoadBlockData(const std::string& path, const std::string& assetDir) {
+  const JsonTable table(path);
+  const nlohmann::json& rows = table.Array("Items");
+  if (rows.empty()) table.Fail("Items", "needs at least one item");
+  BlockData data;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = "Items row " + std::to_string(i);
+    BlockData::Item item;
+    item.name = table.String(rows[i], where, "name");
+    const std::string img = table.String(rows[i], where, "img");
+    item.img = engine::LoadSprite(assetDir + "/" + img);
+    if (!item.img) table.Fail(where, "field img: cannot read sprite " + img);
+    data.Items.push_back(std::move(item));
+  }
+  return data;
+}
+
+}  // namespace game

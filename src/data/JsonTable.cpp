@@ -1,0 +1,49 @@
+#include "data/JsonTable.h"
+
+#include <fstream>
+
+#include "data/DataError.h"
+
+namespace game {
+
+JsonTable::JsonTable(std::string path) : path_(std::move(path)) {
+  std::ifstream in(path_);
+  if (!in) throw DataError(path_ + ": file not found or not readable");
+  try {
+    root_ = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw DataError(path_ + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!root_.is_object()) throw DataError(path_ + ": expected a JSON object at the top");
+}
+
+const nlohmann::json& JsonTable::Array(const std::string& key) const {
+  auto it = root_.find(key);
+  if (it == root_.end()) Fail(key, "missing");
+  if (!it->is_array()) Fail(key, "expected an array");
+  return *it;
+}
+
+float JsonTable::Number(const nlohmann::json& row, const std::string& where,
+                        const std::string& field) const {
+  if (!row.is_object()) Fail(where, "expected an object");
+  auto it = row.find(field);
+  if (it == row.end()) Fail(where, "field " + field + " is missing");
+  if (!it->is_number()) Fail(where, "field " + field + ": expected a number");
+  return it->get<float>();
+}
+
+std::string JsonTable::String(const nlohmann::json& row, const std::string& where,
+                              const std::string& field) const {
+  if (!row.is_object()) Fail(where, "expected an object");
+  auto it = row.find(field);
+  if (it == row.end()) Fail(where, "field " + field + " is missing");
+  if (!it->is_string()) Fail(where, "field " + field + ": expected a string");
+  return it->get<std::string>();
+}
+
+void JsonTable::Fail(const std::string& where, const std::string& what) const {
+  throw DataError(path_ + " " + where + ": " + what);
+}
+
+}  // namespace game

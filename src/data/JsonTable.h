@@ -1,0 +1,31 @@
+// Reading designer tables from JSON with errors that say where: "level.json timePatterns row 3:
+// field min: expected a number". Shared by every table loader.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace game {
+
+class JsonTable {
+ public:
+  // Reads and parses `path`; throws DataError when the file is missing or not valid JSON.
+  explicit JsonTable(std::string path);
+
+  const nlohmann::json& root() const { return root_; }
+  const std::string& path() const { return path_; }
+
+  // The array under `key` of the root object; throws when absent or not an array.
+  const nlohmann::json& Array(const std::string& key) const;
+  // Field readers for a row of an array; `where` is e.g. "timePatterns row 2".
+  float Number(const nlohmann::json& row, const std::string& where, const std::string& field) const;
+  std::string String(const nlohmann::json& row, const std::string& where,
+                     const std::string& field) const;
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
+
+ private:
+  std::string path_;
+  nlohmann::json root_;
+};
+
+}  // namespace game

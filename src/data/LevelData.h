@@ -1,0 +1,31 @@
+// The difficulty table: per pattern key, the range of the wait before the next block (seconds)
+// and the range of a new block's sliding speed (world units per second).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct TimePattern {
+  float min = 0;
+  float max = 0;
+};
+
+struct SpeedPattern {
+  float min = 0;
+  float max = 0;
+};
+
+struct LevelData {
+  static constexpr int kPatternKeys = 5;  // keys 0 to 4 occur
+
+  std::vector<TimePattern> timePatterns;
+  std::vector<SpeedPattern> speedPatterns;
+};
+
+// Loads and checks the table: at least five rows in each array, min <= max, every value above
+// zero. Throws DataError naming the file, row and field.
+LevelData LoadLevelData(const std::string& path);
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// The block stream: while a run is played, blocks appear one above the other at the left or right
+// edge and slide to the centre line. Owns the spawn timer, the count of blocks created, the pool
+// of reusable blocks and the queue of sliding blocks, and follows the game state.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "core/GameState.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "engine/SingleInstance.h"
+#include "engine/Template.h"
+#include "play/BlockEffect.h"
+#include "play/BlockProperties.h"
+
+namespace game {
+
+class BlockMovement;
+
+class BlockManager : public engine::Component, public engine::SingleInstance<BlockManager> {
+ public:
+  // Only blocks numbered up to this are new copies; later ones come from the pool.
+  static constexpr int kNewBlockLimit = 20;
+  static constexpr int kMarkerCount = 7;
+
+  float BlockHeight() const { return blockHeight; }
+  // Spawn height of the next block.
+  float BlockTotalHeight() const { return blockHeight * (1 + _blockCreateNum); }
+  int BlockCreateNum() const { return _blockCreateNum; }
+  bool BlockCreateAllow() const { return _blockCreateAllow; }
+  float TimeOut() const { return timeOut; }
+  float TimeElapsed() const { return timeElapsed; }
+
+  // A coin was touched since the last landing.
+  bool CoinFlg = false;
+
+  // Designer-set.
+  engine::Ref<BlockProperties> firstBlock;
+  engine::TemplateOf<BlockProperties> blockPrefab;
+  engine::TemplateOf<BlockEffect> effectBlockBase;
+  engine::Template blockOnCoin;
+  float blockSnapRange = 0.1f;
+
+  // Working state, readable for the landing judgement, the state dump and tests.
+  engine::Ref<BlockProperties> oldBlockProperties;
+  engine::Ref<BlockProperties> activeBlock;
+  engine::Ref<BlockMovement> activeBlockMovement;
+  int justCount = 0;
+  std::deque<engine::Ref<BlockProperties>> BlockPool;
+  std::deque<engine::Ref<BlockProperties>> MovingBlockList;
+  std::vector<engine::Ref<BlockEffect>> BlockEffectList;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void OnGameStateChanged(GameState newState, GameState oldState);
+  void ApplyBlockSkin();
+  void CreateBlock();
+  BlockProperties& TakeBlock();
+  void ClearMovingBlocks();
+
+  float blockHeight = 0;
+  int _blockCreateNum = 0;
+  float timeOut = 3.0f;
+  float timeElapsed = 0;
+  bool _blockCreateAllow = false;
+  engine::SubscriptionId stateSubscription_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "scene/GameData.h"
+
+#include "data/DataError.h"
+
+namespace game {
+namespace {
+
+engine::SpritePtr RequireSprite(const std::string& assetDir, const std::string& file) {
+  engine::SpritePtr sprite = engine::LoadSprite(assetDir + "/" + file);
+  if (!sprite) throw DataError(assetDir + "/" + file + ": sprite cannot be read");
+  return sprite;
+}
+
+}  // namespace
+
+GameData LoadGameData(const std::string& assetDir) {
+  GameData data;
+  data.assetDir = assetDir;
+  data.level = LoadLevelData(assetDir + "/data/level.json");
+  data.blocks = LoadBlockData(assetDir + "/data/blocks.json", assetDir);
+  data.sprites.title = RequireSprite(assetDir, "sprites/ui/title_ja.svg");
+  data.sprites.titleEn = RequireSprite(assetDir, "sprites/ui/title_en.svg");
+  data.sprites.button = RequireSprite(assetDir, "sprites/ui/button.svg");
+  data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
+  return data;
+}
+
+}  // namespace game

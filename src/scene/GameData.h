@@ -1,0 +1,30 @@
+// Everything the game scene is built from that lives in files: the designer tables and the
+// sprites. Loaded and checked once at start-up, so a broken file stops the game before it runs.
+#pragma once
+
+#include <string>
+
+#include "data/BlockData.h"
+#include "data/LevelData.h"
+#include "engine/render/Sprite.h"
+
+namespace game {
+
+struct GameSprites {
+  engine::SpritePtr title;     // the title image on the curtain (scene's own, Japanese)
+  engine::SpritePtr titleEn;   // the title for every other language
+  engine::SpritePtr button;    // a large rounded button face
+  engine::SpritePtr ground;    // the ground at the foot of the tower
+};
+
+struct GameData {
+  std::string assetDir;
+  LevelData level;
+  BlockData blocks;
+  GameSprites sprites;
+};
+
+// Loads assetDir/data/*.json and the sprites; throws DataError naming the file, row and field.
+GameData LoadGameData(const std::string& assetDir);
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "scene/GameScene.h"
+
+#include <functional>
+#include <string>
+
+#include "collection/CharacterManager.h"
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "engine/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawing.h"
+#include "engine/ui/UiSystem.h"
+#include "play/BlockManager.h"
+#include "play/LevelManager.h"
+#include "play/PlayerController.h"
+#include "scene/Templates.h"
+#include "screens/CommonUI.h"
+#include "screens/UIManager.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kTargetFrameRate = 60;
+constexpr Vec3 kCameraPosition{0, 3.0f, -10};
+const engine::Color kSkyColour = engine::Color::Hex(0x8fd3ff);
+const engine::Color kCurtainColour = engine::Color::Hex(0x1d3557);
+const engine::Color kLabelColour = engine::Color::Hex(0x2b2d42);
+constexpr int kCurtainOrder = 100;
+
+engine::RectTransform& Stretch(GameObject& o) {
+  auto& rect = o.AddComponent<engine::RectTransform>();
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetSizeDelta({0, 0});
+  return rect;
+}
+
+engine::RectTransform& Place(GameObject& o, Vec2 position, Vec2 size) {
+  auto& rect = o.AddComponent<engine::RectTransform>();
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
+  return rect;
+}
+
+engine::Text& AddLabel(GameObject& parent, const std::string& name, const std::string& text,
+                       Vec2 position, Vec2 size, float fontSize, engine::Color colour) {
+  GameObject& o = parent.CreateChild(name);
+  Place(o, position, size);
+  auto& label = o.AddComponent<engine::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = colour;
+  return label;
+}
+
+// A thumb-sized button with a caption, bound to a named operation.
+engine::Button& AddButton(GameObject& parent, const GameData& data, const std::string& operation,
+                          const std::string& caption, Vec2 position,
+                          std::function<void()> action) {
+  GameObject& o = parent.CreateChild("Btn_" + operation);
+  Place(o, position, {400, 130});
+  o.AddComponent<engine::Image>().sprite = data.sprites.button;
+  auto& button = o.AddComponent<engine::Button>();
+  button.operation = operation;
+  button.onClick.Subscribe(std::move(action));
+  AddLabel(o, "Caption", caption, {0, 6}, {380, 100}, 48, kLabelColour);
+  return button;
+}
+
+void BuildCamera(engine::Application& app) {
+  app.Spawn("Main Camera", [](GameObject& o) {
+    o.SetTag("MainCamera");
+    o.transform().SetPosition(kCameraPosition);
+    auto& camera = o.AddComponent<engine::Camera>();
+    camera.orthographicSize = 5;
+    camera.backgroundColor = kSkyColour;
+  });
+}
+
+void BuildGround(engine::Application& app, const GameData& data, float blockHeight) {
+  app.Spawn("Ground", [&](GameObject& o) {
+    auto& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = data.sprites.ground;
+    const float h = data.sprites.ground->height();
+    o.transform().SetPosition({0, -blockHeight / 2 - h / 2, 0});
+  });
+}
+
+void BuildScreens(engine::Application& app, const GameData& data) {
+  app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
+  app.Spawn("MainCanvas", [&](GameObject& canvas) {
+    canvas.AddComponent<engine::Canvas>();
+    Stretch(canvas);
+    auto& ui = canvas.AddComponent<UIManager>();
+
+    GameObject& start = canvas.CreateChild("GroupStartUI");
+    Stretch(start);
+    AddButton(start, data, "StartGame", "START", {0, -300}, [&ui] { ui.StartGame(); });
+    ui._groupStartUI = &start;
+
+    GameObject& over = canvas.CreateChild("GroupGameOverUI");
+    Stretch(over);
+    AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72,
+             engine::Color::White());
+    AddButton(over, data, "RestartGame", "RETRY", {0, -300}, [&ui] { ui.RestartGame(); });
+    ui._groupGameOverUI = &over;
+  });
+}
+
+void BuildCurtain(engine::Application& app, const GameData& data) {
+  app.Spawn("CommonUI", [&](GameObject& root) {
+    auto& curtain = root.AddComponent<CommonUI>();
+    GameObject& canvasObject = root.CreateChild("Curtain");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = kCurtainOrder;
+    Stretch(canvasObject);
+    auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
+    auto& backdrop = canvasObject.AddComponent<engine::Image>();
+    backdrop.color = kCurtainColour;
+
+    GameObject& titleObject = canvasObject.CreateChild("Title");
+    Place(titleObject, {0, 120}, {600, 240});
+    auto& title = titleObject.AddComponent<engine::Image>();
+    title.sprite = data.sprites.title;  // the scene's own title, kept for Japanese
+    title.preserveAspect = true;
+
+    curtain._canvas = &canvas;
+    curtain._canvasGroup = &group;
+    curtain._titleImg = &title;
+    curtain._titleEn = data.sprites.titleEn;
+  });
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Application& app, const GameData& data) {
+  BuildCamera(app);
+
+  GameObject& player = app.Spawn("PlayerController", [](GameObject& o) {
+    o.AddComponent<PlayerController>();
+  });
+  app.Spawn("GameManager", [&](GameObject& o) {
+    auto& game = o.AddComponent<GameManager>();
+    game.targetFrameRate = kTargetFrameRate;
+    game.playerController = &player;
+  });
+  app.Spawn("ScoreManager", [](GameObject& o) { o.AddComponent<ScoreManager>(); });
+  app.Spawn("LevelManager", [&](GameObject& o) {
+    o.AddComponent<LevelManager>().levelData = &data.level;
+  });
+  app.Spawn("CharacterManager", [&](GameObject& o) {
+    o.AddComponent<CharacterManager>().blockInfo = &data.blocks;
+  });
+
+  const auto blockTemplate = BlockTemplate(data);
+  BlockProperties& first =
+      app.Instantiate(blockTemplate, Vec3{0, 0, 0}, Vec3{}, nullptr);
+  first.gameObject().SetName("FirstBlock");
+  app.Spawn("BlockManager", [&](GameObject& o) {
+    auto& blocks = o.AddComponent<BlockManager>();
+    blocks.firstBlock = &first;
+    blocks.blockPrefab = blockTemplate;
+    blocks.effectBlockBase = MarkerTemplate(data);
+  });
+  BuildGround(app, data, first.getHeight());
+
+  BuildScreens(app, data);
+  BuildCurtain(app, data);
+}
+
+void AddGameOverlays(engine::Renderer& renderer, engine::Application& app) {
+  renderer.AddOverlay([&app](engine::Painter& painter) { engine::DrawCanvases(app, painter); });
+}
+
+}  // namespace game

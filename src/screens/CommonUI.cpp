@@ -1,0 +1,68 @@
+#include "screens/CommonUI.h"
+
+#include "engine/Application.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+namespace {
+
+constexpr float kRevealWait = 0.5f;
+constexpr float kFadeSeconds = 0.5f;
+
+}  // namespace
+
+void CommonUI::Awake() {
+  CommonUI* living = Instance();
+  if (living && living != this) {
+    // A reloaded scene brings a new curtain: the one kept from before replays its reveal.
+    living->SceneStart();
+  }
+  if (!ClaimInstance(this)) return;
+  app().KeepAcrossLoads(gameObject());
+  Init();
+}
+
+void CommonUI::OnDestroy() { ReleaseInstance(this); }
+
+void CommonUI::Init() {
+  engine::Image* title = _titleImg.get();
+  if (title && app().platform().DeviceLanguage() != "ja") title->sprite = _titleEn;
+  SetCanvasShown(true);
+  _seq = engine::Tweens::NewSequence(app());
+  _seq->SetLink(gameObject());
+  _seq->AppendInterval(kRevealWait);
+  _seq->Append(FadeTo(0));
+  _seq->OnComplete([this] { SetCanvasShown(false); });
+  _seq->SetAutoKill(false);
+  _seq->Restart();
+}
+
+void CommonUI::SceneStart() {
+  if (_seq) _seq->Restart();
+}
+
+void CommonUI::SceneEnd() {
+  SetCanvasShown(true);
+  FadeTo(1);
+}
+
+engine::TweenPtr CommonUI::FadeTo(float alpha) {
+  engine::CanvasGroup* group = _canvasGroup.get();
+  if (!group) return nullptr;
+  engine::Ref<engine::CanvasGroup> ref(group);
+  return engine::Tweens::Float(
+      group->gameObject(), [ref] { return ref ? ref->alpha : 0.0f; },
+      [ref](float a) {
+        if (ref) ref->alpha = a;
+      },
+      alpha, kFadeSeconds);
+}
+
+void CommonUI::SetCanvasShown(bool shown) {
+  if (engine::Canvas* canvas = _canvas.get()) canvas->gameObject().SetActive(shown);
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+// The state machine: the phases, their events, continues and the restart by scene reload.
+#include <utility>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "screens/CommonUI.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace game::testing {
+namespace {
+
+using Change = std::pair<GameState, GameState>;
+
+class GameManagerTest : public SceneFixture {
+ protected:
+  void Record() {
+    GameManager::GameStateChanged().Subscribe(
+        [this](GameState next, GameState old) { changes_.emplace_back(next, old); });
+  }
+  std::vector<Change> changes_;
+};
+
+TEST_F(GameManagerTest, EntersPrepareHalfASecondAfterTheFirstFrameWithOneEvent) {
+  Build();
+  Record();
+  app().StepFrame();  // the first frame: set-up runs
+  const double firstFrame = app().time().time();
+  while (app().time().time() < firstFrame + 0.5 - 1e-6) {
+    EXPECT_EQ(game().GetGameState(), GameState::Init);
+    app().StepFrame();
+  }
+  EXPECT_EQ(game().GetGameState(), GameState::Prepare);
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Prepare, GameState::Init}}));
+  EXPECT_EQ(app().TargetFrameRate(), 60);
+}
+
+TEST_F(GameManagerTest, SettingTheCurrentStateAgainFiresNothing) {
+  Build();
+  StartPlaying();
+  Record();
+  game().StartGame();
+  game().GameOver();
+  game().GameOver();
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::GameOver, GameState::Playing}}));
+}
+
+TEST_F(GameManagerTest, PlayerDeathEndsTheRun) {
+  Build();
+  StartPlaying();
+  PlayerController::CharaDead();
+  EXPECT_EQ(game().GetGameState(), GameState::GameOver);
+  EXPECT_FALSE(PlayerController::isPlay());
+}
+
+TEST_F(GameManagerTest, ContinueCountsAndStartGameComesFromContinue) {
+  Build();
+  StartPlaying();
+  game().GameOver();
+  Record();
+  game().ContinueGame();
+  EXPECT_EQ(GameManager::GameCount(), 1);
+  game().StartGame();
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Continue, GameState::GameOver},
+                                           {GameState::Playing, GameState::Continue}}));
+  game().GameOver();
+  EXPECT_EQ(GameManager::GameCount(), 1);  // stays until a restart
+}
+
+TEST_F(GameManagerTest, RestartZeroReloadsOnTheNextFrameWithAFreshMachine) {
+  Build();
+  StartPlaying();
+  game().GameOver();
+  game().ContinueGame();
+  GameManager* before = &game();
+  game().RestartGame(0);
+  EXPECT_EQ(GameManager::GameCount(), 0);
+  app().StepFrame();  // the routine's wait ends; the reload happens at the end of this frame
+  ASSERT_NE(GameManager::Instance(), nullptr);
+  EXPECT_NE(GameManager::Instance(), before);
+  EXPECT_EQ(game().GetGameState(), GameState::Init);
+  EXPECT_EQ(GameManager::GameCount(), 0);
+}
+
+TEST_F(GameManagerTest, RestartFadesTheCurtainInThenTheReloadRevealsTheGame) {
+  Build();
+  StartPlaying();
+  app().StepSeconds(1.1);  // the reveal is over: curtain hidden at alpha 0
+  CommonUI* curtain = CommonUI::Instance();
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 0);
+
+  game().RestartGame(0.5f);
+  app().StepSeconds(0.25);
+  EXPECT_TRUE(curtain->_canvas->gameObject().activeSelf());
+  const float halfway = curtain->_canvasGroup->alpha;
+  EXPECT_GT(halfway, 0.3f);
+  EXPECT_LT(halfway, 1.0f);
+  app().StepSeconds(0.3);  // reloaded; the kept curtain replays its reveal
+  EXPECT_EQ(CommonUI::Instance(), curtain);
+  EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);
+  app().StepSeconds(0.4);
+  EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);  // the reveal waits 0.5 s first
+  app().StepSeconds(0.7);
+  EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
+}
+
+TEST_F(GameManagerTest, ASecondCopyDestroysItselfAndNeverJoinsTheFlow) {
+  Build();
+  GameManager* first = &game();
+  engine::GameObject& extra = app().Spawn("Extra", [](engine::GameObject& o) {
+    o.AddComponent<GameManager>();
+  });
+  const engine::Ref<engine::GameObject> extraRef(&extra);
+  EXPECT_EQ(GameManager::Instance(), first);
+  const size_t subscribers = PlayerController::PlayerDiedCall().SubscriberCount();
+  app().StepFrame();
+  EXPECT_FALSE(extraRef);
+  EXPECT_EQ(PlayerController::PlayerDiedCall().SubscriberCount(), subscribers);
+}
+
+}  // namespace
+}  // namespace game::testing

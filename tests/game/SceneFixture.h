@@ -1,0 +1,69 @@
+// A small game scene built in code for component tests: the state machine, score, levels,
+// catalogue and block stream with a block of 1.6 x 0.8 units, on the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "collection/CharacterManager.h"
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "data/BlockData.h"
+#include "data/LevelData.h"
+#include "engine/Application.h"
+#include "play/BlockManager.h"
+#include "play/LevelManager.h"
+#include "play/PlayerController.h"
+#include "scene/GameData.h"
+
+namespace game::testing {
+
+inline engine::SpritePtr TestSprite(float pixelWidth, float pixelHeight) {
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->name = "test";
+  sprite->pixelWidth = pixelWidth;
+  sprite->pixelHeight = pixelHeight;
+  return sprite;
+}
+
+// Every row the same, so spawn times and speeds are easy to predict.
+inline LevelData UniformLevels(float waitMin, float waitMax, float speedMin, float speedMax) {
+  LevelData data;
+  for (int i = 0; i < LevelData::kPatternKeys; ++i) {
+    data.timePatterns.push_back({waitMin, waitMax});
+    data.speedPatterns.push_back({speedMin, speedMax});
+  }
+  return data;
+}
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  static constexpr float kBlockHeight = 0.8f;
+
+  SceneFixture() {
+    data_.blocks.Items = {{"Plain", TestSprite(160, 80)}, {"Other", TestSprite(160, 80)}};
+    data_.level = UniformLevels(1.0f, 2.0f, 2.0f, 3.0f);
+    data_.sprites = {TestSprite(600, 240), TestSprite(600, 240), TestSprite(400, 130),
+                     TestSprite(1000, 300)};
+  }
+
+  // Builds the scene; call after adjusting data_ or the save store.
+  void Build(std::uint64_t seed = 7);
+  void StartPlaying() {
+    app().StepSeconds(0.6);
+    GameManager::Instance()->StartGame();
+  }
+  // Every sliding block, oldest first.
+  std::vector<BlockProperties*> Moving() const;
+
+  engine::Application& app() { return *app_; }
+  GameManager& game() { return *GameManager::Instance(); }
+  BlockManager& blocks() { return *BlockManager::Instance(); }
+
+  GameData data_;
+  std::unique_ptr<engine::Application> app_;
+};
+
+}  // namespace game::testing

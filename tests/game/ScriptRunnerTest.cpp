@@ -1,0 +1,120 @@
+// Headless scripted runs of the real game: commands, state lines, errors and determinism.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
+
+namespace game::testing {
+namespace {
+
+struct Run {
+  int status;
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::json> states() const {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+};
+
+Run RunScript(const std::string& script, std::uint64_t seed = 11) {
+  SessionOptions options;
+  options.seed = seed;
+  options.language = "en";
+  GameSession session(options);
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  ScriptRunner runner(session, out, err);
+  const int status = runner.Run(in);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ScriptRunnerTest, TheSceneStartsInInitAndIsPreparedHalfASecondAfterItsFirstFrame) {
+  const Run run = RunScript("frames 30\nstate\nframes 1\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto s = run.states();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0]["state"], "Init");
+  EXPECT_EQ(s[1]["state"], "Prepare");
+  EXPECT_EQ(s[1]["gameCount"], 0);
+  EXPECT_EQ(s[1]["level"], 0);
+  EXPECT_EQ(s[1]["pattern"], nlohmann::json::array({0}));
+}
+
+TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockThreeSecondsLater) {
+  const Run run = RunScript(
+      "# start, then watch the first block arrive\n"
+      "wait 1\n\npress StartGame\nstate\nwait 2.95\nstate\nwait 0.1\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto s = run.states();
+  EXPECT_EQ(s[0]["state"], "Playing");
+  EXPECT_EQ(s[1]["blockCreateNum"], 0);
+  EXPECT_EQ(s[2]["blockCreateNum"], 1);
+  const auto& blocks = s[2]["blocks"];
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0]["y"], 0);
+  EXPECT_TRUE(blocks[0]["charaOn"]);
+  EXPECT_EQ(blocks[1]["moving"], true);
+  EXPECT_NEAR(blocks[1]["y"].get<double>(), blocks[0]["y"].get<double>() + 0.8, 1e-4);
+  EXPECT_GT(std::abs(blocks[1]["x"].get<double>()), 4.5);
+}
+
+TEST(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameOutput) {
+  const std::string script = "wait 1\npress StartGame\nwait 12\nstate\ntap\nwait 3\nstate\n";
+  const Run a = RunScript(script, 5);
+  const Run b = RunScript(script, 5);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, RunScript(script, 6).out);
+}
+
+TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
+  const Run run = RunScript(
+      "wait 1\npress StartGame\nwait 1\npress RestartGame\n");
+  EXPECT_NE(run.status, 0);  // the restart button belongs to the game-over screen
+  EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 4: cannot press RestartGame: not active"));
+}
+
+TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"jump", "unknown command \"jump\""},
+      {"frames x", "N must be a number"},
+      {"frames 1.5", "whole number"},
+      {"wait", "usage: wait SECONDS"},
+      {"tap 700 10", "640 x 1136"},
+      {"key enter", "unknown key"},
+      {"press NoSuchButton", "not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Run run = RunScript(std::string("state\n# comment\n") + c.line + "\nstate\n");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.states().size(), 1u);
+    EXPECT_THAT(run.err, ::testing::StartsWith("error: line 3: "));
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
+  }
+}
+
+TEST(ScriptRunnerTest, ScreenshotWritesAPicture) {
+  const auto path = std::filesystem::temp_directory_path() / "blockhop-script-shot.png";
+  std::filesystem::remove(path);
+  const Run run = RunScript("wait 2\nscreenshot " + path.string() + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace game::testing
