@@ -1,0 +1,23 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/Application.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor() const {
+  return CanvasScale(app().screen(), referenceResolution, matchWidthOrHeight);
+}
+
+float CanvasScale(const Screen& screen, Vec2 referenceResolution, float matchWidthOrHeight) {
+  if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 ||
+      referenceResolution.y <= 0) {
+    return 1;
+  }
+  const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
+  const float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  return std::exp2(Lerp(logWidth, logHeight, Clamp01(matchWidthOrHeight)));
+}
+
+}  // namespace engine

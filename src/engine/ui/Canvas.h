@@ -1,0 +1,31 @@
+// The root of a user-interface tree drawn in screen space. Its rect is the whole screen; layout
+// inside it is written in reference pixels and scaled to the real screen by ScaleFactor.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Screen.h"
+
+namespace engine {
+
+class Canvas : public Component {
+ public:
+  // Screen pixels per reference pixel on the application's screen.
+  float ScaleFactor() const;
+
+  // The screen the layout was designed for.
+  Vec2 referenceResolution{640, 1136};
+  // Which screen side the scale follows: 0 = width only, 1 = height only, values between blend
+  // the two logarithmically (a geometric mean at 0.5), so a screen twice as wide and twice as
+  // short as the reference keeps a scale of 1 at 0.5 instead of 1.25.
+  float matchWidthOrHeight = 0.5f;
+  // Canvases are drawn in ascending order, so a higher order is on top; equal orders keep
+  // hierarchy order. A canvas nested inside another is drawn on its own, by its own order.
+  int sortingOrder = 0;
+};
+
+// The scale rule of Canvas::ScaleFactor for any screen: 2 ^ Lerp(log2(w / refW), log2(h / refH),
+// match). 1 when either size is not positive.
+float CanvasScale(const Screen& screen, Vec2 referenceResolution, float matchWidthOrHeight);
+
+}  // namespace engine

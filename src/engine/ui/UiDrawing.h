@@ -1,0 +1,15 @@
+// Draws every user-interface canvas through a Painter, as the last layer of a frame.
+#pragma once
+
+namespace engine {
+
+class Application;
+class Painter;
+
+// Draws the active, enabled canvases by ascending sortingOrder; inside each, Images and Texts
+// depth first in hierarchy order (parents under children, earlier siblings under later ones),
+// skipping inactive objects and disabled components, with canvas-group alpha applied. Rects come
+// from the application's screen, which the painter is expected to match. Changes no state.
+void DrawCanvases(Application& app, Painter& painter);
+
+}  // namespace engine

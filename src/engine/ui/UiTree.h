@@ -1,0 +1,26 @@
+// The walk over the user-interface trees shared by drawing and pointer hits: active canvases in
+// drawing order, and each canvas's objects depth first in hierarchy order (parents before
+// children, earlier siblings before later ones), so what comes later lies on top.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+class Application;
+class Canvas;
+class GameObject;
+
+// Enabled canvases on active objects, by ascending sortingOrder; ties keep hierarchy order.
+std::vector<Canvas*> CanvasesInDrawOrder(const Application& app);
+
+// Visits the canvas's object and its descendants, skipping inactive objects (with their
+// subtrees) and nested canvases (drawn on their own). `groups` holds the canvas groups on the
+// visited object and everything above it.
+void WalkCanvas(Canvas& canvas,
+                const std::function<void(GameObject& object, const GroupState& groups)>& visit);
+
+}  // namespace engine
