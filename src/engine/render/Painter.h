@@ -36,11 +36,20 @@ class Painter {
   // additively, as the glow material of a marker does.
   virtual void DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                           float glow) = 0;
+  // As DrawSprite, the picture mirrored within `dst` before it is rotated. Painters that cannot
+  // mirror draw it unmirrored.
+  virtual void DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
+                                 Color tint, float glow, bool flipX, bool flipY);
   virtual void FillRect(Rect dst, Color color) = 0;
   // Draws text inside `box`, wrapped at its width; "\n" starts a new line.
   virtual void DrawText(std::string_view text, const TextStyle& style, Rect box) = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
 };
+
+inline void Painter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
+                                       Color tint, float glow, bool, bool) {
+  DrawSprite(sprite, dst, degrees, pivot, tint, glow);
+}
 
 }  // namespace engine

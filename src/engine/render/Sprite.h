@@ -11,8 +11,8 @@
 namespace engine {
 
 struct Sprite {
-  std::string name;   // file stem, for logs and state dumps
-  std::string path;   // absolute path of the picture
+  std::string name;  // file stem, for logs and state dumps
+  std::string path;  // absolute path of the picture
   float pixelWidth = 0;
   float pixelHeight = 0;
   float pixelsPerUnit = 100;

@@ -1,0 +1,52 @@
+// Draws frames of an application: clears to the main camera's background, draws every visible
+// SpriteRenderer in world space through the main camera, then the overlays (the user interface)
+// in the order they were added. Drawing reads the scene and changes none of it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Painter.h"
+#include "engine/render/VideoBackend.h"
+
+namespace engine {
+
+class Application;
+class Camera;
+class SpriteRenderer;
+
+class Renderer {
+ public:
+  using Overlay = std::function<void(Painter&)>;
+  using OverlayId = std::size_t;
+
+  Renderer(Application& app, std::unique_ptr<VideoBackend> backend);
+
+  // Draws and shows one frame.
+  void Render();
+  // Overlays draw in screen pixels after the world, in the order added.
+  OverlayId AddOverlay(Overlay draw);
+  void RemoveOverlay(OverlayId id);
+  // Draws the current frame and writes it as a PNG file; false when it cannot be written.
+  bool SaveScreenshot(const std::string& path);
+  // Feeds the window's events into the application's input and screen; false once closed.
+  bool PollEvents();
+
+  VideoBackend& backend() { return *backend_; }
+  // The renderers a frame would draw, in drawing order.
+  std::vector<SpriteRenderer*> VisibleSprites() const;
+
+ private:
+  void DrawFrame();
+  void DrawSprites(const Camera& camera, Painter& painter) const;
+
+  Application& app_;
+  std::unique_ptr<VideoBackend> backend_;
+  std::vector<std::pair<OverlayId, Overlay>> overlays_;
+  OverlayId nextOverlay_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// The painter of the SDL backends: draws sprites, rectangles and text onto an SDL_Renderer,
+// keeping the textures it makes for later frames.
+#pragma once
+
+#include "engine/render/Painter.h"
+#include "engine/render/SpriteTextures.h"
+#include "engine/render/TextTextures.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlPainter final : public Painter {
+ public:
+  explicit SdlPainter(SDL_Renderer* renderer);
+
+  void DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
+                  float glow) override;
+  void DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
+                         float glow, bool flipX, bool flipY) override;
+  void FillRect(Rect dst, Color color) override;
+  void DrawText(std::string_view text, const TextStyle& style, Rect box) override;
+  int Width() const override;
+  int Height() const override;
+
+  // Glow values above this draw as this.
+  static constexpr float kMaxGlow = 3;
+
+ private:
+  SDL_Renderer* renderer_;
+  SpriteTextures sprites_;
+  TextTextures texts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+// Rasterising sprite pictures into textures and keeping them while they are in use.
+#include "engine/render/SpriteTextures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+// Size buckets are quarter-octaves of scale: bucket b rasterises at 2^(b/4) times the picture's
+// own pixel size.
+constexpr int kStepsPerOctave = 4;
+constexpr int kMinBucket = -6 * kStepsPerOctave;
+constexpr int kMaxBucket = 4 * kStepsPerOctave;
+constexpr int kMaxTextureSide = 4096;
+constexpr int kNativeBucket = 1 << 30;  // bitmaps are used at their own size
+
+bool IsSvg(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".svg";
+}
+
+int BucketFor(const Sprite& sprite, float width, float height) {
+  const float scale = std::max(width / std::max(sprite.pixelWidth, 1.0f),
+                               height / std::max(sprite.pixelHeight, 1.0f));
+  const int bucket =
+      static_cast<int>(std::ceil(std::log2(std::max(scale, 1e-6f)) * kStepsPerOctave - 1e-4f));
+  return std::clamp(bucket, kMinBucket, kMaxBucket);
+}
+
+// A white copy of `surface` keeping its alpha: drawn additively it brightens the picture's
+// shape without changing its hue.
+SDL_Surface* MakeSilhouette(SDL_Surface* surface) {
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return nullptr;
+  SDL_LockSurface(copy);
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) row[x] |= 0x00FFFFFFu;
+  }
+  SDL_UnlockSurface(copy);
+  return copy;
+}
+
+SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
+void DestroyTextures(SpriteTextures::Textures& t) {
+  if (t.picture) SDL_DestroyTexture(t.picture);
+  if (t.silhouette) SDL_DestroyTexture(t.silhouette);
+  t = {};
+}
+
+}  // namespace
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SpriteTextures::~SpriteTextures() {
+  for (auto& [key, entry] : entries_) DestroyTextures(entry.textures);
+}
+
+SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width, float height,
+                                              bool withSilhouette) {
+  if (failed_.contains(sprite.path)) return {};
+  const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
+  const Key key{sprite.path, bucket};
+  auto it = entries_.find(key);
+  if (it != entries_.end() && withSilhouette && !it->second.textures.silhouette) {
+    // Glow asked for after the picture was made: make both again, with the silhouette.
+    DestroyTextures(it->second.textures);
+    entries_.erase(it);
+    it = entries_.end();
+  }
+  if (it == entries_.end()) {
+    Textures made;
+    if (!Rasterise(sprite, bucket, withSilhouette, made)) {
+      failed_.insert(sprite.path);
+      return {};
+    }
+    EvictIfFull();
+    it = entries_.emplace(key, Entry{made, 0}).first;
+  }
+  it->second.lastUse = ++uses_;
+  return it->second.textures;
+}
+
+bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, bool withSilhouette,
+                               Textures& out) {
+  SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
+  if (!file) {
+    std::cerr << "SPRITE: " << sprite.path << ": cannot open: " << SDL_GetError() << "\n";
+    return false;
+  }
+  SDL_Surface* surface = nullptr;
+  if (bucket == kNativeBucket) {
+    surface = IMG_Load_RW(file, 1);
+  } else {
+    const float scale = std::exp2(static_cast<float>(bucket) / kStepsPerOctave);
+    float w = std::max(1.0f, sprite.pixelWidth * scale);
+    float h = std::max(1.0f, sprite.pixelHeight * scale);
+    const float shrink = std::min(1.0f, kMaxTextureSide / std::max(w, h));
+    surface = IMG_LoadSizedSVG_RW(file, std::max(1, static_cast<int>(std::lround(w * shrink))),
+                                  std::max(1, static_cast<int>(std::lround(h * shrink))));
+    SDL_RWclose(file);
+  }
+  if (!surface) {
+    std::cerr << "SPRITE: " << sprite.path << ": cannot rasterise: " << IMG_GetError() << "\n";
+    return false;
+  }
+  out.picture = ToTexture(renderer_, surface);
+  if (out.picture && withSilhouette) {
+    if (SDL_Surface* white = MakeSilhouette(surface)) {
+      out.silhouette = ToTexture(renderer_, white);
+      SDL_FreeSurface(white);
+    }
+  }
+  SDL_FreeSurface(surface);
+  if (!out.picture) {
+    std::cerr << "SPRITE: " << sprite.path << ": cannot make a texture: " << SDL_GetError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+void SpriteTextures::EvictIfFull() {
+  if (entries_.size() < kMaxEntries) return;
+  auto oldest = std::min_element(
+      entries_.begin(), entries_.end(),
+      [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+  DestroyTextures(oldest->second.textures);
+  entries_.erase(oldest);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Sprite pictures turned into textures of one SDL renderer. SVGs are rasterised at the size they
+// take on screen, rounded up to a size bucket (steps of about 19%) so that small changes of
+// size, such as a window being resized or a coin squashing as it spins, reuse a texture. The
+// cache is bounded; the least recently used textures go first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/render/Sprite.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SpriteTextures {
+ public:
+  struct Textures {
+    SDL_Texture* picture = nullptr;
+    SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, for the glow
+  };
+
+  explicit SpriteTextures(SDL_Renderer* renderer);
+  ~SpriteTextures();
+  SpriteTextures(const SpriteTextures&) = delete;
+  SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+  // Textures for drawing `sprite` in a box of `width` x `height` pixels; the silhouette only
+  // when asked for. A picture that cannot be read is reported once and gives null.
+  Textures Find(const Sprite& sprite, float width, float height, bool withSilhouette);
+  // Number of textures held, for tests.
+  size_t size() const { return entries_.size(); }
+
+  static constexpr size_t kMaxEntries = 192;
+
+ private:
+  struct Entry {
+    Textures textures;
+    std::uint64_t lastUse = 0;
+  };
+  using Key = std::pair<std::string, int>;  // path and size bucket
+
+  bool Rasterise(const Sprite& sprite, int bucket, bool withSilhouette, Textures& out);
+  void EvictIfFull();
+
+  SDL_Renderer* renderer_;
+  std::map<Key, Entry> entries_;
+  std::set<std::string> failed_;  // paths reported as unreadable
+  std::uint64_t uses_ = 0;
+};
+
+}  // namespace engine

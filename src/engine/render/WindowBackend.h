@@ -1,0 +1,49 @@
+// A resizable desktop window titled "Blockhop" with an accelerated, vsynced SDL renderer. Feeds
+// mouse, touch and key events into Input and follows the window's size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/SdlRenderTarget.h"
+#include "engine/render/SdlSession.h"
+#include "engine/render/VideoBackend.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class WindowBackend final : public VideoBackend {
+ public:
+  // Null with `error` set when no window can be opened (no display).
+  static std::unique_ptr<WindowBackend> Open(const Screen& screen, std::string& error);
+  ~WindowBackend() override;
+
+  VideoBackendKind Kind() const override { return VideoBackendKind::Window; }
+  void Begin(Color clear) override { target_->Clear(clear); }
+  void End() override;
+  Painter& painter() override { return target_->painter(); }
+  int Width() const override { return target_->Width(); }
+  int Height() const override { return target_->Height(); }
+  void Resize(int width, int height) override;
+  bool SavePNG(const std::string& path) override { return target_->SavePNG(path); }
+  bool PollEvents(Input& input, Screen& screen) override;
+  // SDL's id of the window, which its window events carry.
+  std::uint32_t WindowId() const;
+
+ private:
+  explicit WindowBackend(std::unique_ptr<SdlSession> session);
+  // False when the event closes the window.
+  bool Handle(const SDL_Event& event, Input& input, Screen& screen);
+
+  std::unique_ptr<SdlSession> session_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderTarget> target_;
+  // The finger that acts as the pointer; other fingers are ignored until it lifts.
+  std::int64_t primaryFinger_ = -1;
+  bool hasPrimaryFinger_ = false;
+};
+
+}  // namespace engine

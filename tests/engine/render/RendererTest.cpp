@@ -1,0 +1,402 @@
+// Renderer: frames drawn offscreen and read back from the saved PNG — sprites through the main
+// camera, their tint, glow, order and visibility, overlays, text — and the other backends.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WindowBackend.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+  int r = 0;
+  int g = 0;
+  int b = 0;
+  int Sum() const { return r + g + b; }
+};
+
+void ExpectPixelNear(Pixel actual, Pixel expected, const std::string& where) {
+  constexpr int kTolerance = 6;
+  EXPECT_NEAR(actual.r, expected.r, kTolerance) << where;
+  EXPECT_NEAR(actual.g, expected.g, kTolerance) << where;
+  EXPECT_NEAR(actual.b, expected.b, kTolerance) << where;
+}
+
+// Without a display, SDL's video subsystem (needed for windows) runs on its dummy driver.
+void UseDummyVideoWithoutDisplay() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+}
+
+// A 60 x 100 screen seen by a camera of orthographicSize 5 at the origin: 10 pixels per unit,
+// the world origin at pixel (30, 50).
+class OffscreenFrame : public testing::Test {
+ protected:
+  static constexpr int kWidth = 60;
+  static constexpr int kHeight = 100;
+
+  OffscreenFrame() : app_(ScreenOptions(kWidth, kHeight)) {}
+
+  static AppOptions ScreenOptions(int width, int height) {
+    AppOptions options;
+    options.screen.width = width;
+    options.screen.height = height;
+    return options;
+  }
+
+  void SetUp() override {
+    UseDummyVideoWithoutDisplay();
+    dir_ =
+        fs::temp_directory_path() / ("blockhop_render_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    std::string error;
+    auto backend = CreateVideoBackend(VideoBackendKind::Offscreen, app_.screen(), error);
+    ASSERT_NE(backend, nullptr) << error;
+    renderer_.emplace(app_, std::move(backend));
+    GameObject& cam = app_.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    camera_ = &cam.AddComponent<Camera>();
+    camera_->backgroundColor = Color::Hex(0x0000FF);
+    red_ = SquareSprite("red", "#ff0000");
+    white_ = SquareSprite("white", "#ffffff");
+  }
+
+  void TearDown() override {
+    renderer_.reset();
+    fs::remove_all(dir_);
+  }
+
+  // A 2 x 2 unit square of one colour (20 pixels at 10 per unit).
+  SpritePtr SquareSprite(const std::string& name, const std::string& fill) {
+    const fs::path path = dir_ / (name + ".svg");
+    std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                        << "<rect width=\"20\" height=\"20\" fill=\"" << fill << "\"/></svg>";
+    return LoadSprite(path.string(), 10);
+  }
+
+  SpriteRenderer& AddSprite(const std::string& name, SpritePtr sprite, Vec3 position = {}) {
+    GameObject& o = app_.CreateObject(name);
+    o.transform().SetPosition(position);
+    auto& r = o.AddComponent<SpriteRenderer>();
+    r.sprite = std::move(sprite);
+    return r;
+  }
+
+  // Renders a frame, saves it and reads it back.
+  void Capture() {
+    const std::string path = (dir_ / "frame.png").string();
+    ASSERT_TRUE(renderer_->SaveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(frame_, nullptr);
+  }
+
+  Pixel At(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(frame_->pixels) + y * frame_->pitch;
+    const Uint32 argb = reinterpret_cast<const Uint32*>(row)[x];
+    return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+            static_cast<int>(argb & 0xFF)};
+  }
+
+  ~OffscreenFrame() override {
+    if (frame_) SDL_FreeSurface(frame_);
+  }
+
+  static constexpr Pixel kRed{255, 0, 0};
+  static constexpr Pixel kBlue{0, 0, 255};
+
+  Application app_;
+  std::optional<Renderer> renderer_;
+  Camera* camera_ = nullptr;
+  SpritePtr red_;
+  SpritePtr white_;
+  fs::path dir_;
+  SDL_Surface* frame_ = nullptr;
+};
+
+TEST_F(OffscreenFrame, DrawsASpriteThroughTheMainCamera) {
+  AddSprite("red", red_);
+  Capture();
+  EXPECT_EQ(frame_->w, kWidth);
+  EXPECT_EQ(frame_->h, kHeight);
+  ExpectPixelNear(At(30, 50), kRed, "centre");
+  ExpectPixelNear(At(21, 41), kRed, "inside the top-left corner");
+  ExpectPixelNear(At(0, 0), kBlue, "screen corner");
+  ExpectPixelNear(At(30, 38), kBlue, "above the sprite");
+  ExpectPixelNear(At(42, 50), kBlue, "right of the sprite");
+}
+
+TEST_F(OffscreenFrame, WorldUpIsScreenUpAndTheCameraCentresTheView) {
+  AddSprite("red", red_, {0, 3, 0});
+  camera_->transform().SetPosition({-2, 0, -10});
+  Capture();
+  // World (0, 3) is 2 units right of the view centre and 3 up: pixel (50, 20).
+  ExpectPixelNear(At(50, 20), kRed, "moved sprite");
+  ExpectPixelNear(At(30, 50), kBlue, "view centre");
+  ExpectPixelNear(At(50, 80), kBlue, "mirror image below");
+}
+
+TEST_F(OffscreenFrame, GlowBrightensTheSprite) {
+  SpriteRenderer& r = AddSprite("red", red_);
+  Capture();
+  const Pixel plain = At(30, 50);
+  r.SetFloat(SpriteRenderer::kGlow, 1.5f);
+  Capture();
+  const Pixel glowing = At(30, 50);
+  r.SetFloat(SpriteRenderer::kGlow, 3);
+  Capture();
+  const Pixel brightest = At(30, 50);
+  EXPECT_GT(glowing.Sum(), plain.Sum() + 60);
+  EXPECT_GT(brightest.Sum(), glowing.Sum() + 60);
+  EXPECT_GE(glowing.r, plain.r);
+  ExpectPixelNear(At(0, 0), kBlue, "glow stays inside the sprite");
+}
+
+TEST_F(OffscreenFrame, TintMultipliesAndAlphaBlends) {
+  SpriteRenderer& r = AddSprite("white", white_);
+  r.color = Color{0, 1, 0, 1};
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 255, 0}, "green tint");
+  r.color = Color{1, 1, 1, 0.5f};
+  Capture();
+  ExpectPixelNear(At(30, 50), {128, 128, 255}, "half-transparent white over blue");
+}
+
+TEST_F(OffscreenFrame, SortingOrderThenCreationOrderDecideWhatIsOnTop) {
+  SpriteRenderer& first = AddSprite("red", red_);
+  SpriteRenderer& second = AddSprite("white", white_);
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "equal order: the later one on top");
+  first.sortingOrder = 1;
+  Capture();
+  ExpectPixelNear(At(30, 50), kRed, "higher sortingOrder on top");
+  second.sortingOrder = 2;
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "higher sortingOrder on top");
+  // z does not take part in the order.
+  second.transform().SetPosition({0, 0, 50});
+  first.transform().SetPosition({0, 0, -50});
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "z ignored");
+}
+
+TEST_F(OffscreenFrame, HiddenRenderersAreNotDrawn) {
+  SpriteRenderer& r = AddSprite("red", red_);
+  r.SetEnabled(false);
+  Capture();
+  ExpectPixelNear(At(30, 50), kBlue, "disabled renderer");
+  r.SetEnabled(true);
+  r.gameObject().SetActive(false);
+  Capture();
+  ExpectPixelNear(At(30, 50), kBlue, "inactive object");
+  r.gameObject().SetActive(true);
+  app_.DestroyImmediate(r.gameObject());
+  Capture();
+  ExpectPixelNear(At(30, 50), kBlue, "destroyed object");
+}
+
+TEST_F(OffscreenFrame, RotationScaleAndFlipPlaceThePicture) {
+  // A 2 x 2 square scaled to 4 x 1, pivot at its left edge, turned a quarter counter-clockwise:
+  // it then points up from the origin.
+  auto sprite = std::make_shared<Sprite>(*white_);
+  sprite->pivot = {0, 0.5f};
+  SpriteRenderer& r = AddSprite("bar", sprite);
+  r.transform().SetLocalScale({2, 0.5f, 1});
+  r.transform().SetEulerAngles({0, 0, 90});
+  Capture();
+  ExpectPixelNear(At(30, 30), {255, 255, 255}, "above the pivot");
+  ExpectPixelNear(At(30, 60), kBlue, "below the pivot");
+  ExpectPixelNear(At(40, 45), kBlue, "beside the bar");
+  // Mirrored about the pivot, the bar points down instead.
+  r.flipX = true;
+  Capture();
+  ExpectPixelNear(At(30, 30), kBlue, "above the pivot, flipped");
+  ExpectPixelNear(At(30, 70), {255, 255, 255}, "below the pivot, flipped");
+}
+
+TEST_F(OffscreenFrame, OverlaysDrawAfterTheWorldInOrder) {
+  AddSprite("red", red_);
+  const auto green = renderer_->AddOverlay([](Painter& p) {
+    p.FillRect({25, 45, 10, 10}, Color{0, 1, 0, 1});
+  });
+  renderer_->AddOverlay([](Painter& p) { p.FillRect({0, 0, 10, 10}, Color{1, 1, 1, 0.5f}); });
+  renderer_->AddOverlay([](Painter& p) { p.FillRect({20, 45, 10, 10}, Color{1, 1, 0, 1}); });
+  Capture();
+  ExpectPixelNear(At(32, 50), {0, 255, 0}, "overlay over the sprite");
+  ExpectPixelNear(At(27, 50), {255, 255, 0}, "later overlay over an earlier one");
+  ExpectPixelNear(At(5, 5), {128, 128, 255}, "blended rectangle");
+  ExpectPixelNear(At(21, 41), kRed, "sprite outside the overlays");
+  renderer_->RemoveOverlay(green);
+  Capture();
+  ExpectPixelNear(At(32, 50), kRed, "removed overlay");
+}
+
+TEST_F(OffscreenFrame, TextIsDrawnInsideItsBoxAsAligned) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.align = TextAlign::UpperLeft;
+  Rect box{0, 0, 60, 100};
+  renderer_->AddOverlay([&](Painter& p) { p.DrawText("Hi\nHi", style, box); });
+  auto whiteIn = [&](int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) count += At(x, y).Sum() > 600;
+    return count;
+  };
+  Capture();
+  EXPECT_GT(whiteIn(0, 0, 30, 25), 5) << "first line at the top left";
+  EXPECT_GT(whiteIn(0, 25, 30, 50), 5) << "second line below it";
+  EXPECT_EQ(whiteIn(0, 55, 60, 100), 0) << "nothing in the lower half";
+  EXPECT_EQ(whiteIn(40, 0, 60, 100), 0) << "nothing at the right";
+
+  style.align = TextAlign::LowerRight;
+  Capture();
+  EXPECT_EQ(whiteIn(0, 0, 60, 50), 0) << "nothing in the upper half";
+  EXPECT_GT(whiteIn(30, 75, 60, 100), 5) << "last line at the bottom right";
+}
+
+TEST_F(OffscreenFrame, WithoutCameraOnlyOverlaysDraw) {
+  AddSprite("red", red_);
+  app_.DestroyImmediate(camera_->gameObject());
+  renderer_->AddOverlay([](Painter& p) { p.FillRect({0, 0, 10, 10}, Color{1, 1, 1, 1}); });
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 0, 0}, "black, no sprite");
+  ExpectPixelNear(At(5, 5), {255, 255, 255}, "overlay");
+}
+
+TEST_F(OffscreenFrame, FollowsTheScreenSize) {
+  AddSprite("red", red_);
+  app_.screen().width = 120;
+  Capture();
+  EXPECT_EQ(frame_->w, 120);
+  EXPECT_EQ(renderer_->backend().painter().Width(), 120);
+  ExpectPixelNear(At(60, 50), kRed, "centre of the wider screen");
+  ExpectPixelNear(At(30, 50), kBlue, "old centre");
+}
+
+TEST_F(OffscreenFrame, UnreadableSavePathFails) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renderer_->SaveScreenshot((dir_ / "missing" / "dir" / "x.png").string()));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("RENDER: "), std::string::npos);
+}
+
+TEST(VideoBackend, NoneDrawsNothingAndSavesNothing) {
+  Application app;
+  std::string error;
+  auto backend = CreateVideoBackend(VideoBackendKind::None, app.screen(), error);
+  ASSERT_NE(backend, nullptr) << error;
+  EXPECT_EQ(backend->painter().Width(), app.screen().width);
+  Renderer renderer(app, std::move(backend));
+  int overlayCalls = 0;
+  renderer.AddOverlay([&](Painter&) { ++overlayCalls; });
+  renderer.Render();
+  EXPECT_EQ(overlayCalls, 1);
+  EXPECT_TRUE(renderer.PollEvents());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(renderer.SaveScreenshot("unused.png"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("RENDER: unused.png"), std::string::npos);
+}
+
+TEST(VideoBackend, WindowWithoutUsableDisplayIsReported) {
+  const char* before = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = before ? before : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  auto backend = CreateVideoBackend(VideoBackendKind::Window, Screen{}, error);
+  if (before)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(backend, nullptr);
+  EXPECT_NE(error.find("cannot open a window"), std::string::npos) << error;
+}
+
+TEST(VideoBackend, WindowFeedsEventsIntoInputAndScreen) {
+  UseDummyVideoWithoutDisplay();
+  Screen screen;
+  screen.width = 90;
+  screen.height = 160;
+  std::string error;
+  auto backend = CreateVideoBackend(VideoBackendKind::Window, screen, error);
+  ASSERT_NE(backend, nullptr) << error;
+  Input input;
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  SDL_Event e{};
+  e.button.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  push(e);
+  e = {};
+  e.key.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_SPACE;
+  push(e);
+  ASSERT_TRUE(backend->PollEvents(input, screen));
+  EXPECT_TRUE(input.IsPointerPressed());
+  EXPECT_EQ(input.PointerPosition(), (Vec2{10, 20}));
+  EXPECT_TRUE(input.IsKeyPressed(Key::Space));
+  input.EndFrame();
+
+  e = {};
+  e.button.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_RIGHT;
+  push(e);
+  e = {};
+  e.tfinger.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  push(e);
+  e.tfinger.fingerId = 8;  // a second finger is not the pointer
+  e.tfinger.x = 0.9f;
+  push(e);
+  e = {};
+  e.key.type = SDL_KEYUP;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  push(e);
+  ASSERT_TRUE(backend->PollEvents(input, screen));
+  EXPECT_FALSE(input.IsPointerReleased()) << "only the left button is the pointer";
+  EXPECT_TRUE(input.IsPointerPressed());
+  EXPECT_EQ(input.PointerPosition(), (Vec2{45, 40}));
+  EXPECT_TRUE(input.IsBackReleased());
+  input.EndFrame();
+
+  e = {};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.windowID = dynamic_cast<WindowBackend&>(*backend).WindowId();
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 120;
+  e.window.data2 = 200;
+  push(e);
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(backend->PollEvents(input, screen));
+  EXPECT_EQ(screen.width, 120);
+  EXPECT_EQ(screen.height, 200);
+}
+
+}  // namespace
+}  // namespace engine
