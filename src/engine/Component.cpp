@@ -41,6 +41,9 @@ void Component::Sync() {
     running_ = false;
     OnDisable();
   }
+  // Routines end when the object goes inactive, even if it is switched back on before the next
+  // routine step; disabling the component alone keeps them.
+  if (!live && awoken_) o.app().StopRoutines(*this);
 }
 
 }  // namespace engine
