@@ -15,9 +15,11 @@ void Random::Seed(std::uint64_t seed) {
 
 std::uint32_t Random::NextBits() { return static_cast<std::uint32_t>(engine_()); }
 
-float Random::Value() {
+float Random::Value() { return UnitFromBits(NextBits()); }
+
+float Random::UnitFromBits(std::uint32_t bits) {
   // Dividing by the largest value (not by 2^32) lets both 0 and 1 occur.
-  return static_cast<float>(static_cast<double>(NextBits()) /
+  return static_cast<float>(static_cast<double>(bits) /
                             std::numeric_limits<std::uint32_t>::max());
 }
 

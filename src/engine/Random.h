@@ -21,6 +21,8 @@ class Random {
   // Uniform in [0, 1], both bounds included.
   float Value();
   std::uint32_t NextBits();
+  // How Value maps raw bits: 0 gives 0 and all bits set give 1.
+  static float UnitFromBits(std::uint32_t bits);
 
  private:
   std::mt19937 engine_;

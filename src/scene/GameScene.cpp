@@ -106,7 +106,7 @@ void BuildScreens(engine::Application& app, const GameData& data) {
 
     GameObject& start = canvas.CreateChild("GroupStartUI");
     Stretch(start);
-    AddButton(start, data, "StartGame", "START", {0, -300}, [&ui] { ui.StartGame(); });
+    AddButton(start, data, "StartGame", "START", {0, -60}, [&ui] { ui.StartGame(); });
     ui._groupStartUI = &start;
 
     GameObject& over = canvas.CreateChild("GroupGameOverUI");

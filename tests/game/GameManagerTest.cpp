@@ -4,6 +4,7 @@
 
 #include "SceneFixture.h"
 #include "screens/CommonUI.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace game::testing {

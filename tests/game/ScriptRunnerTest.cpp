@@ -12,7 +12,7 @@
 namespace game::testing {
 namespace {
 
-struct Run {
+struct ScriptRun {
   int status;
   std::string out;
   std::string err;
@@ -24,7 +24,7 @@ struct Run {
   }
 };
 
-Run RunScript(const std::string& script, std::uint64_t seed = 11) {
+ScriptRun RunScript(const std::string& script, std::uint64_t seed = 11) {
   SessionOptions options;
   options.seed = seed;
   options.language = "en";
@@ -37,7 +37,7 @@ Run RunScript(const std::string& script, std::uint64_t seed = 11) {
 }
 
 TEST(ScriptRunnerTest, TheSceneStartsInInitAndIsPreparedHalfASecondAfterItsFirstFrame) {
-  const Run run = RunScript("frames 30\nstate\nframes 1\nstate\n");
+  const ScriptRun run = RunScript("frames 30\nstate\nframes 1\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto s = run.states();
   ASSERT_EQ(s.size(), 2u);
@@ -49,7 +49,7 @@ TEST(ScriptRunnerTest, TheSceneStartsInInitAndIsPreparedHalfASecondAfterItsFirst
 }
 
 TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockThreeSecondsLater) {
-  const Run run = RunScript(
+  const ScriptRun run = RunScript(
       "# start, then watch the first block arrive\n"
       "wait 1\n\npress StartGame\nstate\nwait 2.95\nstate\nwait 0.1\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -63,20 +63,20 @@ TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockThreeSecondsLater) {
   EXPECT_TRUE(blocks[0]["charaOn"]);
   EXPECT_EQ(blocks[1]["moving"], true);
   EXPECT_NEAR(blocks[1]["y"].get<double>(), blocks[0]["y"].get<double>() + 0.8, 1e-4);
-  EXPECT_GT(std::abs(blocks[1]["x"].get<double>()), 4.5);
+  EXPECT_GT(std::fabs(blocks[1]["x"].get<double>()), 4.5);
 }
 
 TEST(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameOutput) {
   const std::string script = "wait 1\npress StartGame\nwait 12\nstate\ntap\nwait 3\nstate\n";
-  const Run a = RunScript(script, 5);
-  const Run b = RunScript(script, 5);
+  const ScriptRun a = RunScript(script, 5);
+  const ScriptRun b = RunScript(script, 5);
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, RunScript(script, 6).out);
 }
 
 TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
-  const Run run = RunScript(
+  const ScriptRun run = RunScript(
       "wait 1\npress StartGame\nwait 1\npress RestartGame\n");
   EXPECT_NE(run.status, 0);  // the restart button belongs to the game-over screen
   EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 4: cannot press RestartGame: not active"));
@@ -98,7 +98,7 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const Run run = RunScript(std::string("state\n# comment\n") + c.line + "\nstate\n");
+    const ScriptRun run = RunScript(std::string("state\n# comment\n") + c.line + "\nstate\n");
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.states().size(), 1u);
     EXPECT_THAT(run.err, ::testing::StartsWith("error: line 3: "));
@@ -109,7 +109,7 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
 TEST(ScriptRunnerTest, ScreenshotWritesAPicture) {
   const auto path = std::filesystem::temp_directory_path() / "blockhop-script-shot.png";
   std::filesystem::remove(path);
-  const Run run = RunScript("wait 2\nscreenshot " + path.string() + "\n");
+  const ScriptRun run = RunScript("wait 2\nscreenshot " + path.string() + "\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
