@@ -1,0 +1,418 @@
+// The SQLite save store: opening with a damage check, the per-type row encoding and the
+// one-transaction-per-save writes. Every statement is prepared once with bound parameters.
+#include "engine/SqliteSaveStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ratio>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Stored date-times are nanoseconds; the clock's tick must convert to that without loss.
+static_assert(std::ratio_divide<std::chrono::system_clock::period, std::nano>::den == 1,
+              "system_clock ticks must be a whole number of nanoseconds");
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS save_values ("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL)";
+constexpr const char* kSelect = "SELECT type, value FROM save_values WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO save_values (key, type, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM save_values ORDER BY key";
+
+// Files SQLite may keep beside the database; they belong to it and move with it.
+constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
+
+// Resets a statement when a use ends, so it holds no lock and no stale bindings.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+enum class OpenStatus { Ok, Damaged, Failed };
+
+// One try at opening a save file; owns what it opened until Release().
+struct Attempt {
+  OpenStatus status = OpenStatus::Failed;
+  std::string reason;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* selectAll = nullptr;
+
+  Attempt() = default;
+  Attempt(const Attempt&) = delete;
+  Attempt& operator=(const Attempt&) = delete;
+  ~Attempt() { Close(); }
+
+  void Close() {
+    sqlite3_finalize(select);
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(selectAll);
+    sqlite3_close_v2(db);
+    select = upsert = selectAll = nullptr;
+    db = nullptr;
+  }
+  // Damage is a file that is not a database or whose pages are broken; anything else (locked,
+  // unreadable, no room) leaves the file alone.
+  void Fail(int code, std::string why) {
+    const int primary = code & 0xff;
+    status = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenStatus::Damaged
+                                                                     : OpenStatus::Failed;
+    reason = std::move(why);
+    Close();
+  }
+};
+
+std::string ErrorText(sqlite3* db) {
+  return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// The integrity check's report, on one line and without its "*** in database main ***" heading.
+std::string OneLine(std::string text) {
+  const std::string heading = "*** in database main ***";
+  if (text.rfind(heading, 0) == 0) text.erase(0, heading.size());
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Runs the integrity check; returns SQLITE_OK with an empty `problem` when the file is sound.
+int CheckIntegrity(sqlite3* db, std::string& problem) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(check, 0);
+      const std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+      if (verdict != "ok") problem = verdict.empty() ? "integrity check failed" : OneLine(verdict);
+      rc = SQLITE_OK;
+    }
+  }
+  if (rc != SQLITE_OK) problem = ErrorText(db);
+  sqlite3_finalize(check);
+  return rc;
+}
+
+// False for a non-empty file that does not begin with SQLite's header. Such a file is judged
+// before SQLite opens it, since SQLite would clear a journal or log it finds beside it.
+bool HasDatabaseHeader(const std::string& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its '\0', 16 bytes
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;
+  char start[sizeof kHeader] = {};
+  in.read(start, sizeof start);
+  if (in.gcount() == 0) return true;
+  return in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0;
+}
+
+void TryOpen(const std::string& path, Attempt& a) {
+  if (!HasDatabaseHeader(path)) return a.Fail(SQLITE_NOTADB, "not a database file");
+  int rc =
+      sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(SQLITE_CANTOPEN, ErrorText(a.db));
+  sqlite3_extended_result_codes(a.db, 1);
+  // Another copy of the game may hold the file for a moment.
+  sqlite3_busy_timeout(a.db, 2000);
+
+  std::string problem;
+  rc = CheckIntegrity(a.db, problem);
+  if (rc != SQLITE_OK) return a.Fail(rc, problem);
+  if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
+
+  for (const char* setup :
+       {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable}) {
+    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  }
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {kSelect, &a.select}, {kUpsert, &a.upsert}, {kSelectAll, &a.selectAll}};
+  for (const auto& [sql, out] : statements) {
+    rc = sqlite3_prepare_v3(a.db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    // A plain error here means a table of our name with other columns: someone else's data.
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      return a.Fail(SQLITE_NOTADB, "not a save file: " + ErrorText(a.db));
+    }
+    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  }
+  a.status = OpenStatus::Ok;
+}
+
+// Renames the damaged file and its sidecars to `kept`. The sidecars go first: they belong to the
+// damaged file and must not be left beside the fresh store.
+bool MoveAside(const std::string& path, const std::string& kept, std::string& error) {
+  std::error_code ec;
+  for (const char* suffix : kSidecars) {
+    const fs::path sidecar = path + suffix;
+    if (!fs::exists(sidecar, ec)) continue;
+    fs::rename(sidecar, kept + suffix, ec);
+    if (ec) {
+      error = sidecar.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  fs::rename(path, kept, ec);
+  if (ec) error = ec.message();
+  return !ec;
+}
+
+void ReportKey(const std::string& key, const std::string& what) {
+  std::fprintf(stderr, "SAVE: key \"%s\": %s\n", key.c_str(), what.c_str());
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+std::optional<SaveStore::BoolMap> DecodeMap(const std::string& text, std::string& problem) {
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    problem = "stored map is not a JSON object";
+    return std::nullopt;
+  }
+  SaveStore::BoolMap map;
+  for (const auto& [name, flag] : doc.items()) {
+    int key = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), key);
+    // Only the form we write ("-3", not "+3" or "03"), so two texts never name one key.
+    if (ec != std::errc() || end != name.data() + name.size() || std::to_string(key) != name) {
+      problem = "stored map key \"" + name + "\" is not a 32-bit whole number";
+      return std::nullopt;
+    }
+    if (!flag.is_boolean()) {
+      problem = "stored map value at key " + name + " is not true or false";
+      return std::nullopt;
+    }
+    map[key] = flag.get<bool>();
+  }
+  return map;
+}
+
+// Decodes the (type, value) pair starting at `column`; on failure says why in `problem`.
+std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
+                                          std::string& problem) {
+  const std::string type = ColumnText(statement, column);
+  const int storage = sqlite3_column_type(statement, column + 1);
+  if (type == "map") {
+    if (storage != SQLITE_TEXT) {
+      problem = "stored map is not text";
+      return std::nullopt;
+    }
+    auto map = DecodeMap(ColumnText(statement, column + 1), problem);
+    if (!map) return std::nullopt;
+    return SaveStore::Value(std::move(*map));
+  }
+  if (type != "int" && type != "bool" && type != "datetime") {
+    problem = "unknown stored type \"" + type + "\"";
+    return std::nullopt;
+  }
+  if (storage != SQLITE_INTEGER) {
+    problem = "stored " + type + " is not an integer";
+    return std::nullopt;
+  }
+  const sqlite3_int64 n = sqlite3_column_int64(statement, column + 1);
+  if (type == "int") {
+    if (n < INT_MIN || n > INT_MAX) {
+      problem = "stored int " + std::to_string(n) + " is outside the 32-bit range";
+      return std::nullopt;
+    }
+    return SaveStore::Value(static_cast<int>(n));
+  }
+  if (type == "bool") {
+    if (n != 0 && n != 1) {
+      problem = "stored bool " + std::to_string(n) + " is neither 0 nor 1";
+      return std::nullopt;
+    }
+    return SaveStore::Value(n == 1);
+  }
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(n));
+  return SaveStore::Value(SaveStore::DateTime(sinceEpoch));
+}
+
+// Binds the type tag and value of one row to parameters 2 and 3 of the upsert.
+int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
+  return std::visit(
+      [statement](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        const auto tag = [statement](const char* name) {
+          return sqlite3_bind_text(statement, 2, name, -1, SQLITE_STATIC);
+        };
+        int rc = SQLITE_OK;
+        if constexpr (std::is_same_v<T, int>) {
+          if ((rc = tag("int")) == SQLITE_OK) rc = sqlite3_bind_int64(statement, 3, v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          if ((rc = tag("bool")) == SQLITE_OK) rc = sqlite3_bind_int64(statement, 3, v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, SaveStore::DateTime>) {
+          const auto ns =
+              std::chrono::duration_cast<std::chrono::nanoseconds>(v.time_since_epoch());
+          if ((rc = tag("datetime")) == SQLITE_OK)
+            rc = sqlite3_bind_int64(statement, 3, ns.count());
+        } else {
+          Json doc = Json::object();
+          for (const auto& [key, flag] : v) doc[std::to_string(key)] = flag;
+          const std::string text = doc.dump();
+          if ((rc = tag("map")) == SQLITE_OK) {
+            rc = sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+          }
+        }
+        return rc;
+      },
+      value);
+}
+
+int BindKey(sqlite3_stmt* statement, const std::string& key) {
+  return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
+                                                       std::string& error) {
+  error.clear();
+  // SQLite would take an empty name for a temporary database and lose every save.
+  if (path.empty()) {
+    error = "SAVE: no save file path given";
+    return nullptr;
+  }
+  const fs::path file(path);
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+      error =
+          "SAVE: cannot create the folder \"" + file.parent_path().string() + "\": " + ec.message();
+      return nullptr;
+    }
+  }
+
+  Attempt attempt;
+  TryOpen(path, attempt);
+  if (attempt.status == OpenStatus::Damaged) {
+    const std::string kept = SetAsideName(path, std::chrono::system_clock::now());
+    std::string moveError;
+    if (!MoveAside(path, kept, moveError)) {
+      error = "SAVE: \"" + path + "\" is damaged (" + attempt.reason +
+              ") and could not be moved aside: " + moveError;
+      return nullptr;
+    }
+    std::fprintf(stderr,
+                 "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and started a fresh save\n",
+                 path.c_str(), attempt.reason.c_str(), kept.c_str());
+    TryOpen(path, attempt);
+  }
+  if (attempt.status != OpenStatus::Ok) {
+    error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
+    return nullptr;
+  }
+  auto store = std::unique_ptr<SqliteSaveStore>(
+      new SqliteSaveStore(path, attempt.db, attempt.select, attempt.upsert, attempt.selectAll));
+  attempt.db = nullptr;
+  attempt.select = attempt.upsert = attempt.selectAll = nullptr;
+  return store;
+}
+
+std::string SqliteSaveStore::SetAsideName(const std::string& path, DateTime when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(name, ec) || fs::is_symlink(name, ec); ++n) {
+    name = base + "-" + std::to_string(n);
+  }
+  return name;
+}
+
+SqliteSaveStore::SqliteSaveStore(std::string path, sqlite3* db, sqlite3_stmt* select,
+                                 sqlite3_stmt* upsert, sqlite3_stmt* selectAll)
+    : path_(std::move(path)), db_(db), select_(select), upsert_(upsert), selectAll_(selectAll) {}
+
+SqliteSaveStore::~SqliteSaveStore() {
+  sqlite3_finalize(select_);
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(selectAll_);
+  sqlite3_close_v2(db_);
+}
+
+std::optional<SaveStore::Value> SqliteSaveStore::Read(const std::string& key) {
+  StatementUse use(select_);
+  int rc = BindKey(select_, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(select_);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) {
+    ReportKey(key, "could not be read (" + ErrorText(db_) + ")");
+    return std::nullopt;
+  }
+  std::string problem;
+  std::optional<Value> value = DecodeRow(select_, 0, problem);
+  if (!value) ReportKey(key, problem + "; treating it as absent");
+  return value;
+}
+
+void SqliteSaveStore::Write(const std::string& key, const Value& value) {
+  StatementUse use(upsert_);
+  int rc = BindKey(upsert_, key);
+  if (rc == SQLITE_OK) rc = BindValue(upsert_, value);
+  // Outside an explicit transaction this one statement commits (and syncs) before it returns.
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  if (rc != SQLITE_DONE) ReportKey(key, "could not be saved (" + ErrorText(db_) + ")");
+}
+
+std::map<std::string, SaveStore::Value> SqliteSaveStore::All() {
+  std::map<std::string, Value> values;
+  StatementUse use(selectAll_);
+  int rc;
+  while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+    const std::string key = ColumnText(selectAll_, 0);
+    std::string problem;
+    std::optional<Value> value = DecodeRow(selectAll_, 1, problem);
+    if (value) {
+      values.emplace(key, std::move(*value));
+    } else {
+      ReportKey(key, problem + "; treating it as absent");
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    std::fprintf(stderr, "SAVE: could not list the saved values in \"%s\" (%s)\n", path_.c_str(),
+                 ErrorText(db_).c_str());
+  }
+  return values;
+}
+
+}  // namespace engine
