@@ -22,6 +22,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     return false;
   }
   if (*seedOption) out.session.seed = seed;
+  if (out.session.savePath.empty()) out.session.savePath = DefaultSavePath();
   if (out.headless && out.script.empty()) {
     std::fprintf(stderr, "--headless needs --script FILE (or '-' for standard input)\n");
     exitCode = 2;

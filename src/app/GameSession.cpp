@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/SqliteSaveStore.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -32,6 +33,15 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   app.seed = options_.seed.value_or(static_cast<std::uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count()));
   app_ = std::make_unique<engine::Application>(app);
+  if (!options_.savePath.empty()) {
+    std::string error;
+    if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error)) {
+      app_->SetSaveStore(std::move(store));
+    } else {
+      std::fprintf(stderr, "%s\nSAVE: playing without saving; nothing stored was changed\n",
+                   error.c_str());
+    }
+  }
 
   std::shared_ptr<const GameData> data = data_;
   app_->RegisterScene(kSceneName, [data](engine::Application& a) { BuildGameScene(a, *data); });

@@ -44,7 +44,6 @@ int RunWindow(SessionOptions options) {
                  error.c_str());
     return 2;
   }
-  if (options.savePath.empty()) options.savePath = DefaultSavePath();
   GameSession session(options);
   engine::Application& app = session.app();
   engine::Renderer renderer(app, std::move(backend));
