@@ -54,7 +54,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Kill stops the tween for good, optionally completing it first. Complete jumps to the end
   // (for endless loops: the end of the current loop) and calls OnComplete; callbacks placed
   // inside a sequence that the jump skips are not called. Goto jumps to `seconds` after the
-  // delay (loops included) without calling them either, and keeps the play state.
+  // delay (loops included) without calling them either, and keeps the play state; a jump to
+  // the end completes the tween.
   void Play();
   void Pause();
   void Restart();

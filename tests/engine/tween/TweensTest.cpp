@@ -166,14 +166,19 @@ TEST_F(TweensTest, TweenOfADestroyedObjectNeverTouchesItAgain) {
   TweenPtr move = Tweens::Move(tf, {5, 5, 0}, 1)->OnComplete([&] { ++completions; });
   TweenPtr spin = Tweens::Rotate(tf, {0, 0, 90}, 1)->SetLoops(-1, LoopType::Yoyo);
   TweenPtr kept = Tweens::ScaleUniform(tf, 2, 0.1f)->SetAutoKill(false);
+  // The sequence itself lives on and plays its item on another object.
+  Transform& bystander = app.CreateObject("bystander").transform();
   SequencePtr seq = Tweens::NewSequence(app);
-  seq->Append(Tweens::MoveX(tf, 1, 0.5f))->Append(Tweens::MoveY(tf, 1, 0.5f));
+  seq->Append(Tweens::MoveX(tf, 1, 0.5f))
+      ->Append(Tweens::MoveY(tf, 1, 0.5f))
+      ->Join(Tweens::MoveY(bystander, 2, 0.5f));
   app.StepFrames(10);
   app.DestroyImmediate(go);
   EXPECT_FALSE(move->IsActive());
   EXPECT_FALSE(kept->IsActive());
 
   app.StepFrames(90);
+  EXPECT_EQ(bystander.position().y, 2.0f);
   move->Complete();
   move->Goto(0.5f);
   spin->Kill(true);
