@@ -24,9 +24,13 @@ Color Button::TintColor(bool groupsInteractable) const {
   return interactable && groupsInteractable ? pressTint_ : disabledColor;
 }
 
-void Button::OnPointerDown() { pressTint_ = pressedColor; }
+void Button::OnPointerDown() {
+  pressTint_ = pressedColor;
+}
 
-void Button::OnPointerUp() { pressTint_ = Color::White(); }
+void Button::OnPointerUp() {
+  pressTint_ = Color::White();
+}
 
 void Button::BeginPress() {
   pressed_ = true;

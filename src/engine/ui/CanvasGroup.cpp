@@ -5,7 +5,9 @@
 
 namespace engine {
 
-float CanvasGroup::EffectiveAlpha() const { return CombinedGroups(gameObject()).alpha; }
+float CanvasGroup::EffectiveAlpha() const {
+  return CombinedGroups(gameObject()).alpha;
+}
 
 GroupState ApplyGroups(GroupState state, const GameObject& object) {
   for (const auto& c : object.components()) {

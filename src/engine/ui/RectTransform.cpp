@@ -20,7 +20,9 @@ struct Frame {
 
 Frame ScreenFrame(const Screen& screen, float canvasScale) {
   return {Rect{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
-          {1, 1}, {}, canvasScale};
+          {1, 1},
+          {},
+          canvasScale};
 }
 
 Frame FrameOf(const GameObject& o) {
@@ -59,7 +61,9 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
   anchorMax_ = max;
 }
 
-Rect RectTransform::ScreenRect() const { return PlaceUi(gameObject()).rect; }
+Rect RectTransform::ScreenRect() const {
+  return PlaceUi(gameObject()).rect;
+}
 
 UiPlacement PlaceUi(const GameObject& object) {
   const Frame f = FrameOf(object);

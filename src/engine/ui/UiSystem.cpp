@@ -35,8 +35,9 @@ Button* HandlerOf(GameObject& o) {
 }  // namespace
 
 void UiSystem::Update() {
-  if (!IsActingSystem()) return;
   const Input& input = app().input();
+  if (!input.IsPointerPressed() && !input.IsPointerReleased()) return;
+  if (!IsActingSystem()) return;
   if (input.IsPointerPressed()) {
     // A second press without a release seen (a lost pointer-up) drops the first one.
     Release(input.PointerPosition(), false);
@@ -45,7 +46,9 @@ void UiSystem::Update() {
   if (input.IsPointerReleased()) Release(input.PointerPosition(), true);
 }
 
-void UiSystem::OnDisable() { Release({}, false); }
+void UiSystem::OnDisable() {
+  Release({}, false);
+}
 
 bool UiSystem::IsActingSystem() const {
   for (const UiSystem* s : app().FindComponents<UiSystem>()) {
@@ -98,8 +101,8 @@ ButtonSearch SearchButtonByOperation(const Application& app, const std::string& 
     if (b->operation != operation) continue;
     if (b->IsClickable()) return {b, ButtonLookup::Found};
     const Canvas* canvas = b->gameObject().GetComponentInParent<Canvas>();
-    const bool shown = b->gameObject().IsActiveInHierarchy() && b->enabled() &&
-                       (!canvas || canvas->enabled());
+    const bool shown =
+        b->gameObject().IsActiveInHierarchy() && b->enabled() && (!canvas || canvas->enabled());
     if (shown) {
       search.result = ButtonLookup::NotInteractable;
     } else if (search.result == ButtonLookup::NotFound) {

@@ -24,13 +24,13 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Application& app) {
   for (Canvas* c : app.FindComponents<Canvas>()) {
     if (c->enabled() && c->gameObject().IsActiveInHierarchy()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 
-void WalkCanvas(Canvas& canvas,
-                const std::function<void(GameObject&, const GroupState&)>& visit) {
+void WalkCanvas(Canvas& canvas, const std::function<void(GameObject&, const GroupState&)>& visit) {
   GameObject& root = canvas.gameObject();
   const GroupState above = root.parent() ? CombinedGroups(*root.parent()) : GroupState{};
   Walk(root, root, above, visit);

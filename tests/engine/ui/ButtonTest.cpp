@@ -1,12 +1,11 @@
 // When a button counts as clickable, and what a programmatic click does.
-#include "engine/ui/Button.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 

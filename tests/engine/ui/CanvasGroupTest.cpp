@@ -1,9 +1,8 @@
 // Canvas groups: nested alphas multiply, flags combine, disabled groups count for nothing.
-#include "engine/ui/CanvasGroup.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 namespace {

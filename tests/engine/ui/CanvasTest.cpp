@@ -1,12 +1,11 @@
 // The canvas scale factor: width, height or a logarithmic blend of both.
-#include "engine/ui/Canvas.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/Application.h"
 #include "UiTestScene.h"
+#include "engine/Application.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {

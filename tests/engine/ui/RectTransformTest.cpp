@@ -1,16 +1,15 @@
 // Screen rects of anchored, stretched, nested and scaled rect transforms on the reference screen
 // and on a tall phone screen, where the canvas scales layout by 1080 / 640.
-#include "engine/ui/RectTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "UiTestScene.h"
 #include "engine/Application.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "UiTestScene.h"
 
 namespace engine {
 namespace {
@@ -40,19 +39,26 @@ void BuildLayout(Application& app) {
     Place(root, {.anchoredPosition = {50, 50}, .sizeDelta = {10, 10}});
     Place(root.CreateChild("centred"), {.sizeDelta = {200, 100}});
     Place(root.CreateChild("pivotCorner"), {.sizeDelta = {100, 50}, .pivot = {0, 0}});
-    Place(root.CreateChild("topRight"), {.anchorMin = {1, 1}, .anchorMax = {1, 1},
+    Place(root.CreateChild("topRight"), {.anchorMin = {1, 1},
+                                         .anchorMax = {1, 1},
                                          .anchoredPosition = {-10, -20},
-                                         .sizeDelta = {100, 50}, .pivot = {1, 1}});
-    Place(root.CreateChild("bottomLeft"), {.anchorMin = {0, 0}, .anchorMax = {0, 0},
+                                         .sizeDelta = {100, 50},
+                                         .pivot = {1, 1}});
+    Place(root.CreateChild("bottomLeft"), {.anchorMin = {0, 0},
+                                           .anchorMax = {0, 0},
                                            .anchoredPosition = {10, 20},
-                                           .sizeDelta = {100, 50}, .pivot = {0, 0}});
-    Place(root.CreateChild("topBar"), {.anchorMin = {0, 1}, .anchorMax = {1, 1},
-                                       .sizeDelta = {0, 100}, .pivot = {0.5f, 1}});
+                                           .sizeDelta = {100, 50},
+                                           .pivot = {0, 0}});
+    Place(root.CreateChild("topBar"),
+          {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .sizeDelta = {0, 100}, .pivot = {0.5f, 1}});
     GameObject& margins = root.CreateChild("margins");
     Place(margins, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-40, -100}});
     GameObject& badge = margins.CreateChild("badge");
-    Place(badge, {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .anchoredPosition = {10, -10},
-                  .sizeDelta = {50, 50}, .pivot = {0, 1}});
+    Place(badge, {.anchorMin = {0, 1},
+                  .anchorMax = {0, 1},
+                  .anchoredPosition = {10, -10},
+                  .sizeDelta = {50, 50},
+                  .pivot = {0, 1}});
     Place(badge.CreateChild("leftHalf"),
           {.anchorMin = {0, 0}, .anchorMax = {0.5f, 1}, .sizeDelta = {0, 0}});
     // No rect transform of its own: takes the parent's rect.
@@ -103,8 +109,8 @@ TEST(RectTransform, FitsAPanelToTheSafeAreaByAnchorsAlone) {
                   .anchorMax = {(safe.x + safe.width) / screen.width,
                                 (safe.y + safe.height) / screen.height},
                   .sizeDelta = {0, 0}});
-    Place(panel.CreateChild("header"), {.anchorMin = {0, 1}, .anchorMax = {1, 1},
-                                        .sizeDelta = {0, 100}, .pivot = {0.5f, 1}});
+    Place(panel.CreateChild("header"),
+          {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .sizeDelta = {0, 100}, .pivot = {0.5f, 1}});
   });
   ExpectRect({0, 132, 1080, 2106}, RectOf(app, "panel"));
   ExpectRect({0, 132, 1080, 168.75f}, RectOf(app, "header"));
@@ -117,20 +123,25 @@ TEST(RectTransform, ScalesAboutThePivotAndCarriesTheScaleToChildren) {
     GameObject& popup = root.CreateChild("popup");
     Place(popup, {.sizeDelta = {200, 100}});
     popup.transform().SetLocalScale({1.4f, 1.4f, 4});
-    Place(popup.CreateChild("badge"), {.anchorMin = {0, 1}, .anchorMax = {0, 1},
-                                       .anchoredPosition = {10, -10}, .sizeDelta = {50, 50},
+    Place(popup.CreateChild("badge"), {.anchorMin = {0, 1},
+                                       .anchorMax = {0, 1},
+                                       .anchoredPosition = {10, -10},
+                                       .sizeDelta = {50, 50},
                                        .pivot = {0, 1}});
     GameObject& corner = root.CreateChild("corner");
-    Place(corner, {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = {10, 20},
-                   .sizeDelta = {100, 50}, .pivot = {0, 0}});
-    corner.transform().SetLocalScale({2, 2, 1});
+    Place(corner, {.anchorMin = {0, 0},
+                   .anchorMax = {0, 0},
+                   .anchoredPosition = {10, 20},
+                   .sizeDelta = {100, 50},
+                   .pivot = {0, 0}});
+    corner.transform().SetLocalScale({2, 3, 1});
   });
   ExpectRect({180, 498, 280, 140}, RectOf(app, "popup"));
   // Unscaled at (230, 528); scaled by 1.4 about the popup's centre (320, 568).
   ExpectRect({194, 512, 70, 70}, RectOf(app, "badge"));
   EXPECT_NEAR(1.4f, PlaceUi(*app.FindObject("badge")).pixelScale, 1e-5f);
   // Grows up and right from its bottom-left pivot, which stays at (10, 1116).
-  ExpectRect({10, 1016, 200, 100}, RectOf(app, "corner"));
+  ExpectRect({10, 966, 200, 150}, RectOf(app, "corner"));
 }
 
 TEST(RectTransform, FollowsFieldChangesAndScreenChanges) {

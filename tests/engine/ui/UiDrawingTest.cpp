@@ -1,13 +1,12 @@
 // What DrawCanvases hands the painter: the order of canvases and objects, skipped objects,
 // canvas-group alpha, sprite fitting and text sizes.
-#include "engine/ui/UiDrawing.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "UiTestScene.h"
 #include "engine/Application.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/Button.h"
@@ -15,8 +14,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawing.h"
 #include "engine/ui/UiSystem.h"
-#include "UiTestScene.h"
 
 namespace engine {
 namespace {
@@ -55,8 +54,8 @@ class RecordingPainter : public Painter {
 };
 
 SpritePtr MakeSprite(const std::string& name, float w, float h) {
-  return std::make_shared<Sprite>(Sprite{.name = name, .path = "/none/" + name + ".svg",
-                                         .pixelWidth = w, .pixelHeight = h});
+  return std::make_shared<Sprite>(
+      Sprite{.name = name, .path = "/none/" + name + ".svg", .pixelWidth = w, .pixelHeight = h});
 }
 
 // Each image draws its own sprite, named after its object, so the order can be read back.
@@ -175,8 +174,7 @@ TEST(DrawCanvases, StretchesOrFitsSpritesAndFillsPlainRects) {
   Application app;
   app.Spawn("canvas", [](GameObject& root) {
     root.AddComponent<Canvas>();
-    AddImage(root.CreateChild("stretched"), {0, 0, 100, 100}).sprite =
-        MakeSprite("wide", 200, 100);
+    AddImage(root.CreateChild("stretched"), {0, 0, 100, 100}).sprite = MakeSprite("wide", 200, 100);
     GameObject& centred = root.CreateChild("fittedAtCentre");
     Place(centred, {.sizeDelta = {100, 100}});
     Image& fitted = centred.AddComponent<Image>();
@@ -187,20 +185,27 @@ TEST(DrawCanvases, StretchesOrFitsSpritesAndFillsPlainRects) {
     Image& image = tall.AddComponent<Image>();
     image.sprite = MakeSprite("tall", 50, 100);
     image.preserveAspect = true;
+    GameObject& wide = root.CreateChild("wideAtBottomLeft");
+    Place(wide, {.sizeDelta = {100, 100}, .pivot = {0, 0}});
+    Image& wideImage = wide.AddComponent<Image>();
+    wideImage.sprite = MakeSprite("wide", 200, 100);
+    wideImage.preserveAspect = true;
     GameObject& plain = root.CreateChild("plain");
     PlaceAtPixels(plain, {10, 20, 30, 40});
     plain.AddComponent<Image>().color = Color::Black();
   });
   RecordingPainter painter;
   DrawCanvases(app, painter);
-  ASSERT_EQ((Names{"wide", "wide", "tall", "fill"}), painter.Order());
+  ASSERT_EQ((Names{"wide", "wide", "tall", "wide", "fill"}), painter.Order());
   EXPECT_EQ((Rect{0, 0, 100, 100}), painter.calls[0].rect);
   // Rect (270, 518, 100, 100); a centred pivot centres the picture.
   EXPECT_EQ((Rect{270, 543, 100, 50}), painter.calls[1].rect);
   // Rect (320, 468, 100, 100); the spare width goes right of a bottom-left pivot.
   EXPECT_EQ((Rect{320, 468, 50, 100}), painter.calls[2].rect);
-  EXPECT_EQ((Rect{10, 20, 30, 40}), painter.calls[3].rect);
-  EXPECT_EQ(Color::Black(), painter.calls[3].color);
+  // ...and the spare height above it.
+  EXPECT_EQ((Rect{320, 518, 100, 50}), painter.calls[3].rect);
+  EXPECT_EQ((Rect{10, 20, 30, 40}), painter.calls[4].rect);
+  EXPECT_EQ(Color::Black(), painter.calls[4].color);
 }
 
 TEST(DrawCanvases, ScalesTextWithTheCanvasAndTheObject) {

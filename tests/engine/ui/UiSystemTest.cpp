@@ -1,19 +1,18 @@
 // Pointer presses, releases and clicks through the event system, what lies on top, and looking
 // buttons up by operation.
-#include "engine/ui/UiSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "UiTestScene.h"
 #include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "UiTestScene.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -28,9 +27,8 @@ struct UiScene {
   }
 
   GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {
-    return app.Spawn(name, [&](GameObject& o) {
-      o.AddComponent<Canvas>().sortingOrder = sortingOrder;
-    });
+    return app.Spawn(name,
+                     [&](GameObject& o) { o.AddComponent<Canvas>().sortingOrder = sortingOrder; });
   }
   template <class B = Button>
   B& MakeButton(GameObject& parent, const std::string& name, Rect r) {
@@ -135,53 +133,61 @@ TEST(UiSystem, TheTopmostThingUnderThePointerDecides) {
          s.MakeButton(c, "under", box);
          s.MakeButton(c, "over", {150, 150, 200, 200});
        },
-       {200, 200}, {"over"}},
+       {200, 200},
+       {"over"}},
       {"uncovered part of the lower button",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeButton(c, "under", box);
          s.MakeButton(c, "over", {150, 150, 200, 200});
        },
-       {120, 120}, {"under"}},
+       {120, 120},
+       {"under"}},
       {"child over parent",
        [&](UiScene& s) {
          Button& parent = s.MakeButton(s.MakeCanvas("canvas"), "parent", box);
          s.MakeButton(parent.gameObject(), "child", {0, 0, 50, 50});
        },
-       {120, 120}, {"child"}},
+       {120, 120},
+       {"child"}},
       {"higher sorting order over a later canvas",
        [&](UiScene& s) {
          s.MakeButton(s.MakeCanvas("top", 5), "onTop", box);
          s.MakeButton(s.MakeCanvas("bottom", 0), "below", box);
        },
-       {200, 200}, {"onTop"}},
+       {200, 200},
+       {"onTop"}},
       {"covering image blocks",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeButton(c, "start", box);
          s.MakeImage(c, "cover", {0, 0, 640, 1136});
        },
-       {200, 200}, {}},
+       {200, 200},
+       {}},
       {"covering canvas image blocks a lower canvas",
        [&](UiScene& s) {
          s.MakeButton(s.MakeCanvas("game"), "start", box);
          s.MakeImage(s.MakeCanvas("curtain", 10), "title", {0, 0, 640, 1136});
        },
-       {200, 200}, {}},
+       {200, 200},
+       {}},
       {"image that is not a raycast target does not",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeButton(c, "start", box);
          s.MakeImage(c, "cover", {0, 0, 640, 1136}).raycastTarget = false;
        },
-       {200, 200}, {"start"}},
+       {200, 200},
+       {"start"}},
       {"hidden cover does not",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeButton(c, "start", box);
          s.MakeImage(c, "cover", {0, 0, 640, 1136}).gameObject().SetActive(false);
        },
-       {200, 200}, {"start"}},
+       {200, 200},
+       {"start"}},
       {"cover in a group that lets raycasts through does not",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
@@ -189,27 +195,31 @@ TEST(UiSystem, TheTopmostThingUnderThePointerDecides) {
          Image& cover = s.MakeImage(c, "cover", {0, 0, 640, 1136});
          cover.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false;
        },
-       {200, 200}, {"start"}},
+       {200, 200},
+       {"start"}},
       {"background image under the button does not",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeImage(c, "background", {0, 0, 640, 1136});
          s.MakeButton(c, "start", box);
        },
-       {200, 200}, {"start"}},
+       {200, 200},
+       {"start"}},
       {"the button's own icon passes the press to it",
        [&](UiScene& s) {
          Button& b = s.MakeButton(s.MakeCanvas("canvas"), "start", box);
          s.MakeImage(b.gameObject(), "icon", {50, 50, 100, 100});
        },
-       {200, 200}, {"start"}},
+       {200, 200},
+       {"start"}},
       {"a locked button on top still blocks",
        [&](UiScene& s) {
          GameObject& c = s.MakeCanvas("canvas");
          s.MakeButton(c, "under", box);
          s.MakeButton(c, "locked", box).interactable = false;
        },
-       {200, 200}, {}},
+       {200, 200},
+       {}},
       {"a disabled canvas catches nothing",
        [&](UiScene& s) {
          s.MakeButton(s.MakeCanvas("bottom"), "below", box);
@@ -217,7 +227,8 @@ TEST(UiSystem, TheTopmostThingUnderThePointerDecides) {
          s.MakeButton(top, "onTop", box);
          top.GetComponent<Canvas>()->SetEnabled(false);
        },
-       {200, 200}, {"below"}},
+       {200, 200},
+       {"below"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,14 +329,10 @@ TEST(UiSystem, FindButtonByOperationReturnsOnlyClickableButtons) {
     ButtonLookup result;
   };
   const Case cases[] = {
-      {"missing", ButtonLookup::NotFound},
-      {"hidden", ButtonLookup::NotActive},
-      {"switchedOff", ButtonLookup::NotActive},
-      {"onOffCanvas", ButtonLookup::NotActive},
-      {"locked", ButtonLookup::NotInteractable},
-      {"groupLocked", ButtonLookup::NotInteractable},
-      {"mixed", ButtonLookup::NotInteractable},
-      {"twin", ButtonLookup::Found},
+      {"missing", ButtonLookup::NotFound},       {"hidden", ButtonLookup::NotActive},
+      {"switchedOff", ButtonLookup::NotActive},  {"onOffCanvas", ButtonLookup::NotActive},
+      {"locked", ButtonLookup::NotInteractable}, {"groupLocked", ButtonLookup::NotInteractable},
+      {"mixed", ButtonLookup::NotInteractable},  {"twin", ButtonLookup::Found},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
