@@ -287,8 +287,9 @@ void Application::QueueStart(Component& c) { pendingStarts_.emplace_back(&c); }
 
 void Application::StartRoutine(Component& owner, Routine routine) {
   if (!owner.gameObject().IsActiveInHierarchy()) return;
+  const unsigned stops = owner.routineStops_;
   routine.Resume();
-  if (routine.IsDone()) return;
+  if (routine.IsDone() || owner.routineStops_ != stops) return;
   RunningRoutine r{Ref<Component>(&owner), std::move(routine)};
   Arm(r);
   (tickingRoutines_ ? incomingRoutines_ : routines_).push_back(std::move(r));
@@ -296,6 +297,7 @@ void Application::StartRoutine(Component& owner, Routine routine) {
 
 void Application::StopRoutines(Component& owner) {
   // Only marked here: a routine may stop its own component's routines while it runs.
+  ++owner.routineStops_;
   for (auto* list : {&routines_, &incomingRoutines_}) {
     for (auto& r : *list) {
       if (r.owner.get() == &owner) r.cancelled = true;

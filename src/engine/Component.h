@@ -71,6 +71,9 @@ class Component : public Lifetime {
   bool running_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  // Counts StopAllRoutines calls, so a routine that stops its owner's routines before its first
+  // wait is not registered afterwards.
+  unsigned routineStops_ = 0;
 };
 
 }  // namespace engine
