@@ -140,27 +140,29 @@ TEST(RoutineTest, DisabledComponentKeepsItsRoutines) {
   EXPECT_EQ(ticks, 3);
 }
 
-Routine StopAllAfterAFrame(Component& owner, int& steps) {
+Routine StopAll(Component& owner, int& steps, bool waitFirst) {
   ++steps;
-  co_await NextFrame{};
-  ++steps;
+  if (waitFirst) co_await NextFrame{};
   owner.StopAllRoutines();
   co_await NextFrame{};
   ++steps;
 }
 
 TEST(RoutineTest, StopAllRoutinesFromInsideARoutine) {
-  Application app;
-  Host& host = app.CreateObject("host").AddComponent<Host>();
-  Host& other = app.CreateObject("other").AddComponent<Host>();
-  int steps = 0, sibling = 0, elsewhere = 0;
-  host.StartRoutine(StopAllAfterAFrame(host, steps));
-  host.StartRoutine(CountFrames(sibling));
-  other.StartRoutine(CountFrames(elsewhere));
-  app.StepFrames(4);
-  EXPECT_EQ(steps, 2) << "the stopping routine ends at its next wait";
-  EXPECT_EQ(sibling, 1) << "a sibling later in the same frame does not run again";
-  EXPECT_EQ(elsewhere, 5) << "another component's routines go on";
+  for (bool waitFirst : {false, true}) {
+    SCOPED_TRACE(waitFirst ? "after a wait" : "before the first wait");
+    Application app;
+    Host& host = app.CreateObject("host").AddComponent<Host>();
+    Host& other = app.CreateObject("other").AddComponent<Host>();
+    int steps = 0, sibling = 0, elsewhere = 0;
+    host.StartRoutine(CountFrames(sibling));
+    host.StartRoutine(StopAll(host, steps, waitFirst));
+    other.StartRoutine(CountFrames(elsewhere));
+    app.StepFrames(4);
+    EXPECT_EQ(steps, 1) << "the stopping routine ends at its next wait";
+    EXPECT_EQ(sibling, waitFirst ? 2 : 1);
+    EXPECT_EQ(elsewhere, 5) << "another component's routines go on";
+  }
 }
 
 }  // namespace
