@@ -1,6 +1,7 @@
 // Easing curves: exact ends, known midpoints, and no jump where a piecewise curve meets its ends.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/tween/Ease.h"
@@ -53,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         EasePoint{Ease::OutBack, 0.5f, 1.0876975f}, EasePoint{Ease::InBack, 0.5f, -0.0876975f},
         EasePoint{Ease::OutBounce, 0.5f, 0.765625f}, EasePoint{Ease::OutBounce, 0.2f, 0.3025f},
         EasePoint{Ease::OutSine, 0.5f, 0.70710678f}, EasePoint{Ease::InOutSine, 0.25f, 0.14644661f},
-        EasePoint{Ease::InOutSine, 0.5f, 0.5f}));
+        EasePoint{Ease::InOutSine, 0.5f, 0.5f}),
+    [](const auto& info) {
+      // Ease number and t in hundredths, e.g. E2_T50: readable names for ctest.
+      return "E" + std::to_string(static_cast<int>(info.param.ease)) + "_T" +
+             std::to_string(static_cast<int>(info.param.t * 100));
+    });
 
 }  // namespace
 }  // namespace engine

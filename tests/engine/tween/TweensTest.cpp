@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/tween/TweenManager.h"
@@ -86,7 +87,14 @@ TEST_P(RotateShortestWay, PassesTheNearSideAndEndsOnTheGivenAngle) {
 INSTANTIATE_TEST_SUITE_P(Tweens, RotateShortestWay,
                          ::testing::Values(TurnCase{0, -60, -30}, TurnCase{350, 10, 0},
                                            TurnCase{10, 350, 0}, TurnCase{0, 270, 315},
-                                           TurnCase{-720, 90, 45}, TurnCase{45, 45, 45}));
+                                           TurnCase{-720, 90, 45}, TurnCase{45, 45, 45}),
+                         [](const auto& info) {
+                           auto angle = [](float a) {
+                             const int n = static_cast<int>(a);
+                             return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n);
+                           };
+                           return "From" + angle(info.param.from) + "To" + angle(info.param.to);
+                         });
 
 TEST_F(TweensTest, LocalRotateAndRelativeRotateTurnByWhatIsAsked) {
   parent.transform().SetEulerAngles({0, 0, 30});
