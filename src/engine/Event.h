@@ -12,13 +12,22 @@ namespace engine {
 
 using SubscriptionId = std::uint64_t;
 
+namespace detail {
+// Ids are unique across all events, so a stale id (kept by a component of an application that is
+// being torn down) can never remove a subscription of another event or a later application.
+inline SubscriptionId NextSubscriptionId() {
+  static SubscriptionId last = 0;
+  return ++last;
+}
+}  // namespace detail
+
 template <class... Args>
 class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
   SubscriptionId Subscribe(Handler handler) {
-    const SubscriptionId id = ++lastId_;
+    const SubscriptionId id = detail::NextSubscriptionId();
     entries_.push_back({id, std::move(handler)});
     return id;
   }
@@ -63,7 +72,6 @@ class Event {
   void Compact() { std::erase_if(entries_, [](const Entry& e) { return !e.handler; }); }
 
   std::vector<Entry> entries_;
-  SubscriptionId lastId_ = 0;
   int depth_ = 0;
 };
 
