@@ -22,7 +22,9 @@ constexpr float kPositionTolerance = 1e-4f;
 constexpr float kAngleTolerance = 1e-3f;
 constexpr float kScaleTolerance = 1e-5f;
 
-bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+bool Near(float a, float b, float tolerance) {
+  return std::fabs(a - b) <= tolerance;
+}
 
 // Box2D found every fixture's bounds again after an in-place shape change.
 void Resynchronize(b2Body& body) {
@@ -35,7 +37,9 @@ void Resynchronize(b2Body& body) {
 Collider2D::Collider2D(Vec2 offset, bool isTrigger, float friction, float bounciness)
     : offset_(offset), isTrigger_(isTrigger), friction_(friction), bounciness_(bounciness) {}
 
-PhysicsWorld& Collider2D::physics() const { return app().physics(); }
+PhysicsWorld& Collider2D::physics() const {
+  return app().physics();
+}
 
 void Collider2D::SetTrigger(bool trigger) {
   isTrigger_ = trigger;
@@ -67,13 +71,21 @@ void Collider2D::ShapeChanged() {
   if (attached_) attached_->UpdateMass();
 }
 
-void Collider2D::Awake() { physics().Track(*this); }
+void Collider2D::Awake() {
+  physics().Track(*this);
+}
 
-void Collider2D::OnEnable() { Attach(); }
+void Collider2D::OnEnable() {
+  Attach();
+}
 
-void Collider2D::OnDisable() { Detach(true); }
+void Collider2D::OnDisable() {
+  Detach(true);
+}
 
-void Collider2D::OnDestroy() { Detach(true); }
+void Collider2D::OnDestroy() {
+  Detach(true);
+}
 
 Rigidbody2D* Collider2D::FindRigidbody() const {
   for (const GameObject* o = &gameObject(); o; o = o->parent()) {

@@ -18,7 +18,9 @@ Collider2D* ColliderOf(b2Fixture* fixture) {
   return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
 
-Vec2 ToVec2(b2Vec2 v) { return {v.x, v.y}; }
+Vec2 ToVec2(b2Vec2 v) {
+  return {v.x, v.y};
+}
 
 template <class T>
 void Compact(std::vector<Ref<T>>& list) {
@@ -69,20 +71,30 @@ PhysicsWorld::PhysicsWorld(Application&)
 // touch them again (their destructors leave physics alone).
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec2 PhysicsWorld::gravity() const { return ToVec2(world_->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const {
+  return ToVec2(world_->GetGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {
   world_->SetGravity(b2Vec2(gravity.x, gravity.y));
   for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
 }
 
-bool PhysicsWorld::IsLocked() const { return world_->IsLocked(); }
+bool PhysicsWorld::IsLocked() const {
+  return world_->IsLocked();
+}
 
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+  return world_->GetBodyCount();
+}
 
-void PhysicsWorld::Track(Rigidbody2D& body) { bodies_.emplace_back(&body); }
+void PhysicsWorld::Track(Rigidbody2D& body) {
+  bodies_.emplace_back(&body);
+}
 
-void PhysicsWorld::Track(Collider2D& collider) { colliders_.emplace_back(&collider); }
+void PhysicsWorld::Track(Collider2D& collider) {
+  colliders_.emplace_back(&collider);
+}
 
 void PhysicsWorld::ForgetOverlaps(const Collider2D& collider) {
   std::erase_if(kinematicOverlaps_, [&](const ColliderPair& p) {

@@ -28,8 +28,12 @@ b2BodyType ToB2(BodyType type) {
   }
 }
 
-Vec2 ToVec2(b2Vec2 v) { return {v.x, v.y}; }
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 ToVec2(b2Vec2 v) {
+  return {v.x, v.y};
+}
+b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
 
 // Negative or non-finite settings are data errors: reported, and the old value kept.
 bool CheckSetting(const Rigidbody2D& rb, const char* name, float value, bool positive) {
@@ -46,7 +50,9 @@ Rigidbody2D::Rigidbody2D(Rigidbody2DDef def) : def_(def) {
   if (!(std::isfinite(def_.mass) && def_.mass > 0)) def_.mass = 1;
 }
 
-PhysicsWorld& Rigidbody2D::physics() const { return app().physics(); }
+PhysicsWorld& Rigidbody2D::physics() const {
+  return app().physics();
+}
 
 void Rigidbody2D::SetBodyType(BodyType type) {
   def_.bodyType = type;
@@ -170,9 +176,13 @@ void Rigidbody2D::Awake() {
   }
 }
 
-void Rigidbody2D::OnEnable() { ApplyEnabled(); }
+void Rigidbody2D::OnEnable() {
+  ApplyEnabled();
+}
 
-void Rigidbody2D::OnDisable() { ApplyEnabled(); }
+void Rigidbody2D::OnDisable() {
+  ApplyEnabled();
+}
 
 void Rigidbody2D::OnDestroy() {
   tornDown_ = true;
