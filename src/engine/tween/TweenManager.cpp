@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/Application.h"
+
 namespace engine {
 
 TweenManager::TweenManager(Application& app) : app_(app) {}
@@ -23,6 +25,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     if (!t.killed_ && !t.nested_) t.Advance(t.ignoreTimeScale_ ? unscaledDt : scaledDt);
   }
   updating_ = false;
+  lastUpdatedFrame_ = app_.time().frameCount();
   DropFinished();
   if (!incoming_.empty()) {
     for (TweenPtr& t : incoming_) tweens_.push_back(std::move(t));
@@ -41,7 +44,10 @@ void TweenManager::DropFinished() {
 
 void TweenManager::Add(TweenPtr tween) {
   if (!tween || tween->nested_) return;
-  (updating_ ? incoming_ : tweens_).push_back(std::move(tween));
+  // Inside a frame whose update is still to come, the frame's time was spent before the tween
+  // existed: it waits for the next frame.
+  const bool insideFrame = updating_ || app_.time().frameCount() > lastUpdatedFrame_;
+  (insideFrame ? incoming_ : tweens_).push_back(std::move(tween));
 }
 
 void TweenManager::KillAll() {
