@@ -42,6 +42,12 @@ class PhysicsWorld::ContactListener : public b2ContactListener {
     if (!a || !b) return;
     PendingContact pc{Ref<Collider2D>(a), Ref<Collider2D>(b)};
     pc.trigger = fa->IsSensor() || fb->IsSensor();
+    // A pair already overlapping before the step, now reported by Box2D because a body changed
+    // type or a fixture was rebuilt: the same overlap going on, not a new one.
+    const ColliderPair pair = std::minmax(a, b);
+    if (pc.trigger &&
+        (world_.kinematicOverlaps_.contains(pair) || world_.handedOver_.contains(pair)))
+      return;
     if (!pc.trigger) {
       b2WorldManifold manifold;
       contact->GetWorldManifold(&manifold);
@@ -55,6 +61,17 @@ class PhysicsWorld::ContactListener : public b2ContactListener {
                                          fa->GetBody()->GetLinearVelocityFromWorldPoint(point));
     }
     world_.pending_.push_back(std::move(pc));
+  }
+
+  // Inside the step an end is a separation. Outside it, game code changed a body or fixture
+  // while the pair overlapped; if they still overlap after the next step, it is no new overlap.
+  void EndContact(b2Contact* contact) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (world_.IsLocked() || !(fa->IsSensor() || fb->IsSensor())) return;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (a && b) world_.handedOver_.insert(std::minmax(a, b));
   }
 
  private:
@@ -97,9 +114,11 @@ void PhysicsWorld::Track(Collider2D& collider) {
 }
 
 void PhysicsWorld::ForgetOverlaps(const Collider2D& collider) {
-  std::erase_if(kinematicOverlaps_, [&](const ColliderPair& p) {
+  auto involves = [&](const ColliderPair& p) {
     return p.first == &collider || p.second == &collider;
-  });
+  };
+  std::erase_if(kinematicOverlaps_, involves);
+  std::erase_if(handedOver_, involves);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -155,12 +174,13 @@ void PhysicsWorld::FindKinematicOverlaps() {
     world_->QueryAABB(&query, box);
   }
   for (const ColliderPair& pair : now) {
-    if (kinematicOverlaps_.contains(pair)) continue;
+    if (kinematicOverlaps_.contains(pair) || handedOver_.contains(pair)) continue;
     PendingContact pc{Ref<Collider2D>(pair.first), Ref<Collider2D>(pair.second)};
     pc.trigger = true;
     pending_.push_back(std::move(pc));
   }
   kinematicOverlaps_ = std::move(now);
+  handedOver_.clear();
 }
 
 void PhysicsWorld::DeliverContacts() {

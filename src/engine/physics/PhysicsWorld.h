@@ -77,6 +77,9 @@ class PhysicsWorld {
   // Trigger overlaps between two non-dynamic bodies, which Box2D does not report: found by our
   // own test after each step and kept until the pair separates, so each overlap begins once.
   std::set<ColliderPair> kinematicOverlaps_;
+  // Trigger pairs whose Box2D contact game code ended between steps (a body type change, a
+  // rebuilt fixture): still overlapping after the next step means the overlap went on.
+  std::set<ColliderPair> handedOver_;
 };
 
 }  // namespace engine

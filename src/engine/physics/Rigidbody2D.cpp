@@ -58,6 +58,8 @@ void Rigidbody2D::SetBodyType(BodyType type) {
   def_.bodyType = type;
   if (!body_) return;
   body_->SetType(ToB2(type));
+  // Box2D would otherwise look for the new contacts only at the end of the next step.
+  body_->SetTransform(body_->GetPosition(), body_->GetAngle());
   UpdateMass();
 }
 
@@ -187,10 +189,12 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::OnDestroy() {
   tornDown_ = true;
   if (!body_) return;
-  for (Collider2D* c : colliders_) c->DropFixture();
-  colliders_.clear();
+  // The fixtures go with the body; the colliders forget their overlaps only after that, since
+  // Box2D reports the ended contacts while destroying.
   physics().world().DestroyBody(body_);
   body_ = nullptr;
+  for (Collider2D* c : colliders_) c->DropFixture();
+  colliders_.clear();
 }
 
 void Rigidbody2D::EnsureBody() {

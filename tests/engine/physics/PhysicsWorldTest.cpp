@@ -212,6 +212,40 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TriggerPairTest,
                                                      BodyType::Static, true, BodyType::Static}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PhysicsWorldTest, OverlapGoingOnWhileABodyChangesTypeDoesNotBeginAgain) {
+  Application app;
+  BodySpec spec;
+  spec.name = "zone";
+  spec.tag = "Zone";
+  spec.size = {3, 3};
+  spec.type = BodyType::Kinematic;
+  spec.trigger = true;
+  GameObject& zone = SpawnBox(app, spec);
+  spec.name = "block";
+  spec.tag = "Block";
+  spec.size = {1, 1};
+  spec.trigger = false;
+  spec.gravityScale = 0;
+  GameObject& block = SpawnBox(app, spec);
+  StepPhysics(app, 5);
+  ASSERT_EQ(LogOf(zone).Triggers(), 1);
+
+  // Our own overlap test hands the pair to Box2D, and Box2D hands it back.
+  for (BodyType type : {BodyType::Dynamic, BodyType::Kinematic, BodyType::Dynamic}) {
+    BodyOf(block).SetBodyType(type);
+    StepPhysics(app, 5);
+    EXPECT_EQ(LogOf(zone).Triggers(), 1);
+    EXPECT_EQ(LogOf(block).Triggers(), 1);
+  }
+
+  // Leaving and coming back is a new overlap.
+  BodyOf(block).SetPosition({10, 0});
+  StepPhysics(app, 2);
+  BodyOf(block).SetPosition({0, 0});
+  StepPhysics(app, 2);
+  EXPECT_EQ(LogOf(zone).Triggers(), 2);
+}
+
 TEST(PhysicsWorldTest, CoinOnSlidingKinematicBlockTellsCoinBlockAndToucher) {
   Application app;
   GameObject& block = app.Spawn("block", [](GameObject& o) {
