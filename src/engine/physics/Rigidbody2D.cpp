@@ -205,11 +205,11 @@ void Rigidbody2D::EnsureBody() {
   bd.position = ToB2(t.position().xy());
   bd.angle = t.eulerAngles().z * kDegToRad;
   bd.linearVelocity = ToB2(MaskFrozen(def_.velocity));
+  bd.fixedRotation = HasConstraint(def_.constraints, RigidbodyConstraints2D::FreezeRotation);
   bd.angularVelocity = bd.fixedRotation ? 0 : def_.angularVelocity * kDegToRad;
   bd.linearDamping = def_.linearDrag;
   bd.angularDamping = def_.angularDrag;
   bd.gravityScale = def_.gravityScale;
-  bd.fixedRotation = HasConstraint(def_.constraints, RigidbodyConstraints2D::FreezeRotation);
   bd.bullet = def_.bullet;
   // Enters the simulation when the component becomes active.
   bd.enabled = false;
