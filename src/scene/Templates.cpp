@@ -16,10 +16,12 @@ engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data) {
             sprite.sprite = skin;
             sprite.sortingOrder = kBlockOrder;
             // Blocks stay where they are put unless their mover moves them.
-            auto& body = root.AddComponent<engine::Rigidbody2D>(
-                engine::Rigidbody2DDef{.bodyType = engine::BodyType::Kinematic});
-            root.AddComponent<engine::BoxCollider2D>(
-                engine::BoxCollider2DDef{.size = {skin->width(), skin->height()}});
+            engine::Rigidbody2DDef bodyDef;
+            bodyDef.bodyType = engine::BodyType::Kinematic;
+            auto& body = root.AddComponent<engine::Rigidbody2D>(bodyDef);
+            engine::BoxCollider2DDef boxDef;
+            boxDef.size = {skin->width(), skin->height()};
+            root.AddComponent<engine::BoxCollider2D>(boxDef);
             root.AddComponent<BlockProperties>();
             auto& mover = root.AddComponent<BlockMovement>();
             mover._rb = &body;

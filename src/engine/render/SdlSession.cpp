@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -13,12 +15,29 @@ namespace {
 std::mutex gMutex;
 int gDrawingUsers = 0;
 
+// With no display SDL falls back to drivers that show nothing; a window there would run unseen.
+// They count only when asked for by name (SDL_VIDEODRIVER), as tests do.
+bool IsHeadlessDriverByFallback() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::getenv("SDL_VIDEODRIVER")) return false;
+  for (const char* headless : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, headless) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlSession> SdlSession::Open(bool withVideo, std::string& error) {
   const std::lock_guard lock(gMutex);
   if (withVideo && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+    return nullptr;
+  }
+  if (withVideo && IsHeadlessDriverByFallback()) {
+    error = std::string("no display found (SDL fell back to its \"") + SDL_GetCurrentVideoDriver() +
+            "\" video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   if (gDrawingUsers == 0) {
