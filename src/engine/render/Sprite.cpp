@@ -179,8 +179,11 @@ SizeResult ReadSvgSize(std::string_view doc) {
   const std::string* widthText = attribute("width");
   const std::string* heightText = attribute("height");
   const std::string* viewBoxText = attribute("viewBox");
-  const std::optional<float> width = widthText ? ParseLength(*widthText) : std::nullopt;
-  const std::optional<float> height = heightText ? ParseLength(*heightText) : std::nullopt;
+  // Filled in two steps: g++ 12 at -O3 misreads the conditional form as maybe-uninitialised.
+  std::optional<float> width;
+  std::optional<float> height;
+  if (widthText) width = ParseLength(*widthText);
+  if (heightText) height = ParseLength(*heightText);
   std::optional<PixelSize> viewBox;
   if (viewBoxText) {
     viewBox = ParseViewBox(*viewBoxText);
