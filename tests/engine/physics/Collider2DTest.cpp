@@ -107,9 +107,9 @@ TEST(Collider2DTest, BareColliderFollowsItsTransform) {
   Application app;
   GameObject& shelf = SpawnGround(app);
   shelf.transform().SetPosition({0, -3, 0});
-  BodySpec spec;
-  spec.position = {0, 2};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.position = {0, 2};
+  GameObject& box = SpawnBox(app, setup);
   app.StepSeconds(3);
   EXPECT_NEAR(box.transform().position().y, -2.0f, 0.03f);
   EXPECT_EQ(shelf.GetComponent<Collider2D>()->attachedRigidbody(), nullptr);
@@ -118,10 +118,10 @@ TEST(Collider2DTest, BareColliderFollowsItsTransform) {
 TEST(Collider2DTest, RigidbodyAddedAtRunTimeTakesOverTheCollider) {
   Application app;
   SpawnGround(app);
-  BodySpec spec;
-  spec.hasBody = false;
-  spec.position = {0, 3};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.hasBody = false;
+  setup.position = {0, 3};
+  GameObject& box = SpawnBox(app, setup);
   const int bodies = app.physics().bodyCount();
   app.StepSeconds(0.5);
   EXPECT_EQ(box.transform().position().y, 3.0f);
@@ -153,11 +153,11 @@ TEST(Collider2DTest, BadSizeIsReportedAndTheColliderStillWorks) {
   Application app;
   SpawnGround(app);
   testing::internal::CaptureStderr();
-  BodySpec spec;
-  spec.name = "flat";
-  spec.position = {0, 2};
-  spec.size = {0, -1};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.name = "flat";
+  setup.position = {0, 2};
+  setup.size = {0, -1};
+  GameObject& box = SpawnBox(app, setup);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("PHYSICS:"), std::string::npos);
   EXPECT_NE(err.find("'flat'"), std::string::npos);
@@ -169,10 +169,10 @@ TEST(Collider2DTest, BadSizeIsReportedAndTheColliderStillWorks) {
 TEST(Collider2DTest, ScalingAnObjectReshapesItsColliderWithoutANewContact) {
   Application app;
   GameObject& ground = SpawnGround(app);
-  BodySpec spec;
-  spec.tag = "Box";
-  spec.position = {0, 1};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.tag = "Box";
+  setup.position = {0, 1};
+  GameObject& box = SpawnBox(app, setup);
   app.StepSeconds(1);
   ASSERT_EQ(LogOf(ground).Collisions(), 1);
   // Growing sideways keeps it on the floor, touching all along.

@@ -86,7 +86,7 @@ inline void StepPhysics(Application& app, int n) {
   while (counter->steps < target) app.StepFrame();
 }
 
-struct BodySpec {
+struct BoxSetup {
   std::string name = "body";
   std::string tag = "Untagged";
   Vec2 position{};
@@ -99,19 +99,19 @@ struct BodySpec {
 };
 
 // A root object with an optional Rigidbody2D, a box collider and a ContactLog.
-inline GameObject& SpawnBox(Application& app, const BodySpec& spec,
+inline GameObject& SpawnBox(Application& app, const BoxSetup& setup,
                             const std::function<void(GameObject&)>& extra = {}) {
-  return app.Spawn(spec.name, [&](GameObject& o) {
-    o.SetTag(spec.tag);
-    o.transform().SetPosition({spec.position.x, spec.position.y, 0});
-    if (spec.hasBody) {
+  return app.Spawn(setup.name, [&](GameObject& o) {
+    o.SetTag(setup.tag);
+    o.transform().SetPosition({setup.position.x, setup.position.y, 0});
+    if (setup.hasBody) {
       auto& rb = o.AddComponent<Rigidbody2D>();
-      rb.SetBodyType(spec.type);
-      rb.SetGravityScale(spec.gravityScale);
+      rb.SetBodyType(setup.type);
+      rb.SetGravityScale(setup.gravityScale);
     }
     auto& box = o.AddComponent<BoxCollider2D>();
-    box.SetSize(spec.size);
-    box.SetTrigger(spec.trigger);
+    box.SetSize(setup.size);
+    box.SetTrigger(setup.trigger);
     o.AddComponent<ContactLog>();
     if (extra) extra(o);
   });
@@ -119,12 +119,12 @@ inline GameObject& SpawnBox(Application& app, const BodySpec& spec,
 
 // A wide static floor whose top is at y = 0.5.
 inline GameObject& SpawnGround(Application& app) {
-  BodySpec spec;
-  spec.name = "ground";
-  spec.tag = "Ground";
-  spec.size = {20, 1};
-  spec.hasBody = false;
-  return SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.name = "ground";
+  setup.tag = "Ground";
+  setup.size = {20, 1};
+  setup.hasBody = false;
+  return SpawnBox(app, setup);
 }
 
 inline Rigidbody2D& BodyOf(GameObject& o) {

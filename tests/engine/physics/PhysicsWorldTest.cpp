@@ -15,14 +15,14 @@ class LandingTest : public testing::TestWithParam<bool> {};
 TEST_P(LandingTest, FallingBoxRestsOnGroundAndEachSideIsToldOnceAfterTheStep) {
   const bool groundHasBody = GetParam();
   Application app;
-  BodySpec groundSpec;
+  BoxSetup groundSpec;
   groundSpec.name = "ground";
   groundSpec.tag = "Ground";
   groundSpec.size = {20, 1};
   groundSpec.hasBody = groundHasBody;
   groundSpec.type = BodyType::Static;
   GameObject& ground = SpawnBox(app, groundSpec);
-  BodySpec boxSpec;
+  BoxSetup boxSpec;
   boxSpec.tag = "Box";
   boxSpec.position = {0, 3};
   GameObject& box =
@@ -96,15 +96,15 @@ TEST_P(DestroyInCallbackTest, IsSafeAndTheSimulationGoesOn) {
   const Removal removal = GetParam();
   Application app;
   GameObject& ground = SpawnGround(app);
-  BodySpec spec;
-  spec.name = "box";
-  spec.tag = "Box";
-  spec.position = {0, 2};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.name = "box";
+  setup.tag = "Box";
+  setup.position = {0, 2};
+  GameObject& box = SpawnBox(app, setup);
   // A second box that lands later, to show contacts keep flowing afterwards.
-  spec.name = "late";
-  spec.position = {3, 6};
-  GameObject& late = SpawnBox(app, spec);
+  setup.name = "late";
+  setup.position = {3, 6};
+  GameObject& late = SpawnBox(app, setup);
 
   LogOf(box).react = [&, removal](ContactLog& log) {
     if (removal == Removal::DeferredSelf) log.app().Destroy(log.gameObject());
@@ -157,7 +157,7 @@ class TriggerPairTest : public testing::TestWithParam<TriggerCase> {};
 TEST_P(TriggerPairTest, EnterFiresOncePerOverlapOnBothSides) {
   const TriggerCase& tc = GetParam();
   Application app;
-  BodySpec triggerSpec;
+  BoxSetup triggerSpec;
   triggerSpec.name = "coin";
   triggerSpec.tag = "Coin";
   triggerSpec.hasBody = tc.triggerHasBody;
@@ -165,7 +165,7 @@ TEST_P(TriggerPairTest, EnterFiresOncePerOverlapOnBothSides) {
   triggerSpec.trigger = true;
   triggerSpec.gravityScale = 0;
   GameObject& coin = SpawnBox(app, triggerSpec);
-  BodySpec moverSpec;
+  BoxSetup moverSpec;
   moverSpec.name = "mover";
   moverSpec.tag = "Player";
   moverSpec.position = {-3, 0};
@@ -214,19 +214,19 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TriggerPairTest,
 
 TEST(PhysicsWorldTest, OverlapGoingOnWhileABodyChangesTypeDoesNotBeginAgain) {
   Application app;
-  BodySpec spec;
-  spec.name = "zone";
-  spec.tag = "Zone";
-  spec.size = {3, 3};
-  spec.type = BodyType::Kinematic;
-  spec.trigger = true;
-  GameObject& zone = SpawnBox(app, spec);
-  spec.name = "block";
-  spec.tag = "Block";
-  spec.size = {1, 1};
-  spec.trigger = false;
-  spec.gravityScale = 0;
-  GameObject& block = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.name = "zone";
+  setup.tag = "Zone";
+  setup.size = {3, 3};
+  setup.type = BodyType::Kinematic;
+  setup.trigger = true;
+  GameObject& zone = SpawnBox(app, setup);
+  setup.name = "block";
+  setup.tag = "Block";
+  setup.size = {1, 1};
+  setup.trigger = false;
+  setup.gravityScale = 0;
+  GameObject& block = SpawnBox(app, setup);
   StepPhysics(app, 5);
   ASSERT_EQ(LogOf(zone).Triggers(), 1);
 
@@ -264,7 +264,7 @@ TEST(PhysicsWorldTest, CoinOnSlidingKinematicBlockTellsCoinBlockAndToucher) {
     coin.AddComponent<ContactLog>();
   });
   // Stands in the coin's path but not the block's.
-  BodySpec toucher;
+  BoxSetup toucher;
   toucher.name = "player";
   toucher.tag = "Player";
   toucher.position = {0, 1.3f};

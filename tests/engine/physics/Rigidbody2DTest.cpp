@@ -13,13 +13,13 @@ namespace {
 using namespace physics_test;
 
 GameObject& SpawnPlatform(Application& app, Vec2 at) {
-  BodySpec spec;
-  spec.name = "platform";
-  spec.tag = "Platform";
-  spec.position = at;
-  spec.size = {4, 0.5f};
-  spec.type = BodyType::Kinematic;
-  return SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.name = "platform";
+  setup.tag = "Platform";
+  setup.position = at;
+  setup.size = {4, 0.5f};
+  setup.type = BodyType::Kinematic;
+  return SpawnBox(app, setup);
 }
 
 TEST(Rigidbody2DTest, MovePositionReachesTheTargetExactlyInOneStepAndStops) {
@@ -42,10 +42,10 @@ TEST(Rigidbody2DTest, MovePositionReachesTheTargetExactlyInOneStepAndStops) {
 TEST(Rigidbody2DTest, KinematicMovePositionCarriesADynamicBodyOnTop) {
   Application app;
   GameObject& platform = SpawnPlatform(app, {0, 0});
-  BodySpec spec;
-  spec.tag = "Box";
-  spec.position = {0, 1};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.tag = "Box";
+  setup.position = {0, 1};
+  GameObject& box = SpawnBox(app, setup);
   app.StepSeconds(1.5);  // settles and falls asleep on the platform
   ASSERT_EQ(LogOf(box).Collisions(), 1);
   const float restingGap = box.transform().position().y - platform.transform().position().y;
@@ -65,11 +65,11 @@ TEST(Rigidbody2DTest, KinematicMovePositionCarriesADynamicBodyOnTop) {
 TEST(Rigidbody2DTest, KinematicMovePositionTouchesWhatIsInTheWay) {
   Application app;
   GameObject& platform = SpawnPlatform(app, {0, 0});
-  BodySpec spec;
-  spec.tag = "Box";
-  spec.position = {0, 2};
-  spec.gravityScale = 0;
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.tag = "Box";
+  setup.position = {0, 2};
+  setup.gravityScale = 0;
+  GameObject& box = SpawnBox(app, setup);
 
   Rigidbody2D& rb = BodyOf(platform);
   for (int i = 1; i <= 40; ++i) {
@@ -91,10 +91,10 @@ TEST_P(OutOfSimulationTest, BodyStaysPutTouchesNothingAndResumesWhenBack) {
   const Out out = GetParam();
   Application app;
   GameObject& ground = SpawnGround(app);
-  BodySpec spec;
-  spec.tag = "Box";
-  spec.position = {0, 3};
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.tag = "Box";
+  setup.position = {0, 3};
+  GameObject& box = SpawnBox(app, setup);
   Rigidbody2D& rb = BodyOf(box);
   StepPhysics(app, 10);  // falling
   const Vec2 frozenAt = rb.position();
@@ -133,10 +133,10 @@ TEST_P(FreezeXTest, KinematicPushMovesTheBoxOnlyWhenXIsFree) {
   const bool frozen = GetParam();
   Application app;
   SpawnGround(app);
-  BodySpec spec;
-  spec.tag = "Box";
-  spec.position = {0, 1};
-  GameObject& box = SpawnBox(app, spec, [frozen](GameObject& o) {
+  BoxSetup setup;
+  setup.tag = "Box";
+  setup.position = {0, 1};
+  GameObject& box = SpawnBox(app, setup, [frozen](GameObject& o) {
     if (frozen)
       o.GetComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezePositionX);
   });
@@ -165,9 +165,9 @@ TEST_P(FreezeRotationTest, TiltedBoxLandsOnACornerAndTurnsOnlyWhenFree) {
   const bool frozen = GetParam();
   Application app;
   SpawnGround(app);
-  BodySpec spec;
-  spec.position = {0, 2};
-  GameObject& box = SpawnBox(app, spec, [frozen](GameObject& o) {
+  BoxSetup setup;
+  setup.position = {0, 2};
+  GameObject& box = SpawnBox(app, setup, [frozen](GameObject& o) {
     o.transform().SetEulerAngles({0, 0, 30});
     auto* rb = o.GetComponent<Rigidbody2D>();
     if (frozen) rb->SetConstraints(RigidbodyConstraints2D::FreezeRotation);
@@ -255,9 +255,9 @@ TEST(Rigidbody2DTest, BadMassIsReportedAndIgnored) {
 
 TEST(Rigidbody2DTest, TransformPlacedByGameCodeTeleportsTheBody) {
   Application app;
-  BodySpec spec;
-  spec.gravityScale = 0;
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.gravityScale = 0;
+  GameObject& box = SpawnBox(app, setup);
   Rigidbody2D& rb = BodyOf(box);
   rb.SetVelocity({1, 0});
   StepPhysics(app, 5);
@@ -282,10 +282,10 @@ TEST(Rigidbody2DTest, TransformPlacedByGameCodeTeleportsTheBody) {
 
 TEST(Rigidbody2DTest, BodyTypeChangesAtRunTime) {
   Application app;
-  BodySpec spec;
-  spec.position = {0, 5};
-  spec.type = BodyType::Kinematic;
-  GameObject& box = SpawnBox(app, spec);
+  BoxSetup setup;
+  setup.position = {0, 5};
+  setup.type = BodyType::Kinematic;
+  GameObject& box = SpawnBox(app, setup);
   StepPhysics(app, 25);
   EXPECT_EQ(BodyOf(box).position().y, 5.0f);
   BodyOf(box).SetBodyType(BodyType::Dynamic);
