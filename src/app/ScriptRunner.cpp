@@ -1,14 +1,24 @@
 #include "app/ScriptRunner.h"
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "app/GameSession.h"
 #include "app/StateDump.h"
+#include "data/DataError.h"
+#include "engine/SaveStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
 #include "engine/ui/Button.h"
@@ -47,10 +57,49 @@ void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const
   if (w.size() - 1 < min || w.size() - 1 > max) throw ScriptError(std::string("usage: ") + usage);
 }
 
+// Local time with microseconds, e.g. "2026-12-22T21:32:07.123456".
+std::string IsoLocalTime(engine::SaveStore::DateTime when) {
+  using namespace std::chrono;
+  const auto seconds = floor<std::chrono::seconds>(when);
+  const auto micros = duration_cast<microseconds>(when - seconds).count();
+  const std::time_t t = system_clock::to_time_t(seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[48];
+  const size_t used = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  std::snprintf(text + used, sizeof text - used, ".%06lld", static_cast<long long>(micros));
+  return text;
+}
+
+// The `store` line: every saved key with its value, in key order.
+nlohmann::ordered_json DumpStore(engine::SaveStore& store) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : store.All()) {
+    if (const int* i = std::get_if<int>(&value)) {
+      all[key] = *i;
+    } else if (const bool* b = std::get_if<bool>(&value)) {
+      all[key] = *b;
+    } else if (const auto* when = std::get_if<engine::SaveStore::DateTime>(&value)) {
+      all[key] = IsoLocalTime(*when);
+    } else {
+      nlohmann::ordered_json map = nlohmann::ordered_json::object();
+      for (const auto& [k, v] : std::get<engine::SaveStore::BoolMap>(value)) {
+        map[std::to_string(k)] = v;
+      }
+      all[key] = map;
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
-ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
-    : session_(session), out_(out), err_(err) {}
+ScriptRunner::ScriptRunner(const SessionOptions& options, std::ostream& out, std::ostream& err)
+    : ScriptRunner(std::make_unique<GameSession>(options), out, err) {}
+
+ScriptRunner::ScriptRunner(std::unique_ptr<GameSession> session, std::ostream& out,
+                           std::ostream& err)
+    : session_(std::move(session)), out_(out), err_(err) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -66,7 +115,7 @@ int ScriptRunner::Run(std::istream& script) {
       err_ << "error: line " << number << ": " << e.what() << "\n";
       return 1;
     }
-    if (session_.app().IsQuitRequested()) break;
+    if (session_->app().IsQuitRequested()) break;
   }
   out_.flush();
   return 0;
@@ -75,7 +124,7 @@ int ScriptRunner::Run(std::istream& script) {
 bool ScriptRunner::Execute(const std::string& line) {
   const std::vector<std::string> w = Words(line);
   const std::string& cmd = w[0];
-  engine::Application& app = session_.app();
+  engine::Application& app = session_->app();
   if (cmd == "frames") {
     ExpectArgs(w, 1, 1, "frames N");
     const double n = Number(w[1], "N");
@@ -118,6 +167,15 @@ bool ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "screenshot") {
     ExpectArgs(w, 1, 1, "screenshot FILE");
     Screenshot(w[1]);
+  } else if (cmd == "store") {
+    ExpectArgs(w, 0, 0, "store");
+    out_ << DumpStore(app.saveStore()).dump() << "\n";
+  } else if (cmd == "restart-app") {
+    ExpectArgs(w, 0, 0, "restart-app");
+    RestartApp();
+  } else if (cmd == "kill") {
+    ExpectArgs(w, 0, 0, "kill");
+    Kill();
   } else if (cmd == "quit") {
     ExpectArgs(w, 0, 0, "quit");
     return false;
@@ -128,7 +186,7 @@ bool ScriptRunner::Execute(const std::string& line) {
 }
 
 void ScriptRunner::StepFrames(long count) {
-  engine::Application& app = session_.app();
+  engine::Application& app = session_->app();
   for (long i = 0; i < count && !app.IsQuitRequested(); ++i) {
     app.StepFrame();
     if (releasePointer_) {
@@ -146,7 +204,7 @@ void ScriptRunner::Tap(float refX, float refY) {
   if (refX < 0 || refX > kRefWidth || refY < 0 || refY > kRefHeight) {
     throw ScriptError("tap position must lie on the 640 x 1136 screen");
   }
-  engine::Application& app = session_.app();
+  engine::Application& app = session_->app();
   const engine::Screen& screen = app.screen();
   app.input().PointerDown({refX / kRefWidth * screen.width, refY / kRefHeight * screen.height});
   releasePointer_ = true;
@@ -156,12 +214,40 @@ void ScriptRunner::Screenshot(const std::string& path) {
   if (!renderer_) {
     std::string error;
     auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Offscreen,
-                                              session_.app().screen(), error);
+                                              session_->app().screen(), error);
     if (!backend) throw ScriptError("screenshot: " + error);
-    renderer_ = std::make_unique<engine::Renderer>(session_.app(), std::move(backend));
-    AddGameOverlays(*renderer_, session_.app());
+    renderer_ = std::make_unique<engine::Renderer>(session_->app(), std::move(backend));
+    AddGameOverlays(*renderer_, session_->app());
   }
   if (!renderer_->SaveScreenshot(path)) throw ScriptError("screenshot: cannot write " + path);
+}
+
+// Closes the app as the player would and opens it again on the same save file: the old
+// application (and with it the save store) is gone before the new one starts, and class-level
+// state starts fresh with it.
+void ScriptRunner::RestartApp() {
+  const SessionOptions options = session_->options();
+  renderer_.reset();
+  session_.reset();
+  releasePointer_ = false;
+  releaseKey_ = -1;
+  try {
+    session_ = std::make_unique<GameSession>(options);
+  } catch (const DataError& e) {
+    throw ScriptError(std::string("restart-app: ") + e.what());
+  }
+}
+
+// Ends the process as a crash would: no destructors, no save-store close. Only what was already
+// printed is flushed, so the output up to here is kept.
+void ScriptRunner::Kill() {
+  out_.flush();
+  err_.flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::raise(SIGKILL);
+  std::_Exit(137);
 }
 
 }  // namespace game

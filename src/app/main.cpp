@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
-#include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowRunner.h"
 #include "data/DataError.h"
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
       }
       script = &file;
     }
-    game::GameSession session(cmd.session);
-    game::ScriptRunner runner(session, std::cout, std::cerr);
+    game::ScriptRunner runner(cmd.session, std::cout, std::cerr);
     return runner.Run(*script);
   } catch (const game::DataError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -28,10 +28,9 @@ ScriptRun RunScript(const std::string& script, std::uint64_t seed = 11) {
   SessionOptions options;
   options.seed = seed;
   options.language = "en";
-  GameSession session(options);
   std::istringstream in(script);
   std::ostringstream out, err;
-  ScriptRunner runner(session, out, err);
+  ScriptRunner runner(options, out, err);
   const int status = runner.Run(in);
   return {status, out.str(), err.str()};
 }

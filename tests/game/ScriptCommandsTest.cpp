@@ -1,0 +1,220 @@
+// The script commands that reach past one application: `store` (the save store as a JSON line),
+// `restart-app` (close and reopen on the same save file) and `kill` (die as a crash would, with
+// every save already on disk).
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
+#include "collection/CharacterManager.h"
+#include "engine/Application.h"
+#include "engine/SqliteSaveStore.h"
+
+extern char** environ;
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A save file of its own per test, removed afterwards.
+class ScriptCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("blockhop-commands-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  SessionOptions Options() const {
+    SessionOptions options;
+    options.seed = 11;
+    options.language = "en";
+    options.savePath = (dir_ / "save.db").string();
+    return options;
+  }
+
+  // Runs `script` on `runner`; returns its output and expects success.
+  std::string Run(ScriptRunner& runner, const std::string& script) {
+    std::istringstream in(script);
+    out_.str("");
+    const int status = runner.Run(in);
+    EXPECT_EQ(status, 0) << err_.str();
+    return out_.str();
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(ScriptCommandsTest, StorePrintsEveryKeySortedOnOneLineWithItsTypedValue) {
+  ScriptRunner runner(Options(), out_, err_);
+  Run(runner, "wait 1\n");
+  // 2026-12-22 21:32:07.123456 on this machine's clock, whatever its time zone.
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 22;
+  local.tm_hour = 21;
+  local.tm_min = 32;
+  local.tm_sec = 7;
+  local.tm_isdst = -1;
+  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local)) +
+                    std::chrono::microseconds(123456);
+  engine::SaveStore& store = runner.session().app().saveStore();
+  store.SaveInt("HIGHSCORE", 42);
+  store.SaveBool("ZZ_SOUND", false);
+  store.SaveDateTime("AA_DAILY", when);
+  store.SaveMap("MM_OWNED", {{7, false}, {-3, true}, {0, false}});
+
+  const std::vector<std::string> lines = Lines(Run(runner, "store\n"));
+  ASSERT_EQ(lines.size(), 1u);
+  const nlohmann::ordered_json all = nlohmann::ordered_json::parse(lines[0]);
+  ASSERT_TRUE(all.is_object());
+  EXPECT_EQ(all["HIGHSCORE"], 42);
+  EXPECT_TRUE(all["HIGHSCORE"].is_number_integer());
+  EXPECT_TRUE(all["ZZ_SOUND"].is_boolean());
+  EXPECT_EQ(all["ZZ_SOUND"], false);
+  EXPECT_EQ(all["AA_DAILY"], "2026-12-22T21:32:07.123456");
+  EXPECT_EQ(all["MM_OWNED"].dump(), R"({"-3":true,"0":false,"7":false})");
+
+  // Every key the store holds, the game's own included, in sorted order.
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : all.items()) keys.push_back(key);
+  std::vector<std::string> stored;
+  for (const auto& [key, value] : store.All()) stored.push_back(key);
+  EXPECT_EQ(keys, stored);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST_F(ScriptCommandsTest, RestartAppKeepsTheSaveFileAndStartsClassLevelStateAfresh) {
+  ScriptRunner runner(Options(), out_, err_);
+  const std::vector<std::string> before =
+      Lines(Run(runner, "wait 1\npress StartGame\nwait 1\nstate\n"));
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(before[0])["state"], "Playing");
+  runner.session().app().saveStore().SaveInt("HIGHSCORE", 42);
+  const std::string storeBefore = Run(runner, "store\n");
+
+  const std::vector<std::string> after =
+      Lines(Run(runner, "restart-app\nstate\nstore\nwait 1\nstate\n"));
+  ASSERT_EQ(after.size(), 3u);
+  const nlohmann::json fresh = nlohmann::json::parse(after[0]);
+  EXPECT_EQ(fresh["state"], "Init");
+  EXPECT_EQ(fresh["time"], 0);
+  EXPECT_EQ(fresh["gameCount"], 0);
+  EXPECT_EQ(after[1] + "\n", storeBefore);
+  EXPECT_EQ(nlohmann::json::parse(after[1])["HIGHSCORE"], 42);
+  EXPECT_EQ(nlohmann::json::parse(after[2])["state"], "Prepare");  // and the new one runs on
+
+  // The same start as a first run on that save file: same options, same seed.
+  EXPECT_EQ(runner.session().options().savePath, Options().savePath);
+  EXPECT_EQ(runner.session().options().seed, Options().seed);
+}
+
+TEST_F(ScriptCommandsTest, RestartAppDropsTheScreenshotRendererOfTheOldApplication) {
+  ScriptRunner runner(Options(), out_, err_);
+  const fs::path a = dir_ / "a.png", b = dir_ / "b.png";
+  Run(runner, "wait 1\nscreenshot " + a.string() + "\nrestart-app\nwait 1\nscreenshot " +
+                  b.string() + "\n");
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(b));
+}
+
+struct ChildRun {
+  int status;  // as from waitpid
+  std::string out;
+  std::string err;
+};
+
+// Runs the real blockhop binary with `script` in dir/script.txt, which is also its standard input.
+ChildRun RunBlockhop(const fs::path& dir, const std::vector<std::string>& args,
+                     const std::string& script) {
+  const fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
+  std::ofstream(in) << script;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all = {BLOCKHOP_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, BLOCKHOP_EXE, &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  EXPECT_EQ(spawned, 0) << "cannot start " << BLOCKHOP_EXE;
+  int status = -1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  auto slurp = [](const fs::path& p) {
+    std::ostringstream text;
+    text << std::ifstream(p).rdbuf();
+    return text.str();
+  };
+  return {status, slurp(out), slurp(err)};
+}
+
+TEST_F(ScriptCommandsTest, KillEndsTheProcessAtOnceAndEverySaveIsStillThereNextRun) {
+  const std::string save = (dir_ / "save.db").string();
+  {
+    // An earlier run left a block skin the table does not have: the game writes it back to
+    // the first skin as it starts, so the killed run below has a save of its own.
+    std::string error;
+    auto store = engine::SqliteSaveStore::Open(save, error);
+    ASSERT_TRUE(store) << error;
+    store->SaveInt(CharacterManager::CURRENT_BLOCK_KEY, 99);
+  }
+  // From a file, as reading standard input would flush the output for the kill anyway.
+  const ChildRun killed =
+      RunBlockhop(dir_, {"--headless", "--script", (dir_ / "script.txt").string(), "--save", save},
+                  "wait 1\nstore\nkill\nstate\n");
+  ASSERT_TRUE(WIFSIGNALED(killed.status)) << "status " << killed.status << "\n" << killed.err;
+  EXPECT_EQ(WTERMSIG(killed.status), SIGKILL);
+  const std::vector<std::string> lines = Lines(killed.out);
+  ASSERT_EQ(lines.size(), 1u) << killed.out;  // the store line, and no state after the kill
+  const nlohmann::json stored = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(stored[CharacterManager::CURRENT_BLOCK_KEY], 0);
+
+  const ChildRun next =
+      RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save}, "store\n");
+  ASSERT_TRUE(WIFEXITED(next.status) && WEXITSTATUS(next.status) == 0) << next.err;
+  EXPECT_EQ(nlohmann::json::parse(next.out), stored);
+}
+
+TEST_F(ScriptCommandsTest, TheNewCommandsTakeNoArguments) {
+  for (const char* line : {"store now", "restart-app 2", "kill -9"}) {
+    SCOPED_TRACE(line);
+    std::ostringstream out, err;
+    ScriptRunner runner(Options(), out, err);
+    std::istringstream in(std::string(line) + "\nstate\n");
+    EXPECT_NE(runner.Run(in), 0);
+    EXPECT_THAT(err.str(), ::testing::StartsWith("error: line 1: usage: "));
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
