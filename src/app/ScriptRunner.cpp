@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/GameSession.h"
 #include "app/StateDump.h"
 #include "data/DataError.h"
@@ -176,6 +177,14 @@ bool ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "kill") {
     ExpectArgs(w, 0, 0, "kill");
     Kill();
+  } else if (cmd == "bot") {
+    ExpectArgs(w, 1, 1, "bot perfect|casual|off");
+    if (w[1] == "off") {
+      bot_.reset();
+    } else {
+      bot_ = MakeBot(w[1], session_->options().seed.value_or(1));
+      if (!bot_) throw ScriptError("unknown bot \"" + w[1] + "\" (perfect, casual or off)");
+    }
   } else if (cmd == "quit") {
     ExpectArgs(w, 0, 0, "quit");
     return false;
@@ -188,6 +197,7 @@ bool ScriptRunner::Execute(const std::string& line) {
 void ScriptRunner::StepFrames(long count) {
   engine::Application& app = session_->app();
   for (long i = 0; i < count && !app.IsQuitRequested(); ++i) {
+    if (bot_) bot_->BeforeFrame(app);
     app.StepFrame();
     if (releasePointer_) {
       app.input().PointerUp(app.input().PointerPosition());

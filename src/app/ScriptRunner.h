@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Bot.h"
 #include "app/GameSession.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ class ScriptRunner {
   std::ostream& err_;
   // Draws screenshots of session_'s application, so it goes before the session does.
   std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<Bot> bot_;  // taps for the player when set
   bool releasePointer_ = false;  // the pointer goes up in the frame after a tap
   int releaseKey_ = -1;          // likewise for a key
 };

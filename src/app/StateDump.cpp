@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collection/CharacterManager.h"
+#include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/Application.h"
 #include "play/BlockManager.h"
 #include "play/BlockMovement.h"
+#include "play/CharaCtr.h"
 #include "play/LevelManager.h"
+#include "play/PlayerController.h"
 
 namespace game {
 namespace {
@@ -35,6 +41,38 @@ nlohmann::ordered_json DumpBlocks(engine::Application& app) {
   return out;
 }
 
+nlohmann::ordered_json DumpChara(engine::Application& app) {
+  const PlayerController* player = app.FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  if (!chara) return nullptr;
+  const engine::Vec3 p = chara->transform().position();
+  return {{"x", Round(p.x)}, {"y", Round(p.y)}, {"isGround", chara->isGround()}};
+}
+
+nlohmann::ordered_json DumpMarkers(const BlockManager* blocks) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  if (!blocks) return out;
+  for (const auto& ref : blocks->BlockEffectList) {
+    const BlockEffect* marker = ref.get();
+    if (!marker) continue;
+    const engine::Vec3 p = marker->transform().position();
+    const engine::SpriteRenderer* sprite = marker->_spRdr.get();
+    out.push_back({{"x", Round(p.x)},
+                   {"y", Round(p.y)},
+                   {"justNum", marker->JustNum},
+                   {"glow", Round(sprite ? sprite->GetFloat(BlockEffect::shPropId) : 0)}});
+  }
+  return out;
+}
+
+nlohmann::ordered_json DumpCurrent() {
+  const CharacterManager* c = CharacterManager::Instance();
+  if (!c) return nullptr;
+  return {{"character", c->CurrentCharacterIndex()},
+          {"parts", c->CurrentPartsIndex()},
+          {"block", c->CurrentBlockIndex()}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json DumpState(engine::Application& app) {
@@ -50,6 +88,17 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["blockCreateNum"] = blocks ? blocks->BlockCreateNum() : 0;
   s["timeOut"] = blocks ? Round(blocks->TimeOut()) : 0.0;
   s["blocks"] = DumpBlocks(app);
+  const ScoreManager* score = ScoreManager::Instance();
+  s["score"] = score ? score->Score() : 0;
+  s["highScore"] = score ? score->HighScore() : 0;
+  const CoinManager* coins = CoinManager::Instance();
+  s["coins"] = coins ? coins->Coins() : 0;
+  s["stack"] = PlayerController::PlayerStackProperty().Value();
+  s["combo"] = blocks ? blocks->justCount : 0;
+  s["isPlay"] = PlayerController::isPlay();
+  s["chara"] = DumpChara(app);
+  s["markers"] = DumpMarkers(blocks);
+  s["current"] = DumpCurrent();
   return s;
 }
 

@@ -1,8 +1,12 @@
-// The catalogue: the item tables and the player's current choice in each category. The current
-// indices are not cached: every read comes from the save store, every write goes to it at once.
+// The catalogue: the item tables, the player's current choice in each category and the unlocked
+// flags. The current indices are not cached: every read comes from the save store, every write
+// goes to it at once. Item 0 of each category always counts as unlocked, whatever its flag.
 #pragma once
 
+#include <map>
+
 #include "data/BlockData.h"
+#include "data/CharaData.h"
 #include "engine/Component.h"
 #include "engine/SingleInstance.h"
 
@@ -22,11 +26,28 @@ class CharacterManager : public engine::Component,
   int CurrentBlockIndex() const;
   void SetCurrentBlockIndex(int index);
 
-  const BlockData* blockInfo = nullptr;  // designer-set
+  static constexpr const char* kCharacterUnlockKey = "Character_Unlock";
+  static constexpr const char* kPartsUnlockKey = "Parts_Unlock";
+  static constexpr const char* kBlockUnlockKey = "Block_Unlock";
+
+  // Designer-set tables.
+  const CharaData* charaInfo = nullptr;
+  const PartsData* partsInfo = nullptr;
+  const BlockData* blockInfo = nullptr;
+
+  // Unlocked flag per item index, filled before the first frame.
+  std::map<int, bool> unlockInfoChara;
+  std::map<int, bool> unlockInfoParts;
+  std::map<int, bool> unlockInfoBlock;
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+
+ private:
+  // Loads a map and adds the missing indexes up to `count` as locked, saving when it grew.
+  std::map<int, bool> FillUnlocks(const char* key, size_t count);
 };
 
 }  // namespace game

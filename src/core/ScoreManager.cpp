@@ -1,20 +1,15 @@
 #include "core/ScoreManager.h"
 
+#include "core/ValueEvent.h"
+
 #include "engine/Application.h"
 #include "play/LevelManager.h"
 
 namespace game {
 namespace {
 
-// Each event starts with one empty handler, so raising it never finds it empty.
-engine::Event<int> WithEmptyHandler() {
-  engine::Event<int> e;
-  e.Subscribe([](int) {});
-  return e;
-}
-
-engine::ClassLevel<engine::Event<int>> g_scoreUpdated(WithEmptyHandler);
-engine::ClassLevel<engine::Event<int>> g_highscoreUpdated(WithEmptyHandler);
+ValueEvent g_scoreUpdated(EventWithEmptyHandler);
+ValueEvent g_highscoreUpdated(EventWithEmptyHandler);
 
 }  // namespace
 

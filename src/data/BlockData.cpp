@@ -7,7 +7,9 @@ namespace game {
 BlockData LoadBlockData(const std::string& path, const std::string& assetDir) {
   const JsonTable table(path);
   const nlohmann::json& rows = table.Array("Items");
-  if (rows.empty()) table.Fail("Items", "needs at least one item");
+  if (rows.size() < 2) {
+    table.Fail("Items", "has " + std::to_string(rows.size()) + " items, needs at least 2");
+  }
   BlockData data;
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string where = "Items row " + std::to_string(i);
@@ -15,7 +17,7 @@ BlockData LoadBlockData(const std::string& path, const std::string& assetDir) {
     item.name = table.String(rows[i], where, "name");
     const std::string img = table.String(rows[i], where, "img");
     item.img = engine::LoadSprite(assetDir + "/" + img);
-    if (!item.img) table.Fail(where, "field img: cannot read sprite " + img);
+    if (!item.img) table.Fail(where, "field img: cannot read " + img);
     data.Items.push_back(std::move(item));
   }
   return data;

@@ -1,6 +1,11 @@
 #include "play/BlockManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "collection/CharacterManager.h"
+#include "core/CoinManager.h"
+#include "core/ScoreManager.h"
 #include "core/GameManager.h"
 #include "engine/Application.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -9,6 +14,8 @@
 #include "play/BlockMovement.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "scenery/EffectManager.h"
+#include "scenery/SoundManager.h"
 
 namespace game {
 namespace {
@@ -19,6 +26,22 @@ constexpr engine::Vec3 kCoinLocalPosition{0, 0.5f, 20};
 constexpr engine::Vec3 kMarkerStart{0, -30, 0};
 constexpr engine::Vec3 kClearedBlockPosition{0, -20, 0};
 constexpr float kContinueSpawnDelay = 2.0f;
+constexpr engine::Vec3 kParkedMarkerPosition{0, -20, 0};
+// From this combo on, a perfect landing pays 3 points (bonus 2) and 3 coins.
+constexpr int kLongCombo = 8;
+
+// Points, bonus shown and coins for a landing with combo `justCount` (0 = plain).
+struct Payout {
+  int points;
+  int bonus;  // 0 = no pop-up
+  int coins;
+};
+
+Payout PayoutFor(int justCount) {
+  if (justCount < 1) return {1, 0, 1};
+  if (justCount < kLongCombo) return {2, 1, 2};
+  return {3, 2, 3};
+}
 
 }  // namespace
 
@@ -132,6 +155,92 @@ void BlockManager::OnGameStateChanged(GameState newState, GameState oldState) {
       break;
     default:
       break;
+  }
+}
+
+void BlockManager::LandBlockCheck(BlockProperties& landBlock) {
+  if (landBlock.CharaOn) return;
+  landBlock.CharaOn = true;
+  BlockProperties* below = oldBlockProperties.get();
+  const float ox = below ? below->GetRb()->position().x : 0;
+  const engine::Vec2 landed = landBlock.GetRb()->position();
+  if (std::fabs(ox - landed.x) <= blockSnapRange) {
+    justCount += 1;
+    landBlock.GetRb()->SetPosition({ox, landed.y});
+    if (justCount == 1) {
+      if (below) PlaceMarker(0, *below, 0);
+      PlaceMarker(1, landBlock, 1);
+    } else {
+      PlaceMarker(justCount % kMarkerCount, landBlock, justCount);
+    }
+    CoinGetCheck(landBlock);
+    ScoreCheck();
+    OnPerfectEffectAction(landBlock);
+  } else {
+    justCount = 0;
+    CoinGetCheck(landBlock);
+    ScoreCheck();
+    ParkMarkers();
+  }
+  // The block below stays where it stands, out of the simulation, until it is reused.
+  if (below) {
+    below->GetRb()->SetSimulated(false);
+    BlockPool.push_back(oldBlockProperties);
+  }
+  if (!MovingBlockList.empty()) MovingBlockList.pop_front();
+  oldBlockProperties = &landBlock;
+}
+
+void BlockManager::PlaceMarker(int index, const BlockProperties& on, int justNum) {
+  BlockEffect* marker = BlockEffectList[index].get();
+  if (!marker) return;
+  const engine::Vec2 p = on.GetRb()->position();
+  marker->transform().SetPosition({p.x, p.y, 0});
+  marker->JustNum = justNum;
+}
+
+void BlockManager::ParkMarkers() {
+  for (auto& ref : BlockEffectList) {
+    if (BlockEffect* marker = ref.get()) {
+      marker->JustNum = 0;
+      marker->transform().SetPosition(kParkedMarkerPosition);
+    }
+  }
+}
+
+void BlockManager::CoinGetCheck(BlockProperties& landBlock) {
+  if (!CoinFlg) return;
+  if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(PayoutFor(justCount).coins);
+  if (EffectManager* effects = EffectManager::Instance()) {
+    effects->CoinGetEffect({0, landBlock.transform().position().y + blockHeight * 0.5f, 20});
+  }
+  CoinFlg = false;
+}
+
+void BlockManager::ScoreCheck() {
+  const Payout pay = PayoutFor(justCount);
+  if (pay.bonus > 0) {
+    if (EffectManager* effects = EffectManager::Instance()) effects->JustEffectScore(pay.bonus);
+  }
+  if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(pay.points);
+}
+
+void BlockManager::OnPerfectEffectAction(BlockProperties& landBlock) {
+  if (EffectManager* effects = EffectManager::Instance()) {
+    effects->BlockJustFx(landBlock.transform(), landBlock.getHeight(), justCount);
+  }
+  // Highest combo number first; equal numbers keep list order.
+  std::vector<BlockEffect*> markers;
+  for (auto& ref : BlockEffectList) {
+    if (ref) markers.push_back(ref.get());
+  }
+  std::stable_sort(markers.begin(), markers.end(),
+                   [](const BlockEffect* a, const BlockEffect* b) { return a->JustNum > b->JustNum; });
+  for (BlockEffect* marker : markers) marker->JustEffect();
+
+  if (SoundManager* sounds = SoundManager::Instance(); sounds && !sounds->justBlock.empty()) {
+    const int entry = std::min<int>(justCount, static_cast<int>(sounds->justBlock.size())) - 1;
+    sounds->PlaySound(sounds->justBlock[entry], false, true, 1.0f);
   }
 }
 

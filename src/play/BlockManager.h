@@ -30,6 +30,10 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   float BlockTotalHeight() const { return blockHeight * (1 + _blockCreateNum); }
   int BlockCreateNum() const { return _blockCreateNum; }
   bool BlockCreateAllow() const { return _blockCreateAllow; }
+
+  // The landing judgement: plain or perfect, the combo, score and coins, the glow markers, and
+  // the block below goes back to the pool. A block counts once.
+  void LandBlockCheck(BlockProperties& landBlock);
   float TimeOut() const { return timeOut; }
   float TimeElapsed() const { return timeElapsed; }
 
@@ -66,6 +70,11 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   void CreateBlock();
   BlockProperties& TakeBlock();
   void ClearMovingBlocks();
+  void CoinGetCheck(BlockProperties& landBlock);
+  void ScoreCheck();
+  void OnPerfectEffectAction(BlockProperties& landBlock);
+  void PlaceMarker(int index, const BlockProperties& on, int justNum);
+  void ParkMarkers();
 
   float blockHeight = 0;
   int _blockCreateNum = 0;

@@ -1,6 +1,14 @@
 #include "play/PlayerController.h"
 
+#include "collection/CharacterManager.h"
+#include "core/GameManager.h"
+#include "engine/Application.h"
 #include "engine/ClassLevel.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "play/CharaCtr.h"
+#include "scenery/SoundManager.h"
 
 namespace game {
 namespace {
@@ -10,6 +18,19 @@ engine::ClassLevel<std::shared_ptr<engine::ObservableInt>> g_stack(
     [] { return std::make_shared<engine::ObservableInt>(0); });
 engine::ClassLevel<engine::Event<>> g_died;
 engine::ClassLevel<engine::Event<>> g_landed;
+
+constexpr float kPlayDelay = 0.6f;
+constexpr float kRigHideDelay = 3.0f;
+constexpr engine::Vec3 kRigHangingPosition{0, -5, 0};
+
+// A stored index outside its table falls back to 0, which is saved.
+template <class Get, class Set>
+int CheckedIndex(Get get, Set set, size_t count) {
+  const int index = get();
+  if (index >= 0 && index < static_cast<int>(count)) return index;
+  set(0);
+  return 0;
+}
 
 }  // namespace
 
@@ -25,9 +46,92 @@ void PlayerController::CharaDead() {
 
 void PlayerController::CharaLandBlock() { PlayerLandBlockCall().Raise(); }
 
+void PlayerController::OnEnable() {
+  stateSubscription_ = GameManager::GameStateChanged().Subscribe(
+      [this](GameState next, GameState old) { OnGameStateChanged(next, old); });
+}
+
+void PlayerController::OnDisable() {
+  GameManager::GameStateChanged().Unsubscribe(stateSubscription_);
+}
+
 void PlayerController::Start() {
+  if (engine::GameObject* base = _keitoBasePos.get()) {
+    const engine::Camera* camera = engine::Camera::Main(app());
+    const float top = camera ? camera->ViewportToWorldPoint({1, 1, 0}).y : 0;
+    base->transform().SetPosition({0, top, 0});
+  }
+  BuildCharacter();
   // Subscribers of the previous holder are not carried over.
   *g_stack = std::make_shared<engine::ObservableInt>(0);
+}
+
+void PlayerController::BuildCharacter() {
+  CharacterManager* catalogue = CharacterManager::Instance();
+  if (!catalogue || !catalogue->charaInfo || catalogue->charaInfo->Items.empty()) return;
+  const auto& characters = catalogue->charaInfo->Items;
+  const int chara = CheckedIndex([&] { return catalogue->CurrentCharacterIndex(); },
+                                 [&](int i) { catalogue->SetCurrentCharacterIndex(i); },
+                                 characters.size());
+  engine::GameObject& body = app().Instantiate(characters[chara].obj, &gameObject());
+  charaCtr = body.GetComponent<CharaCtr>();
+  if (CharaCtr* c = charaCtr.get()) c->RbSwitch(false);
+  PlaceAtTip();
+
+  if (!catalogue->partsInfo) return;
+  const auto& parts = catalogue->partsInfo->Items;
+  const int part = CheckedIndex([&] { return catalogue->CurrentPartsIndex(); },
+                                [&](int i) { catalogue->SetCurrentPartsIndex(i); }, parts.size());
+  if (part >= 1) {
+    engine::GameObject& worn = app().Instantiate(parts[part].obj, &body);
+    worn.transform().SetLocalPosition({0, 0, 0});
+  }
+}
+
+void PlayerController::PlaceAtTip() {
+  CharaCtr* chara = charaCtr.get();
+  const engine::GameObject* tip = _keitoTip.get();
+  if (!chara) return;
+  chara->transform().SetPosition({0, tip ? tip->transform().position().y : 0, 0});
+  chara->transform().SetEulerAngles({0, 0, 0});
+}
+
+void PlayerController::Update() {
+  CharaCtr* chara = charaCtr.get();
+  if (isPlay() && chara && app().input().IsTapPressed() && chara->isGround()) chara->JumpStart();
+}
+
+void PlayerController::OnGameStateChanged(GameState newState, GameState) {
+  if (newState == GameState::Playing) {
+    DropStart();
+  } else if (newState == GameState::Continue) {
+    BringBack();
+  }
+}
+
+void PlayerController::DropStart() {
+  if (CharaCtr* chara = charaCtr.get()) chara->StartShake();
+  if (engine::Animator* rig = _keitoAnim.get()) rig->SetTrigger("drop");
+  PlayEffect(&SoundManager::startShake);
+  if (dropSequence_) dropSequence_->Kill();
+  dropSequence_ = engine::Tweens::NewSequence(app());
+  dropSequence_->SetLink(gameObject());
+  dropSequence_->AppendInterval(kPlayDelay);
+  dropSequence_->AppendCallback([] { isPlay() = true; });
+  dropSequence_->AppendInterval(kRigHideDelay);
+  dropSequence_->AppendCallback([this] {
+    if (engine::Animator* rig = _keitoAnim.get()) rig->gameObject().SetActive(false);
+  });
+}
+
+void PlayerController::BringBack() {
+  CharaCtr* chara = charaCtr.get();
+  if (chara) chara->gameObject().SetActive(true);
+  if (engine::Animator* rig = _keitoAnim.get()) {
+    rig->transform().SetLocalPosition(kRigHangingPosition);
+    rig->gameObject().SetActive(true);
+  }
+  PlaceAtTip();
 }
 
 }  // namespace game

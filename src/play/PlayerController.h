@@ -1,14 +1,26 @@
-// The player's side of the stacking play: the run's stack count and the class-level events
-// through which the game learns that the character landed on a new block or died.
+// The player's side of the stacking play. Builds the chosen character (with its accessory) at the
+// tip of the drop rig, lets it drop when play starts, turns taps into jumps, and owns the run's
+// stack count and the class-level events through which the game learns that the character
+// landed on a new block or died. On a continue it brings the character back to the rig.
 #pragma once
 
 #include <memory>
 
+#include "core/GameState.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/GameObject.h"
 #include "engine/Observable.h"
+#include "engine/Ref.h"
+#include "engine/tween/Sequence.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace game {
+
+class CharaCtr;
 
 class PlayerController : public engine::Component {
  public:
@@ -24,8 +36,29 @@ class PlayerController : public engine::Component {
   // Called by the character body after a landing on a new block.
   static void CharaLandBlock();
 
+  CharaCtr* Chara() const { return charaCtr.get(); }
+
+  // Designer-set: the rig's top anchor, its animated part (trigger "drop"), and its tip.
+  engine::Ref<engine::GameObject> _keitoBasePos;
+  engine::Ref<engine::Animator> _keitoAnim;
+  engine::Ref<engine::GameObject> _keitoTip;
+
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
+  void Update() override;
+
+ private:
+  void OnGameStateChanged(GameState newState, GameState oldState);
+  void BuildCharacter();
+  void PlaceAtTip();
+  void DropStart();
+  void BringBack();
+
+  engine::Ref<CharaCtr> charaCtr;
+  engine::SequencePtr dropSequence_;
+  engine::SubscriptionId stateSubscription_ = 0;
 };
 
 }  // namespace game

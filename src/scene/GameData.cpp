@@ -1,6 +1,7 @@
 #include "scene/GameData.h"
 
 #include "data/DataError.h"
+#include "scene/Templates.h"
 
 namespace game {
 namespace {
@@ -18,10 +19,15 @@ GameData LoadGameData(const std::string& assetDir) {
   data.assetDir = assetDir;
   data.level = LoadLevelData(assetDir + "/data/level.json");
   data.blocks = LoadBlockData(assetDir + "/data/blocks.json", assetDir);
+  data.characters = LoadCharaData(assetDir + "/data/characters.json", assetDir);
+  data.parts = LoadPartsData(assetDir + "/data/parts.json", assetDir);
   data.sprites.title = RequireSprite(assetDir, "sprites/ui/title_ja.svg");
   data.sprites.titleEn = RequireSprite(assetDir, "sprites/ui/title_en.svg");
   data.sprites.button = RequireSprite(assetDir, "sprites/ui/button.svg");
   data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
+  data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
+  data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
+  AttachTemplates(data);
   return data;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/BlockData.h"
+#include "data/CharaData.h"
 #include "data/LevelData.h"
 #include "engine/render/Sprite.h"
 
@@ -15,12 +16,16 @@ struct GameSprites {
   engine::SpritePtr titleEn;   // the title for every other language
   engine::SpritePtr button;    // a large rounded button face
   engine::SpritePtr ground;    // the ground at the foot of the tower
+  engine::SpritePtr coin;      // the coin some blocks carry
+  engine::SpritePtr rig;       // the rope the character hangs from before play
 };
 
 struct GameData {
   std::string assetDir;
   LevelData level;
   BlockData blocks;
+  CharaData characters;  // templates filled by the scene
+  PartsData parts;
   GameSprites sprites;
 };
 

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "collection/CharacterManager.h"
+#include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
 #include "engine/Application.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,9 +21,13 @@
 #include "engine/ui/UiDrawing.h"
 #include "engine/ui/UiSystem.h"
 #include "play/BlockManager.h"
+#include "play/CameraController.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "scene/Animations.h"
 #include "scene/Templates.h"
+#include "scenery/EffectManager.h"
+#include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
 #include "screens/UIManager.h"
 
@@ -85,6 +91,33 @@ void BuildCamera(engine::Application& app) {
     auto& camera = o.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
     camera.backgroundColor = kSkyColour;
+    o.AddComponent<CameraController>();
+  });
+}
+
+// The player controller with its drop rig: a top anchor (moved to the screen's top edge at
+// start), the animated rope hanging 5 units below it, and the rope's tip.
+GameObject& BuildPlayer(engine::Application& app, const GameData& data) {
+  return app.Spawn("PlayerController", [&](GameObject& o) {
+    auto& player = o.AddComponent<PlayerController>();
+    GameObject& base = o.CreateChild("KeitoBase");
+    GameObject& rig = base.CreateChild("KeitoAnim");
+    rig.transform().SetLocalPosition({0, -5, 0});
+    auto& animator = rig.AddComponent<engine::Animator>();
+    animator.controller = RigAnimations();
+    GameObject& rope = rig.CreateChild("Rope");
+    const float ropeHeight = data.sprites.rig->height();
+    const float stretch = 6 / ropeHeight;  // the rope reaches above the screen's top
+    rope.transform().SetLocalScale({1, stretch, 1});
+    rope.transform().SetLocalPosition({0, ropeHeight * stretch / 2, 0});
+    auto& sprite = rope.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = data.sprites.rig;
+    sprite.sortingOrder = kRigOrder;
+    GameObject& tip = rig.CreateChild("KeitoTip");
+    tip.transform().SetLocalPosition({0, -0.35f, 0});
+    player._keitoBasePos = &base;
+    player._keitoAnim = &animator;
+    player._keitoTip = &tip;
   });
 }
 
@@ -147,9 +180,10 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
 void BuildGameScene(engine::Application& app, const GameData& data) {
   BuildCamera(app);
 
-  GameObject& player = app.Spawn("PlayerController", [](GameObject& o) {
-    o.AddComponent<PlayerController>();
-  });
+  app.Spawn("SoundManager", [](GameObject& o) { o.AddComponent<SoundManager>(); });
+  app.Spawn("EffectManager", [](GameObject& o) { o.AddComponent<EffectManager>(); });
+  app.Spawn("CoinManager", [](GameObject& o) { o.AddComponent<CoinManager>(); });
+  GameObject& player = BuildPlayer(app, data);
   app.Spawn("GameManager", [&](GameObject& o) {
     auto& game = o.AddComponent<GameManager>();
     game.targetFrameRate = kTargetFrameRate;
@@ -160,7 +194,10 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     o.AddComponent<LevelManager>().levelData = &data.level;
   });
   app.Spawn("CharacterManager", [&](GameObject& o) {
-    o.AddComponent<CharacterManager>().blockInfo = &data.blocks;
+    auto& catalogue = o.AddComponent<CharacterManager>();
+    catalogue.charaInfo = &data.characters;
+    catalogue.partsInfo = &data.parts;
+    catalogue.blockInfo = &data.blocks;
   });
 
   const auto blockTemplate = BlockTemplate(data);
@@ -172,6 +209,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     blocks.firstBlock = &first;
     blocks.blockPrefab = blockTemplate;
     blocks.effectBlockBase = MarkerTemplate(data);
+    blocks.blockOnCoin = CoinTemplate(data);
   });
   BuildGround(app, data, first.getHeight());
 

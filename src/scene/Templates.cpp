@@ -1,10 +1,16 @@
 #include "scene/Templates.h"
 
+#include "collection/PartsCtr.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "play/BlockMovement.h"
+#include "play/CharaCtr.h"
+#include "play/CoinController.h"
+#include "play/CoinCtr.h"
+#include "scene/Animations.h"
 
 namespace game {
 
@@ -39,6 +45,73 @@ engine::TemplateOf<BlockEffect> MarkerTemplate(const GameData& data) {
             auto& marker = root.AddComponent<BlockEffect>();
             marker._spRdr = &sprite;
           }};
+}
+
+engine::Template CoinTemplate(const GameData& data) {
+  const engine::SpritePtr sprite = data.sprites.coin;
+  return {"Coin", [sprite](engine::GameObject& root) {
+            engine::BoxCollider2DDef trigger;
+            trigger.size = {sprite->width(), sprite->height()};
+            trigger.isTrigger = true;
+            root.AddComponent<engine::BoxCollider2D>(trigger);
+            root.AddComponent<CoinCtr>();
+            // The picture spins and bobs; the pickup stays on the block.
+            engine::GameObject& visual = root.CreateChild("Visual");
+            auto& renderer = visual.AddComponent<engine::SpriteRenderer>();
+            renderer.sprite = sprite;
+            renderer.sortingOrder = kCoinOrder;
+            visual.AddComponent<CoinController>();
+          }};
+}
+
+engine::Template CharacterTemplate(const engine::SpritePtr& sprite) {
+  return {"Chara", [sprite](engine::GameObject& root) {
+            root.SetTag(CharaCtr::kTag);
+            engine::Rigidbody2DDef bodyDef;
+            bodyDef.mass = kCharaMass;
+            bodyDef.gravityScale = kCharaGravityScale;
+            bodyDef.constraints = engine::RigidbodyConstraints2D::FreezePositionX |
+                                  engine::RigidbodyConstraints2D::FreezeRotation;
+            auto& body = root.AddComponent<engine::Rigidbody2D>(bodyDef);
+            // A little narrower than the picture, feet on its bottom edge.
+            const float w = sprite->width();
+            const float h = sprite->height();
+            engine::BoxCollider2DDef box;
+            box.size = {w * 0.7f, h * 0.92f};
+            box.offset = {0, -h * 0.04f};
+            box.friction = 0;
+            root.AddComponent<engine::BoxCollider2D>(box);
+
+            engine::GameObject& picture = root.CreateChild("Body");
+            auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
+            renderer.sprite = sprite;
+            renderer.sortingOrder = kCharaOrder;
+            // The foot point sits a hair above the collider's bottom: a landing contact may be
+            // reported with the feet a few hundredths inside the block's top.
+            engine::GameObject& foot = root.CreateChild("Foot");
+            foot.transform().SetLocalPosition({0, -h * 0.5f + 0.05f, 0});
+
+            auto& animator = root.AddComponent<engine::Animator>();
+            animator.controller = CharacterAnimations();
+            auto& chara = root.AddComponent<CharaCtr>();
+            chara._rb = &body;
+            chara._animator = &animator;
+            chara._footTf = &foot;
+          }};
+}
+
+engine::Template PartsTemplate(const engine::SpritePtr& sprite) {
+  return {"Parts", [sprite](engine::GameObject& root) {
+            auto& renderer = root.AddComponent<engine::SpriteRenderer>();
+            renderer.sprite = sprite;
+            renderer.sortingOrder = kPartsOrder;
+            root.AddComponent<PartsCtr>()._partsSpr.emplace_back(&renderer);
+          }};
+}
+
+void AttachTemplates(GameData& data) {
+  for (auto& item : data.characters.Items) item.obj = CharacterTemplate(item.sprite);
+  for (auto& item : data.parts.Items) item.obj = PartsTemplate(item.sprite);
 }
 
 }  // namespace game

@@ -8,11 +8,26 @@
 
 namespace game {
 
-// Sorting orders of world sprites: blocks, their glow markers on top.
+// Sorting orders of world sprites, back to front.
+inline constexpr int kRigOrder = 5;
 inline constexpr int kBlockOrder = 10;
 inline constexpr int kMarkerOrder = 11;
+inline constexpr int kCoinOrder = 15;
+inline constexpr int kCharaOrder = 20;
+inline constexpr int kPartsOrder = 21;
+
+// Physics of the character: with gravity scale 3.2 a jump impulse of 12 on mass 1 rises about
+// 2.3 units (almost three block heights), is above one block height for 0.62 s, and lands
+// 0.76 s after the take-off.
+inline constexpr float kCharaMass = 1;
+inline constexpr float kCharaGravityScale = 3.2f;
 
 engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data);
 engine::TemplateOf<BlockEffect> MarkerTemplate(const GameData& data);
+engine::Template CoinTemplate(const GameData& data);
+engine::Template CharacterTemplate(const engine::SpritePtr& sprite);
+engine::Template PartsTemplate(const engine::SpritePtr& sprite);
+// Gives every character and accessory item its template.
+void AttachTemplates(GameData& data);
 
 }  // namespace game

@@ -12,6 +12,8 @@ namespace {
 
 class BlockManagerTest : public SceneFixture {
  protected:
+  BlockManagerTest() { WithoutCharacter(); }
+
   // Steps until the block count grows; returns the seconds that took (or -1 after `limit`).
   double UntilSpawn(double limit = 10) {
     const int before = blocks().BlockCreateNum();

@@ -17,6 +17,7 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/GameData.h"
+#include "scene/Templates.h"
 
 namespace game::testing {
 
@@ -46,9 +47,14 @@ class SceneFixture : public ::testing::Test {
     data_.blocks.Items = {{"Plain", TestSprite(160, 80)}, {"Other", TestSprite(160, 80)}};
     data_.level = UniformLevels(1.0f, 2.0f, 2.0f, 3.0f);
     data_.sprites = {TestSprite(600, 240), TestSprite(600, 240), TestSprite(400, 130),
-                     TestSprite(1000, 300)};
+                     TestSprite(1000, 300), TestSprite(40, 40), TestSprite(60, 400)};
+    data_.characters.Items = {{"One", TestSprite(80, 80), {}}, {"Two", TestSprite(80, 80), {}}};
+    data_.parts.Items = {{"None", TestSprite(80, 80), {}}, {"Hat", TestSprite(80, 80), {}}};
+    AttachTemplates(data_);
   }
 
+  // The block stream alone, without a character to strike or land.
+  void WithoutCharacter() { data_.characters.Items.clear(); }
   // Builds the scene; call after adjusting data_ or the save store.
   void Build(std::uint64_t seed = 7);
   void StartPlaying() {

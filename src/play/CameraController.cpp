@@ -1,0 +1,26 @@
+#include "play/CameraController.h"
+
+#include "engine/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "play/BlockManager.h"
+#include "play/PlayerController.h"
+
+namespace game {
+
+void CameraController::OnEnable() {
+  landSubscription_ = PlayerController::PlayerLandBlockCall().Subscribe([this] { Lift(); });
+}
+
+void CameraController::OnDisable() {
+  PlayerController::PlayerLandBlockCall().Unsubscribe(landSubscription_);
+}
+
+void CameraController::Lift() {
+  const BlockManager* blocks = BlockManager::Instance();
+  if (!blocks) return;
+  engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), kLiftSeconds)
+      ->SetRelative(true)
+      ->SetEase(engine::Ease::OutExpo);
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+// Lifts the play camera by one block height each time the character lands on a new block, so the
+// top of the tower stays at the same place on the screen while the tower grows.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace game {
+
+class CameraController : public engine::Component {
+ public:
+  static constexpr float kLiftSeconds = 0.3f;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Lift();
+
+  engine::SubscriptionId landSubscription_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#include "play/CharaCtr.h"
+
+#include "engine/Application.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/tween/Tweens.h"
+#include "play/BlockManager.h"
+#include "play/BlockMovement.h"
+#include "play/BlockProperties.h"
+#include "play/PlayerController.h"
+#include "scenery/EffectManager.h"
+#include "scenery/SoundManager.h"
+
+namespace game {
+namespace {
+
+constexpr float kDropDelay = 0.6f;
+constexpr float kBodyOffAfterStrike = 2.0f;
+
+}  // namespace
+
+void CharaCtr::RbSwitch(bool b) {
+  engine::Rigidbody2D* rb = _rb.get();
+  if (!rb) return;
+  rb->SetSimulated(b);
+  if (b) {
+    rb->SetConstraints(engine::RigidbodyConstraints2D::FreezePositionX |
+                       engine::RigidbodyConstraints2D::FreezeRotation);
+  } else {
+    rb->SetVelocity({0, 0});
+  }
+}
+
+void CharaCtr::StartShake() {
+  if (engine::Animator* animator = _animator.get()) animator->SetTrigger("Start");
+  engine::Tweens::DelayedCall(gameObject(), kDropDelay, [this] {
+    RbSwitch(true);
+    transform().SetEulerAngles({0, 0, 0});
+  });
+}
+
+void CharaCtr::JumpStart() {
+  isGround_ = false;
+  _jumpAllow = true;
+  SetJumpAnimation(true);
+}
+
+void CharaCtr::SetJumpAnimation(bool jumping) {
+  if (engine::Animator* animator = _animator.get()) animator->SetBool("Jump", jumping);
+}
+
+void CharaCtr::FixedUpdate() {
+  if (!_jumpAllow) return;
+  PlayEffect(&SoundManager::charaJump);
+  if (engine::Rigidbody2D* rb = _rb.get()) {
+    rb->AddForce({0, jumpForce}, engine::ForceMode2D::Impulse);
+  }
+  _jumpAllow = false;
+}
+
+void CharaCtr::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  engine::GameObject* other = collision.gameObject;
+  if (!PlayerController::isPlay() || !other || !other->CompareTag(BlockProperties::kTag)) return;
+  BlockProperties* block = other->GetComponentInParent<BlockProperties>();
+  if (!block) return;
+  isGround_ = true;
+  SetJumpAnimation(false);
+  // Every touched block stops, whether it is landed on or strikes.
+  if (BlockMovement* mover = block->GetBlockMovement()) mover->SetShouldMove(false);
+
+  const engine::GameObject* foot = _footTf.get();
+  const float footY = foot ? foot->transform().position().y : transform().position().y;
+  const float topY = block->transform().position().y + 0.5f * block->getHeight();
+  if (footY >= topY) {
+    LandOn(*block);
+  } else {
+    StruckBy(*block);
+  }
+}
+
+void CharaCtr::LandOn(BlockProperties& block) {
+  PlayEffect(&SoundManager::charaOnBlock);
+  if (block.CharaOn) return;  // the current top again, after a jump that met no new block
+  engine::ObservableInt& stack = PlayerController::PlayerStackProperty();
+  stack.SetValue(stack.Value() + 1);
+  if (BlockManager* blocks = BlockManager::Instance()) blocks->LandBlockCheck(block);
+  if (EffectManager* effects = EffectManager::Instance()) effects->StackShow(stack.Value());
+  PlayerController::CharaLandBlock();
+}
+
+void CharaCtr::StruckBy(BlockProperties& block) {
+  PlayEffect(&SoundManager::blockHit);
+  engine::Rigidbody2D* rb = _rb.get();
+  if (rb) {
+    rb->SetConstraints(engine::RigidbodyConstraints2D::None);
+    const BlockMovement* mover = block.GetBlockMovement();
+    const float direction = mover && mover->direction < 1 ? -1.0f : 1.0f;
+    rb->AddForce({kStrikeImpulse * direction, 0}, engine::ForceMode2D::Impulse);
+  }
+  PlayerController::CharaDead();
+  engine::Tweens::DelayedCall(gameObject(), kBodyOffAfterStrike, [this] { RbSwitch(false); });
+}
+
+}  // namespace game

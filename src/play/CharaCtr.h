@@ -1,0 +1,50 @@
+// The character body: switches the character's rigid body on and off, applies the jump impulse
+// in the physics step after a tap, and decides on contact with a block whether the character
+// landed on top of it or was struck from the side. The only place where the game decides
+// between success and death.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Rigidbody2D;
+}  // namespace engine
+
+namespace game {
+
+class CharaCtr : public engine::Component {
+ public:
+  static constexpr const char* kTag = "Player";
+  static constexpr float kStrikeImpulse = 12;
+
+  // On: simulated, x and rotation frozen. Off: out of the simulation, velocity zero.
+  void RbSwitch(bool b);
+  // The shake before the drop; the body is switched on 0.6 s later.
+  void StartShake();
+  // Requests a jump, applied in the next physics step.
+  void JumpStart();
+  bool isGround() const { return isGround_; }
+
+  // Designer-set.
+  engine::Ref<engine::Rigidbody2D> _rb;
+  engine::Ref<engine::Animator> _animator;
+  engine::Ref<engine::GameObject> _footTf;  // a point at the feet
+  float jumpForce = 12;
+
+ protected:
+  void FixedUpdate() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+ private:
+  void LandOn(class BlockProperties& block);
+  void StruckBy(BlockProperties& block);
+  void SetJumpAnimation(bool jumping);
+
+  bool isGround_ = true;
+  bool _jumpAllow = false;
+};
+
+}  // namespace game

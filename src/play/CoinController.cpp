@@ -1,0 +1,81 @@
+#include "play/CoinController.h"
+
+#include <algorithm>
+
+#include "core/CoinManager.h"
+#include "engine/Application.h"
+#include "engine/Math.h"
+#include "engine/physics/Collider2D.h"
+
+namespace game {
+namespace {
+
+constexpr float kSpinDegreesPerFrame = 2;
+constexpr float kBounceSeconds = 1.0f;
+constexpr float kBobHeight = 0.5f;
+constexpr float kFlySeconds = 0.5f;
+constexpr float kFlyHeight = 10;
+
+}  // namespace
+
+void CoinController::Start() {
+  StartRoutine(Spin());
+  StartRoutine(Bob());
+}
+
+void CoinController::SetWorldY(float y) {
+  const engine::Vec3 p = transform().position();
+  transform().SetPosition({p.x, y, p.z});
+}
+
+engine::Routine CoinController::Spin() {
+  for (;;) {
+    const engine::Vec3 e = transform().localEulerAngles();
+    transform().SetLocalEulerAngles({e.x, e.y + kSpinDegreesPerFrame, e.z});
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine CoinController::Bob() {
+  const float half = kBounceSeconds / 2;
+  while (!stop) {
+    const float startY = transform().position().y;
+    const float endY = startY + kBobHeight;
+    for (float t = 0; t < half;) {
+      if (stop) co_return;
+      t += app().time().deltaTime();
+      SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / half)));
+      co_await engine::NextFrame{};
+    }
+    for (float r = 0; r < half;) {
+      if (stop) co_return;
+      r += app().time().deltaTime();
+      SetWorldY(engine::Lerp(endY, startY, engine::Clamp01(r / half)));
+      co_await engine::NextFrame{};
+    }
+  }
+}
+
+void CoinController::GoUp() {
+  stop = true;
+  StartRoutine(FlyAway());
+}
+
+engine::Routine CoinController::FlyAway() {
+  const float startY = transform().position().y;
+  const float endY = startY + kFlyHeight;
+  for (float t = 0; t < kFlySeconds;) {
+    t += app().time().deltaTime();
+    SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
+    co_await engine::NextFrame{};
+  }
+  // Parked under the coin wallet, ready to be used again.
+  // Deactivated last: that ends this routine.
+  engine::GameObject& coin = gameObject();
+  if (auto* collider = coin.GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
+  coin.transform().SetPosition({0, 0, 0});
+  if (CoinManager* wallet = CoinManager::Instance()) coin.SetParent(&wallet->gameObject());
+  coin.SetActive(false);
+}
+
+}  // namespace game
