@@ -59,6 +59,16 @@ engine::RectTransform& Place(GameObject& o, Vec2 position, Vec2 size) {
   return rect;
 }
 
+// A rect pinned to a corner or edge of its parent: anchor and pivot at `corner` (fractions, y up).
+engine::RectTransform& Pin(GameObject& o, Vec2 corner, Vec2 position, Vec2 size) {
+  auto& rect = o.AddComponent<engine::RectTransform>();
+  rect.SetAnchors(corner, corner);
+  rect.SetPivot(corner);
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(size);
+  return rect;
+}
+
 engine::Text& AddLabel(GameObject& parent, const std::string& name, const std::string& text,
                        Vec2 position, Vec2 size, float fontSize, engine::Color colour) {
   GameObject& o = parent.CreateChild(name);
@@ -130,12 +140,47 @@ void BuildGround(engine::Application& app, const GameData& data, float blockHeig
   });
 }
 
+// The header: best score at the top left, coins at the top right; the run's score in large
+// type below them (its own object, shown only in play and on the game-over screen).
+void BuildHeader(GameObject& canvas, const GameData& data, UIManager& ui) {
+  GameObject& header = canvas.CreateChild("GroupHeaderUI");
+  Stretch(header);
+  GameObject& best = header.CreateChild("Best");
+  Pin(best, {0, 1}, {24, -20}, {280, 90});
+  AddLabel(best, "BestCaption", "BEST", {0, 22}, {280, 36}, 26, kLabelColour).alignment =
+      engine::TextAlign::MiddleLeft;
+  engine::Text& bestValue = AddLabel(best, "BestScore", "0", {0, -18}, {280, 50}, 44, kLabelColour);
+  bestValue.alignment = engine::TextAlign::MiddleLeft;
+  ui.bestScore = &bestValue;
+
+  GameObject& coins = header.CreateChild("Coins");
+  Pin(coins, {1, 1}, {-24, -20}, {280, 90});
+  GameObject& icon = coins.CreateChild("CoinIcon");
+  Pin(icon, {1, 0.5f}, {0, 0}, {56, 56});
+  icon.AddComponent<engine::Image>().sprite = data.sprites.coin;
+  engine::Text& coinValue = AddLabel(coins, "CoinText", "0", {-40, 0}, {190, 56}, 44, kLabelColour);
+  coinValue.alignment = engine::TextAlign::MiddleRight;
+  ui.coinText = &coinValue;
+  ui._groupHeaderUI = &header;
+
+  GameObject& scoreObject = canvas.CreateChild("Score");
+  Pin(scoreObject, {0.5f, 1}, {0, -120}, {600, 150});
+  auto& score = scoreObject.AddComponent<engine::Text>();
+  score.text = "0";
+  score.fontSize = 120;
+  score.color = engine::Color::White();
+  ui.score = &score;
+}
+
 void BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
     canvas.AddComponent<engine::Canvas>();
     Stretch(canvas);
     auto& ui = canvas.AddComponent<UIManager>();
+
+    ui.mainCanvas = &canvas;
+    BuildHeader(canvas, data, ui);
 
     GameObject& start = canvas.CreateChild("GroupStartUI");
     Stretch(start);

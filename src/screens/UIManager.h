@@ -1,6 +1,6 @@
-// The main screen canvas: switches the screen groups in step with the game state and is the
-// target of the screen buttons (start, restart). Its operations are bound to buttons in the
-// scene, never called from code.
+// The main screen canvas: switches the screen groups in step with the game state, keeps the
+// score, best-score and coin texts current, and is the target of the screen buttons (start,
+// restart). Its operations are bound to buttons in the scene, never called from code.
 #pragma once
 
 #include "core/GameState.h"
@@ -8,6 +8,10 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+
+namespace engine {
+class Text;
+}
 
 namespace game {
 
@@ -18,13 +22,19 @@ class UIManager : public engine::Component {
   void EndGame();
   void RestartGame();
 
+  void Reset();
   void ShowStartUI();
   void ShowGameUI();
   void ShowGameOverUI();
 
   // Designer-set.
+  engine::Ref<engine::GameObject> mainCanvas;
   engine::Ref<engine::GameObject> _groupStartUI;
+  engine::Ref<engine::GameObject> _groupHeaderUI;
   engine::Ref<engine::GameObject> _groupGameOverUI;
+  engine::Ref<engine::Text> score;
+  engine::Ref<engine::Text> bestScore;
+  engine::Ref<engine::Text> coinText;
 
  protected:
   void OnEnable() override;
@@ -33,8 +43,14 @@ class UIManager : public engine::Component {
 
  private:
   void GameManager_GameStateChanged(GameState newState, GameState oldState);
+  void OnScoreUpdated(int newScore);
+  void OnHighscoreUpdated(int newScore);
+  void OnCoinsUpdated(int coinNum);
 
   engine::SubscriptionId stateSubscription_ = 0;
+  engine::SubscriptionId scoreSubscription_ = 0;
+  engine::SubscriptionId highscoreSubscription_ = 0;
+  engine::SubscriptionId coinsSubscription_ = 0;
 };
 
 }  // namespace game

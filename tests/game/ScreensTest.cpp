@@ -1,0 +1,51 @@
+// The screen groups follow the game state; the header texts follow the score and the wallet.
+#include "SceneFixture.h"
+#include "core/CoinManager.h"
+#include "engine/ui/Text.h"
+#include "screens/UIManager.h"
+
+namespace game::testing {
+namespace {
+
+class ScreensTest : public SceneFixture {
+ protected:
+  ScreensTest() { WithoutCharacter(); }
+  UIManager& ui() { return *app().FindComponent<UIManager>(); }
+  bool Shown(const engine::Ref<engine::GameObject>& o) { return o->activeSelf(); }
+};
+
+TEST_F(ScreensTest, HeaderTextsFollowTheManagersAndTheScoreShowsOnlyInPlay) {
+  Build();
+  app().saveStore().SaveInt(ScoreManager::HIGHSCORE, 12);
+  app().saveStore().SaveInt(CoinManager::PPK_COINS, 7);
+  app().StepFrame();
+  EXPECT_EQ(ui().bestScore->text, "12");
+  EXPECT_EQ(ui().coinText->text, "7");
+  EXPECT_EQ(ui().score->text, "0");
+  EXPECT_FALSE(ui().score->gameObject().activeSelf());
+  EXPECT_TRUE(Shown(ui()._groupStartUI));
+  EXPECT_TRUE(Shown(ui()._groupHeaderUI));
+
+  StartPlaying();
+  EXPECT_TRUE(ui().score->gameObject().activeSelf());
+  EXPECT_FALSE(Shown(ui()._groupStartUI));
+  ScoreManager::Instance()->AddScore(15);
+  CoinManager::Instance()->AddCoins(1234);
+  EXPECT_EQ(ui().score->text, "15");
+  EXPECT_EQ(ui().bestScore->text, "15");
+  EXPECT_EQ(ui().coinText->text, "1241");  // no digit grouping
+}
+
+TEST_F(ScreensTest, TheGameOverGroupOpensAfterOnePointTwoRealSecondsEvenWhenTimeStands) {
+  Build();
+  StartPlaying();
+  game().GameOver();
+  app().time().SetTimeScale(0);
+  app().StepSeconds(1.15);
+  EXPECT_FALSE(Shown(ui()._groupGameOverUI));
+  app().StepSeconds(0.1);
+  EXPECT_TRUE(Shown(ui()._groupGameOverUI));
+}
+
+}  // namespace
+}  // namespace game::testing
