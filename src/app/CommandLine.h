@@ -1,10 +1,11 @@
-// The command line of `blockhop`: the window game, the headless script runner, and (later)
-// the simulator. Parsing is CLI11's; this file maps the options onto a session.
+// The command line of `blockhop`: the window game, the headless script runner, and the
+// simulator (`blockhop sim`). Parsing is CLI11's; this file maps the options onto a session.
 #pragma once
 
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/Simulator.h"
 
 namespace game {
 
@@ -12,6 +13,9 @@ struct CommandLine {
   SessionOptions session;
   bool headless = false;
   std::string script;  // "-" reads standard input
+  bool sim = false;    // the `sim` subcommand was given
+  SimOptions simOptions;
+  bool simJson = false;
 };
 
 // Parses argv; on --help or a bad option prints the message and returns false with `exitCode`.

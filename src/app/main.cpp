@@ -1,10 +1,13 @@
-// blockhop: the game in a window, or headless from a script.
+// blockhop: the game in a window, headless from a script, or the simulator.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
+#include "app/Simulator.h"
 #include "app/WindowRunner.h"
 #include "data/DataError.h"
 
@@ -13,6 +16,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!game::ParseCommandLine(argc, argv, cmd, exitCode)) return exitCode;
   try {
+    if (cmd.sim) {
+      return game::RunSimulator(cmd.simOptions, cmd.simJson, std::cout, std::cerr,
+                                isatty(STDERR_FILENO) != 0);
+    }
     if (!cmd.headless) return game::RunWindow(cmd.session);
 
     std::ifstream file;

@@ -1,0 +1,357 @@
+#include "app/Simulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "app/Bot.h"
+#include "app/GameSession.h"
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "data/DataError.h"
+#include "engine/Application.h"
+#include "play/BlockManager.h"
+#include "play/LevelManager.h"
+#include "play/PlayerController.h"
+
+namespace game {
+namespace {
+
+// The scene reaches Prepare half a second after it starts; this only guards a broken scene.
+constexpr double kPrepareTimeout = 30;
+// Levels listed in the summary even when no run reached them.
+constexpr int kListedLevels = 6;
+// The progress bar is redrawn at most this often.
+constexpr double kRedrawSeconds = 0.1;
+constexpr int kBarWidth = 30;
+
+GameState StateNow() {
+  const GameManager* game = GameManager::Instance();
+  return game ? game->GetGameState() : GameState::Init;
+}
+
+int LevelNow() {
+  const LevelManager* levels = LevelManager::Instance();
+  return levels ? levels->level() : 0;
+}
+
+int CoinsNow() {
+  const CoinManager* coins = CoinManager::Instance();
+  return coins ? coins->Coins() : 0;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double Mean(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  double sum = 0;
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+double Max(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Three decimals keep the JSON short and the comparisons stable.
+double Round3(double v) {
+  const double r = std::round(v * 1000.0) / 1000.0;
+  return r == 0 ? 0 : r;
+}
+
+nlohmann::ordered_json Spread(const std::vector<double>& values) {
+  return {{"median", Round3(Median(values))},
+          {"mean", Round3(Mean(values))},
+          {"max", static_cast<long long>(Max(values))}};
+}
+
+std::vector<double> Column(const std::vector<RunResult>& runs, int RunResult::*field) {
+  std::vector<double> out;
+  out.reserve(runs.size());
+  for (const RunResult& r : runs) out.push_back(r.*field);
+  return out;
+}
+
+// Counts per level, with levels 0..5 always present.
+std::map<int, int> PerLevel(const std::vector<RunResult>& runs, int RunResult::*field) {
+  std::map<int, int> counts;
+  for (int level = 0; level < kListedLevels; ++level) counts[level] = 0;
+  for (const RunResult& r : runs) {
+    if (r.*field >= 0) counts[r.*field] += 1;
+  }
+  return counts;
+}
+
+nlohmann::ordered_json LevelObject(const std::map<int, int>& counts) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& [level, n] : counts) out[std::to_string(level)] = n;
+  return out;
+}
+
+struct Totals {
+  long landings = 0;
+  long perfect = 0;
+  long coins = 0;
+  int struck = 0;
+  int maxStack = 0;
+  int timeCap = 0;
+  double simSeconds = 0;
+  std::vector<double> strikingBlocks;
+};
+
+Totals Sum(const std::vector<RunResult>& runs) {
+  Totals t;
+  for (const RunResult& r : runs) {
+    t.landings += r.landings;
+    t.perfect += r.perfect;
+    t.coins += r.coins;
+    t.simSeconds += r.simSeconds;
+    if (r.strikingBlock > 0) {
+      t.struck += 1;
+      t.strikingBlocks.push_back(r.strikingBlock);
+    } else if (r.cause == "max stack") {
+      t.maxStack += 1;
+    } else {
+      t.timeCap += 1;
+    }
+  }
+  return t;
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+void DrawProgress(std::ostream& err, int done, int total, double elapsed) {
+  const int filled = total > 0 ? done * kBarWidth / total : kBarWidth;
+  const double rate = elapsed > 0 ? done / elapsed : 0;
+  char line[160];
+  const int digits = static_cast<int>(std::to_string(total).size());
+  std::snprintf(line, sizeof line, "\r%*d/%d [%s%s] %.1f runs/s ", digits, done, total,
+                std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
+                rate);
+  err << line << std::flush;
+}
+
+}  // namespace
+
+std::uint64_t SplitMix64(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t RunSeed(std::uint64_t seed, int index) {
+  return SplitMix64(seed + static_cast<std::uint64_t>(index));
+}
+
+// One more round of the mix, so the bot's noise never shares the game's sequence.
+std::uint64_t BotSeed(std::uint64_t seed, int index) { return SplitMix64(RunSeed(seed, index)); }
+
+RunResult SimulateRun(const SimOptions& options, int index) {
+  RunResult result;
+  result.seed = RunSeed(options.seed, index);
+  std::unique_ptr<Bot> bot = MakeBot(options.bot, BotSeed(options.seed, index));
+  if (!bot) {
+    throw std::invalid_argument("SIM: unknown bot \"" + options.bot + "\" (perfect or casual)");
+  }
+
+  SessionOptions session;
+  session.dataDir = options.dataDir;
+  session.seed = result.seed;
+  session.language = "en";
+  GameSession game(session);
+  engine::Application& app = game.app();
+
+  while (StateNow() != GameState::Prepare) {
+    if (app.time().realtimeSinceStartup() > kPrepareTimeout) {
+      throw std::runtime_error("SIM: the game did not reach Prepare");
+    }
+    app.StepFrame();
+  }
+
+  // Class-level events belong to this application, so the subscription goes with it.
+  const engine::SubscriptionId landed = PlayerController::PlayerLandBlockCall().Subscribe([&] {
+    result.landings += 1;
+    const BlockManager* blocks = BlockManager::Instance();
+    if (blocks && blocks->justCount > 0) result.perfect += 1;
+    result.level = std::max(result.level, LevelNow());
+  });
+
+  const int coinsAtStart = CoinsNow();
+  const double start = app.time().realtimeSinceStartup();
+  GameManager::Instance()->StartGame();
+  const engine::ObservableInt& stack = PlayerController::PlayerStackProperty();
+  for (;;) {
+    if (StateNow() == GameState::GameOver) {
+      result.strikingBlock = stack.Value() + 1;
+      result.deathLevel = LevelNow();
+      result.cause = "struck by block " + std::to_string(result.strikingBlock);
+      break;
+    }
+    if (options.maxStack && stack.Value() >= *options.maxStack) {
+      result.cause = "max stack";
+      break;
+    }
+    if (app.time().realtimeSinceStartup() - start >= options.timeCapSeconds) {
+      result.cause = "time cap";
+      break;
+    }
+    bot->BeforeFrame(app);
+    app.StepFrame();
+  }
+  PlayerController::PlayerLandBlockCall().Unsubscribe(landed);
+
+  result.simSeconds = app.time().realtimeSinceStartup() - start;
+  result.stack = stack.Value();
+  result.level = std::max(result.level, LevelNow());
+  result.coins = CoinsNow() - coinsAtStart;
+  if (const ScoreManager* score = ScoreManager::Instance()) result.score = score->Score();
+  return result;
+}
+
+SimReport Simulate(const SimOptions& options, const std::function<void(int done)>& progress) {
+  SimReport report;
+  const auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < options.runs; ++i) {
+    report.runs.push_back(SimulateRun(options, i));
+    if (progress) progress(i + 1);
+  }
+  report.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  return report;
+}
+
+nlohmann::ordered_json SummaryJson(const SimReport& report) {
+  const std::vector<RunResult>& runs = report.runs;
+  const Totals t = Sum(runs);
+  const double wall = report.wallSeconds;
+
+  nlohmann::ordered_json out;
+  out["runs"] = runs.size();
+  out["score"] = Spread(Column(runs, &RunResult::score));
+  out["stack"] = Spread(Column(runs, &RunResult::stack));
+  out["perfectShare"] = t.landings > 0 ? Round3(double(t.perfect) / double(t.landings)) : 0.0;
+  out["landings"] = {{"total", t.landings}, {"perfect", t.perfect}};
+  out["levels"] = LevelObject(PerLevel(runs, &RunResult::level));
+  out["coins"] = {{"mean", Round3(runs.empty() ? 0 : double(t.coins) / double(runs.size()))},
+                  {"total", t.coins}};
+  out["endings"] = {{"struck", t.struck}, {"maxStack", t.maxStack}, {"timeCap", t.timeCap}};
+  nlohmann::ordered_json deaths;
+  deaths["byLevel"] = LevelObject(PerLevel(runs, &RunResult::deathLevel));
+  deaths["medianBlock"] = nullptr;
+  if (!t.strikingBlocks.empty()) deaths["medianBlock"] = Round3(Median(t.strikingBlocks));
+  out["deaths"] = deaths;
+  out["simSeconds"] = Round3(t.simSeconds);
+  out["wallSeconds"] = Round3(wall);
+  out["runsPerSecond"] = Round3(wall > 0 ? double(runs.size()) / wall : 0);
+  out["simSecondsPerWallSecond"] = Round3(wall > 0 ? t.simSeconds / wall : 0);
+  nlohmann::ordered_json perRun = nlohmann::ordered_json::array();
+  for (const RunResult& r : runs) {
+    perRun.push_back({{"seed", r.seed},
+                      {"score", r.score},
+                      {"stack", r.stack},
+                      {"level", r.level},
+                      {"perfect", r.perfect},
+                      {"landings", r.landings},
+                      {"coins", r.coins},
+                      {"cause", r.cause}});
+  }
+  out["perRun"] = perRun;
+  return out;
+}
+
+std::string SummaryText(const SimReport& report) {
+  const std::vector<RunResult>& runs = report.runs;
+  const Totals t = Sum(runs);
+  const double wall = report.wallSeconds;
+  std::string s;
+  auto line = [&s](const std::string& label, const std::string& value) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%-22s", label.c_str());
+    s += head + value + "\n";
+  };
+  auto spread = [&](const char* label, int RunResult::*field) {
+    const std::vector<double> v = Column(runs, field);
+    char text[96];
+    std::snprintf(text, sizeof text, "%10.1f %10.1f %10.0f", Median(v), Mean(v), Max(v));
+    line(label, text);
+  };
+  auto perLevel = [](const std::map<int, int>& counts) {
+    std::string text;
+    for (const auto& [level, n] : counts) {
+      char cell[32];
+      std::snprintf(cell, sizeof cell, "%s%d: %-5d", text.empty() ? "" : " ", level, n);
+      text += cell;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+
+  line("runs", std::to_string(runs.size()));
+  line("", "    median       mean        max");
+  spread("score", &RunResult::score);
+  spread("stack", &RunResult::stack);
+  line("perfect landings", Format("%.1f %%", t.landings ? 100.0 * t.perfect / t.landings : 0) +
+                               " (" + std::to_string(t.perfect) + " of " +
+                               std::to_string(t.landings) + ")");
+  line("level reached", perLevel(PerLevel(runs, &RunResult::level)));
+  line("coins earned", Format("mean %.1f", runs.empty() ? 0 : double(t.coins) / runs.size()) +
+                           ", total " + std::to_string(t.coins));
+  line("endings", "struck " + std::to_string(t.struck) + ", max stack " +
+                      std::to_string(t.maxStack) + ", time cap " + std::to_string(t.timeCap));
+  line("deaths by level", perLevel(PerLevel(runs, &RunResult::deathLevel)));
+  line("median striking block",
+       t.strikingBlocks.empty() ? std::string("-") : Format("%.1f", Median(t.strikingBlocks)));
+  line("runs per second", Format("%.2f", wall > 0 ? runs.size() / wall : 0));
+  line("sim s per wall s", Format("%.0f", wall > 0 ? t.simSeconds / wall : 0));
+  return s;
+}
+
+int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal) {
+  const auto began = std::chrono::steady_clock::now();
+  double lastDraw = -kRedrawSeconds;
+  auto progress = [&](int done) {
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (done < options.runs && elapsed - lastDraw < kRedrawSeconds) return;
+    lastDraw = elapsed;
+    DrawProgress(err, done, options.runs, elapsed);
+    if (done == options.runs) err << "\n" << std::flush;
+  };
+  if (errIsTerminal) DrawProgress(err, 0, options.runs, 0);
+  SimReport report;
+  try {
+    report = errIsTerminal ? Simulate(options, progress) : Simulate(options);
+  } catch (const DataError&) {
+    throw;  // the caller reports bad designer data
+  } catch (const std::invalid_argument& e) {
+    err << e.what() << "\n";
+    return 2;
+  } catch (const std::runtime_error& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+  if (json) {
+    out << SummaryJson(report).dump() << "\n";
+  } else {
+    out << SummaryText(report);
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace game

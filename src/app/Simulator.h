@@ -1,0 +1,66 @@
+// The simulator behind `blockhop sim`: plays many headless runs with a bot, each in its own
+// session and from its own seed, and sums them up (score, stack, perfect landings, levels,
+// coins, causes of death, speed) as aligned text or one line of JSON.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct SimOptions {
+  int runs = 100;
+  std::uint64_t seed = 1;
+  std::string bot = "perfect";      // "perfect" or "casual"
+  std::optional<int> maxStack;      // a run ends once the stack reaches it
+  double timeCapSeconds = 3 * 3600; // simulated seconds of play before a run is cut off
+  std::string dataDir;              // designer data; empty: the installed assets
+};
+
+// The seeds of run `index`: the game's and the bot's, both derived from the simulator's seed.
+std::uint64_t SplitMix64(std::uint64_t x);
+std::uint64_t RunSeed(std::uint64_t seed, int index);
+std::uint64_t BotSeed(std::uint64_t seed, int index);
+
+struct RunResult {
+  std::uint64_t seed = 0;    // the game's seed of this run
+  int score = 0;
+  int stack = 0;
+  int landings = 0;
+  int perfect = 0;           // landings that kept or started a combo
+  int level = 0;             // the highest level reached
+  int coins = 0;             // earned during the run
+  std::string cause;         // "struck by block n", "max stack" or "time cap"
+  int deathLevel = -1;       // the level when struck; -1 when the run did not end in a death
+  int strikingBlock = 0;     // the number of the block that struck; 0 without a death
+  double simSeconds = 0;     // simulated seconds from the start of play to the end
+};
+
+// Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad
+// designer data and std::invalid_argument on an unknown bot.
+RunResult SimulateRun(const SimOptions& options, int index);
+
+struct SimReport {
+  std::vector<RunResult> runs;
+  double wallSeconds = 0;
+};
+
+// Plays every run; `progress(done)` is called after each one.
+SimReport Simulate(const SimOptions& options, const std::function<void(int done)>& progress = {});
+
+// The summary as one JSON object (the timing fields depend on the machine, the rest on the
+// seed and options only) and as aligned plain text.
+nlohmann::ordered_json SummaryJson(const SimReport& report);
+std::string SummaryText(const SimReport& report);
+
+// `blockhop sim`: runs, draws a progress bar on `err` when `errIsTerminal`, prints the summary.
+// Returns the process exit code.
+int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::ostream& err,
+                 bool errIsTerminal);
+
+}  // namespace game

@@ -1,0 +1,223 @@
+// The simulator: runs end for the right reason with the right counts, the same seed plays the
+// same runs, the summary sums them up correctly, and `blockhop sim` parses and prints as told.
+#include "app/Simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace game {
+namespace {
+
+SimOptions Options(const std::string& bot, int runs, std::optional<int> maxStack) {
+  SimOptions o;
+  o.bot = bot;
+  o.runs = runs;
+  o.seed = 7;
+  o.maxStack = maxStack;
+  return o;
+}
+
+TEST(SimulatorTest, PerfectBotStopsAtTheMaxStackWithEveryLandingCounted) {
+  const SimReport report = Simulate(Options("perfect", 3, 5));
+  ASSERT_EQ(report.runs.size(), 3u);
+  std::set<std::uint64_t> seeds;
+  for (const RunResult& r : report.runs) {
+    EXPECT_EQ(r.cause, "max stack");
+    EXPECT_EQ(r.stack, 5);
+    EXPECT_EQ(r.landings, 5);
+    EXPECT_GE(r.perfect, 1);
+    EXPECT_LE(r.perfect, r.landings);
+    EXPECT_GE(r.score, r.landings);  // at least a point a landing
+    EXPECT_EQ(r.deathLevel, -1);
+    EXPECT_EQ(r.strikingBlock, 0);
+    EXPECT_GT(r.simSeconds, 0);
+    seeds.insert(r.seed);
+  }
+  EXPECT_EQ(seeds.size(), 3u) << "every run has a seed of its own";
+}
+
+TEST(SimulatorTest, CasualRunEndsStruckByTheBlockAboveTheStack) {
+  const RunResult r = SimulateRun(Options("casual", 1, 400), 0);
+  ASSERT_GT(r.strikingBlock, 0) << "ended by " << r.cause;
+  EXPECT_EQ(r.strikingBlock, r.stack + 1);
+  EXPECT_EQ(r.cause, "struck by block " + std::to_string(r.stack + 1));
+  EXPECT_EQ(r.landings, r.stack);
+  EXPECT_GE(r.deathLevel, 0);
+  EXPECT_LE(r.deathLevel, r.level);
+}
+
+TEST(SimulatorTest, TimeCapEndsARunThatGoesOn) {
+  SimOptions o = Options("perfect", 1, std::nullopt);
+  o.timeCapSeconds = 5;
+  const RunResult r = SimulateRun(o, 0);
+  EXPECT_EQ(r.cause, "time cap");
+  EXPECT_GE(r.simSeconds, 5);
+  EXPECT_LT(r.simSeconds, 5.2);
+}
+
+TEST(SimulatorTest, SameSeedPlaysTheSameRuns) {
+  // The casual bot, so the bot's own noise has to repeat as well as the game's.
+  const SimOptions o = Options("casual", 2, 12);
+  const SimReport first = Simulate(o);
+  const SimReport again = Simulate(o);
+  EXPECT_EQ(SummaryJson(first)["perRun"], SummaryJson(again)["perRun"]);
+  ASSERT_EQ(first.runs.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(first.runs[i].simSeconds, again.runs[i].simSeconds) << "run " << i;
+  }
+}
+
+TEST(SimulatorTest, SeedsOfARunDifferForGameAndBotAndFromRunToRun) {
+  EXPECT_NE(RunSeed(1, 0), BotSeed(1, 0));
+  EXPECT_NE(RunSeed(1, 0), RunSeed(1, 1));
+  EXPECT_EQ(RunSeed(1, 1), RunSeed(2, 0)) << "derived from seed + index";
+  EXPECT_NE(SplitMix64(0), SplitMix64(1));
+}
+
+RunResult Made(int score, int stack, int level, int perfect, int coins, int deathLevel) {
+  RunResult r;
+  r.seed = static_cast<std::uint64_t>(score);
+  r.score = score;
+  r.stack = stack;
+  r.landings = stack;
+  r.level = level;
+  r.perfect = perfect;
+  r.coins = coins;
+  r.deathLevel = deathLevel;
+  r.strikingBlock = deathLevel >= 0 ? stack + 1 : 0;
+  r.cause = deathLevel >= 0 ? "struck by block " + std::to_string(stack + 1) : "max stack";
+  r.simSeconds = 10;
+  return r;
+}
+
+TEST(SimulatorTest, SummarySumsUpTheRuns) {
+  SimReport report;
+  report.runs = {Made(1, 1, 0, 0, 0, 0), Made(5, 4, 1, 2, 3, 1), Made(3, 2, 0, 1, 1, 0),
+                 Made(10, 9, 2, 8, 4, -1)};
+  report.wallSeconds = 2;
+  const auto j = SummaryJson(report);
+
+  EXPECT_EQ(j["runs"], 4);
+  EXPECT_DOUBLE_EQ(j["score"]["median"].get<double>(), 4.0);
+  EXPECT_DOUBLE_EQ(j["score"]["mean"].get<double>(), 4.75);
+  EXPECT_EQ(j["score"]["max"], 10);
+  EXPECT_DOUBLE_EQ(j["stack"]["median"].get<double>(), 3.0);
+  EXPECT_DOUBLE_EQ(j["perfectShare"].get<double>(), 0.688);  // 11 of 16
+  EXPECT_EQ(j["levels"], nlohmann::ordered_json::parse(R"({"0":2,"1":1,"2":1,"3":0,"4":0,"5":0})"));
+  EXPECT_DOUBLE_EQ(j["coins"]["mean"].get<double>(), 2.0);
+  EXPECT_EQ(j["coins"]["total"], 8);
+  EXPECT_EQ(j["deaths"]["byLevel"],
+            nlohmann::ordered_json::parse(R"({"0":2,"1":1,"2":0,"3":0,"4":0,"5":0})"));
+  EXPECT_DOUBLE_EQ(j["deaths"]["medianBlock"].get<double>(), 3.0);  // blocks 2, 3 and 5
+  EXPECT_EQ(j["endings"]["struck"], 3);
+  EXPECT_EQ(j["endings"]["maxStack"], 1);
+  EXPECT_DOUBLE_EQ(j["runsPerSecond"].get<double>(), 2.0);
+  EXPECT_DOUBLE_EQ(j["simSecondsPerWallSecond"].get<double>(), 20.0);
+  ASSERT_EQ(j["perRun"].size(), 4u);
+  for (const char* key :
+       {"seed", "score", "stack", "level", "perfect", "landings", "coins", "cause"}) {
+    EXPECT_TRUE(j["perRun"][1].contains(key)) << key;
+  }
+  EXPECT_EQ(j["perRun"][1]["cause"], "struck by block 5");
+
+  const std::string text = SummaryText(report);
+  for (const char* part : {"score", "4.0", "4.8", "68.8 %", "total 8", "median striking block"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+TEST(SimulatorTest, EmptyReportHasNoMedianBlockAndNoDivisionByZero) {
+  const auto j = SummaryJson(SimReport{});
+  EXPECT_TRUE(j["deaths"]["medianBlock"].is_null());
+  EXPECT_EQ(j["perfectShare"], 0.0);
+  EXPECT_EQ(j["runsPerSecond"], 0.0);
+}
+
+struct Parsed {
+  bool ok;
+  int exitCode;
+  CommandLine cmd;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "blockhop");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Parsed p{false, 0, {}};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.cmd, p.exitCode);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return p;
+}
+
+TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
+  const Parsed given = Parse({"sim", "--runs", "7", "--seed", "3", "--bot", "casual",
+                              "--max-stack", "4", "--json"});
+  ASSERT_TRUE(given.ok);
+  EXPECT_TRUE(given.cmd.sim);
+  EXPECT_EQ(given.cmd.simOptions.runs, 7);
+  EXPECT_EQ(given.cmd.simOptions.seed, 3u);
+  EXPECT_EQ(given.cmd.simOptions.bot, "casual");
+  EXPECT_EQ(given.cmd.simOptions.maxStack, 4);
+  EXPECT_TRUE(given.cmd.simJson);
+
+  const Parsed defaults = Parse({"sim"});
+  ASSERT_TRUE(defaults.ok);
+  EXPECT_EQ(defaults.cmd.simOptions.runs, 100);
+  EXPECT_EQ(defaults.cmd.simOptions.seed, 1u);
+  EXPECT_EQ(defaults.cmd.simOptions.bot, "perfect");
+  EXPECT_FALSE(defaults.cmd.simOptions.maxStack.has_value());
+  EXPECT_FALSE(defaults.cmd.simJson);
+
+  const Parsed script = Parse({"--headless", "--script", "-", "--seed", "5"});
+  ASSERT_TRUE(script.ok);
+  EXPECT_FALSE(script.cmd.sim);
+  EXPECT_EQ(script.cmd.session.seed, 5u);
+
+  for (std::vector<std::string> bad : {std::vector<std::string>{"sim", "--bot", "lazy"},
+                                       {"sim", "--runs", "0"},
+                                       {"sim", "--max-stack", "-1"},
+                                       {"sim", "--runs", "many"}}) {
+    const Parsed p = Parse(bad);
+    EXPECT_FALSE(p.ok) << bad[1] << " " << bad[2];
+    EXPECT_NE(p.exitCode, 0);
+  }
+}
+
+TEST(SimulatorTest, PrintsOneJsonLineAndAProgressBarOnlyOnATerminal) {
+  const SimOptions o = Options("perfect", 2, 2);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSimulator(o, /*json=*/true, out, err, /*errIsTerminal=*/false), 0);
+  const std::string line = out.str();
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+  const auto j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["runs"], 2);
+  EXPECT_EQ(j["perRun"][0]["cause"], "max stack");
+  EXPECT_TRUE(err.str().empty());
+
+  std::ostringstream textOut, bar;
+  EXPECT_EQ(RunSimulator(o, /*json=*/false, textOut, bar, /*errIsTerminal=*/true), 0);
+  EXPECT_NE(bar.str().find("2/2 ["), std::string::npos) << bar.str();
+  EXPECT_NE(bar.str().find("runs/s"), std::string::npos);
+  EXPECT_EQ(textOut.str().find('\r'), std::string::npos) << "the bar stays off stdout";
+  EXPECT_NE(textOut.str().find("max stack 2"), std::string::npos) << textOut.str();
+}
+
+TEST(SimulatorTest, UnknownBotIsAClearError) {
+  SimOptions o = Options("lazy", 1, 1);
+  std::ostringstream out, err;
+  EXPECT_NE(RunSimulator(o, false, out, err, false), 0);
+  EXPECT_NE(err.str().find("SIM: unknown bot \"lazy\""), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace game
