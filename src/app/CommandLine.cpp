@@ -2,7 +2,28 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <sstream>
+
 namespace game {
+namespace {
+
+// "1080x2340" -> 1080, 2340.
+bool ParseSize(const std::string& text, int& w, int& h) {
+  char x = 0;
+  std::istringstream in(text);
+  return (in >> w >> x >> h) && (x == 'x' || x == 'X') && in.eof() && w > 0 && h > 0;
+}
+
+// "0,102,1080,2148" -> the rectangle.
+bool ParseRect(const std::string& text, engine::Rect& r) {
+  char c1 = 0, c2 = 0, c3 = 0;
+  std::istringstream in(text);
+  return (in >> r.x >> c1 >> r.y >> c2 >> r.width >> c3 >> r.height) && in.eof() && c1 == ',' &&
+         c2 == ',' && c3 == ',' && r.width > 0 && r.height > 0;
+}
+
+}  // namespace
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   CLI::App cli{"Blockhop: stack the sliding blocks, one jump at a time."};
@@ -15,6 +36,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--language", out.session.language, "Device language, e.g. en or ja");
+  std::string screen, safeArea, platform = "other";
+  cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)");
+  cli.add_option("--safe-area", safeArea, "The device's safe rectangle X,Y,W,H in pixels, origin "
+                                          "bottom left (default: the whole screen)");
+  cli.add_option("--platform", platform, "Platform kind: android, ios or other")
+      ->check(CLI::IsMember({"android", "ios", "other"}));
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
   sim->add_option("--runs", so.runs, "Number of runs")->check(CLI::PositiveNumber);
@@ -36,6 +63,30 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     return true;
   }
   if (*seedOption) out.session.seed = seed;
+  engine::Screen& s = out.session.screen;
+  if (!screen.empty() && !ParseSize(screen, s.width, s.height)) {
+    std::fprintf(stderr, "--screen: expected WxH in pixels, e.g. 1080x2340, got \"%s\"\n",
+                 screen.c_str());
+    exitCode = 2;
+    return false;
+  }
+  s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  if (!safeArea.empty()) {
+    engine::Rect r;
+    if (!ParseRect(safeArea, r) || r.x < 0 || r.y < 0 || r.x + r.width > s.width ||
+        r.y + r.height > s.height) {
+      std::fprintf(stderr,
+                   "--safe-area: expected X,Y,W,H inside the %dx%d screen, got \"%s\"\n",
+                   s.width, s.height, safeArea.c_str());
+      exitCode = 2;
+      return false;
+    }
+    s.safeArea = r;
+  }
+  out.screenGiven = !screen.empty();
+  out.session.platform = platform == "android" ? engine::PlatformKind::Android
+                         : platform == "ios"   ? engine::PlatformKind::IOS
+                                               : engine::PlatformKind::Other;
   if (out.session.savePath.empty()) out.session.savePath = DefaultSavePath();
   if (out.headless && out.script.empty()) {
     std::fprintf(stderr, "--headless needs --script FILE (or '-' for standard input)\n");

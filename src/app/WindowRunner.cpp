@@ -15,8 +15,11 @@ namespace {
 constexpr int kRefWidth = 640;
 constexpr int kRefHeight = 1136;
 
-// The reference portrait size, shrunk to fit the desktop's usable area.
-engine::Screen WindowScreen() {
+// A window of the device's aspect (the reference portrait screen unless one is given), shrunk to
+// fit the desktop's usable area; the device's safe rectangle is scaled along.
+engine::Screen WindowScreen(const engine::Screen* device) {
+  const int deviceW = device ? device->width : kRefWidth;
+  const int deviceH = device ? device->height : kRefHeight;
   int height = kRefHeight;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     SDL_Rect usable;
@@ -25,15 +28,21 @@ engine::Screen WindowScreen() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  const int width = height * kRefWidth / kRefHeight;
-  return {width, height, {0, 0, static_cast<float>(width), static_cast<float>(height)}};
+  const int width = static_cast<int>(static_cast<long>(height) * deviceW / deviceH);
+  engine::Screen screen{width, height, {0, 0, static_cast<float>(width), static_cast<float>(height)}};
+  if (device) {
+    const float k = static_cast<float>(height) / static_cast<float>(deviceH);
+    const engine::Rect& safe = device->safeArea;
+    screen.safeArea = {safe.x * k, safe.y * k, safe.width * k, safe.height * k};
+  }
+  return screen;
 }
 
 }  // namespace
 
-int RunWindow(SessionOptions options) {
+int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   options.virtualClock = false;
-  options.screen = WindowScreen();
+  options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr);
   std::string error;
   auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);
   if (!backend) {

@@ -8,6 +8,7 @@ namespace game {
 
 // Runs until the window is closed; returns the process exit status. Without a display it says
 // so, with how to run headless, and returns non-zero.
-int RunWindow(SessionOptions options);
+// With `deviceScreenGiven` the window takes the aspect (and safe area) of options.screen.
+int RunWindow(SessionOptions options, bool deviceScreenGiven);
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "engine/ui/UiSystem.h"
 #include "play/BlockManager.h"
 #include "play/CameraController.h"
+#include "play/CameraSizeFit.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
@@ -29,6 +30,7 @@
 #include "scenery/EffectManager.h"
 #include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
+#include "screens/SafeArea.h"
 #include "screens/UIManager.h"
 
 namespace game {
@@ -101,6 +103,7 @@ void BuildCamera(engine::Application& app) {
     auto& camera = o.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
     camera.backgroundColor = kSkyColour;
+    o.AddComponent<CameraSizeFit>()._camera = &camera;
     o.AddComponent<CameraController>();
   });
 }
@@ -180,14 +183,17 @@ void BuildScreens(engine::Application& app, const GameData& data) {
     auto& ui = canvas.AddComponent<UIManager>();
 
     ui.mainCanvas = &canvas;
-    BuildHeader(canvas, data, ui);
+    // Everything but the backdrop keeps inside the device's safe rectangle.
+    GameObject& safe = canvas.CreateChild("SafeArea");
+    safe.AddComponent<SafeArea>().panel = &Stretch(safe);
+    BuildHeader(safe, data, ui);
 
-    GameObject& start = canvas.CreateChild("GroupStartUI");
+    GameObject& start = safe.CreateChild("GroupStartUI");
     Stretch(start);
-    AddButton(start, data, "StartGame", "START", {0, -60}, [&ui] { ui.StartGame(); });
+    AddButton(start, data, "StartGame", "START", {0, -170}, [&ui] { ui.StartGame(); });
     ui._groupStartUI = &start;
 
-    GameObject& over = canvas.CreateChild("GroupGameOverUI");
+    GameObject& over = safe.CreateChild("GroupGameOverUI");
     Stretch(over);
     AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72,
              engine::Color::White());
