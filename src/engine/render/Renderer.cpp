@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/Application.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -17,6 +18,20 @@ bool Overlaps(Rect a, Rect b) {
 }
 
 }  // namespace
+
+// The main camera's view of the world on a painter of width x height pixels.
+struct Renderer::WorldView {
+  float width = 0;
+  float height = 0;
+  Vec2 centre;
+  float pixelsPerUnit = 1;
+  Rect rect;  // the world rectangle seen
+
+  Vec2 ToScreen(Vec2 world) const {
+    return {width / 2 + (world.x - centre.x) * pixelsPerUnit,
+            height / 2 - (world.y - centre.y) * pixelsPerUnit};
+  }
+};
 
 Renderer::Renderer(Application& app, std::unique_ptr<VideoBackend> backend)
     : app_(app), backend_(std::move(backend)) {
@@ -60,6 +75,17 @@ std::vector<SpriteRenderer*> Renderer::VisibleSprites() const {
   return sprites;
 }
 
+std::vector<ParticleSystem*> Renderer::VisibleParticles() const {
+  std::vector<ParticleSystem*> systems = app_.FindComponents<ParticleSystem>();
+  std::erase_if(systems, [](const ParticleSystem* p) { return !p->IsVisible(); });
+  std::sort(systems.begin(), systems.end(), [](const ParticleSystem* a, const ParticleSystem* b) {
+    if (a->settings.sortingOrder != b->settings.sortingOrder)
+      return a->settings.sortingOrder < b->settings.sortingOrder;
+    return a->creationOrder() < b->creationOrder();
+  });
+  return systems;
+}
+
 void Renderer::DrawFrame() {
   const Screen& screen = app_.screen();
   if (backend_->Width() != screen.width || backend_->Height() != screen.height)
@@ -67,33 +93,74 @@ void Renderer::DrawFrame() {
   const Camera* camera = Camera::Main(app_);
   backend_->Begin(camera ? camera->backgroundColor : Color::Black());
   Painter& painter = backend_->painter();
-  if (camera) DrawSprites(*camera, painter);
+  if (camera) DrawWorld(*camera, painter);
   // A copy: an overlay may add or remove overlays while it draws.
   const auto overlays = overlays_;
   for (const auto& [id, draw] : overlays) draw(painter);
 }
 
-void Renderer::DrawSprites(const Camera& camera, Painter& painter) const {
-  const float width = static_cast<float>(painter.Width());
-  const float height = static_cast<float>(painter.Height());
-  if (width <= 0 || height <= 0 || camera.orthographicSize <= 0) return;
-  const Vec3 centre = camera.transform().position();
-  const float pixelsPerUnit = height / (2 * camera.orthographicSize);
-  const Rect view{centre.x - width / 2 / pixelsPerUnit, centre.y - camera.orthographicSize,
-                  width / pixelsPerUnit, 2 * camera.orthographicSize};
+void Renderer::DrawWorld(const Camera& camera, Painter& painter) const {
+  WorldView view;
+  view.width = static_cast<float>(painter.Width());
+  view.height = static_cast<float>(painter.Height());
+  if (view.width <= 0 || view.height <= 0 || camera.orthographicSize <= 0) return;
+  view.centre = camera.transform().position().xy();
+  view.pixelsPerUnit = view.height / (2 * camera.orthographicSize);
+  view.rect = {view.centre.x - view.width / 2 / view.pixelsPerUnit,
+               view.centre.y - camera.orthographicSize, view.width / view.pixelsPerUnit,
+               2 * camera.orthographicSize};
 
-  for (const SpriteRenderer* s : VisibleSprites()) {
-    if (!Overlaps(s->bounds(), view)) continue;
-    const SpritePlacement p = s->placement();
-    const float w = p.width * pixelsPerUnit;
-    const float h = p.height * pixelsPerUnit;
-    const Vec2 origin{width / 2 + (p.origin.x - centre.x) * pixelsPerUnit,
-                      height / 2 - (p.origin.y - centre.y) * pixelsPerUnit};
-    // The placement's pivot is measured from the bottom; the screen's y runs down.
-    const Vec2 pivot{p.pivot.x, 1 - p.pivot.y};
-    const Rect dst{origin.x - pivot.x * w, origin.y - pivot.y * h, w, h};
-    painter.DrawSpriteFlipped(*s->sprite, dst, -p.degrees, pivot, s->color,
-                              s->GetFloat(SpriteRenderer::kGlow), p.mirrorX, p.mirrorY);
+  // Two sorted lists merged: a particle system goes after the sprites of its sortingOrder.
+  const std::vector<SpriteRenderer*> sprites = VisibleSprites();
+  const std::vector<ParticleSystem*> systems = VisibleParticles();
+  auto sprite = sprites.begin();
+  for (const ParticleSystem* system : systems) {
+    for (; sprite != sprites.end() && (*sprite)->sortingOrder <= system->settings.sortingOrder;
+         ++sprite)
+      DrawSprite(**sprite, view, painter);
+    DrawParticles(*system, view, painter);
+  }
+  for (; sprite != sprites.end(); ++sprite) DrawSprite(**sprite, view, painter);
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& s, const WorldView& view, Painter& painter) const {
+  if (!Overlaps(s.bounds(), view.rect)) return;
+  const SpritePlacement p = s.placement();
+  const float w = p.width * view.pixelsPerUnit;
+  const float h = p.height * view.pixelsPerUnit;
+  const Vec2 origin = view.ToScreen(p.origin);
+  // The placement's pivot is measured from the bottom; the screen's y runs down.
+  const Vec2 pivot{p.pivot.x, 1 - p.pivot.y};
+  const Rect dst{origin.x - pivot.x * w, origin.y - pivot.y * h, w, h};
+  painter.DrawSpriteFlipped(*s.sprite, dst, -p.degrees, pivot, s.color,
+                            s.GetFloat(SpriteRenderer::kGlow), p.mirrorX, p.mirrorY);
+}
+
+void Renderer::DrawParticles(const ParticleSystem& system, const WorldView& view,
+                             Painter& painter) const {
+  const SpritePtr sprite = system.DrawnSprite();
+  // A particle's size is its picture's larger side; without a picture, a square.
+  float aspectW = 1;
+  float aspectH = 1;
+  if (sprite && sprite->width() > 0 && sprite->height() > 0) {
+    const float larger = std::max(sprite->width(), sprite->height());
+    aspectW = sprite->width() / larger;
+    aspectH = sprite->height() / larger;
+  }
+  for (const Particle& p : system.particles()) {
+    if (!(p.size > 0) || !(p.color.a > 0)) continue;
+    const Vec2 at = system.WorldPosition(p);
+    // A rotated picture stays within a circle of its size around its centre.
+    const Rect bounds{at.x - p.size, at.y - p.size, 2 * p.size, 2 * p.size};
+    if (!Overlaps(bounds, view.rect)) continue;
+    const Vec2 centre = view.ToScreen(at);
+    const float w = p.size * aspectW * view.pixelsPerUnit;
+    const float h = p.size * aspectH * view.pixelsPerUnit;
+    const Rect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    if (sprite)
+      painter.DrawSprite(*sprite, dst, -p.rotation, {0.5f, 0.5f}, p.color, system.settings.glow);
+    else
+      painter.FillRect(dst, p.color);
   }
 }
 

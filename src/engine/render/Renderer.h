@@ -1,6 +1,6 @@
 // Draws frames of an application: clears to the main camera's background, draws every visible
-// SpriteRenderer in world space through the main camera, then the overlays (the user interface)
-// in the order they were added. Drawing reads the scene and changes none of it.
+// SpriteRenderer and ParticleSystem in world space through the main camera, then the overlays
+// (the user interface) in the order they were added. Drawing reads the scene and changes none.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@ namespace engine {
 
 class Application;
 class Camera;
+class ParticleSystem;
 class SpriteRenderer;
 
 class Renderer {
@@ -38,10 +39,17 @@ class Renderer {
   VideoBackend& backend() { return *backend_; }
   // The renderers a frame would draw, in drawing order.
   std::vector<SpriteRenderer*> VisibleSprites() const;
+  // The particle systems a frame would draw, in drawing order. At equal sortingOrder particles
+  // draw over sprites: an effect shows on top of what emitted it.
+  std::vector<ParticleSystem*> VisibleParticles() const;
 
  private:
+  struct WorldView;
+
   void DrawFrame();
-  void DrawSprites(const Camera& camera, Painter& painter) const;
+  void DrawWorld(const Camera& camera, Painter& painter) const;
+  void DrawSprite(const SpriteRenderer& s, const WorldView& view, Painter& painter) const;
+  void DrawParticles(const ParticleSystem& system, const WorldView& view, Painter& painter) const;
 
   Application& app_;
   std::unique_ptr<VideoBackend> backend_;

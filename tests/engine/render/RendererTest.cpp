@@ -1,5 +1,6 @@
 // Renderer: frames drawn offscreen and read back from the saved PNG — sprites through the main
-// camera, their tint, glow, order and visibility, overlays, text — and the other backends.
+// camera, their tint, glow, order and visibility, particles among them, overlays, text — and the
+// other backends.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -231,6 +233,45 @@ TEST_F(OffscreenFrame, RotationScaleAndFlipPlaceThePicture) {
   Capture();
   ExpectPixelNear(At(30, 30), kBlue, "above the pivot, flipped");
   ExpectPixelNear(At(30, 70), {255, 255, 255}, "below the pivot, flipped");
+}
+
+TEST_F(OffscreenFrame, ParticlesDrawAmongSpritesBySortingOrder) {
+  // One still, green 2 x 2 square particle at the origin, between a red and a white sprite.
+  GameObject& o = app_.CreateObject("effect");
+  auto& system = o.AddComponent<ParticleSystem>();
+  system.settings.burstCount = {1, 1};
+  system.settings.startSpeed = {0, 0};
+  system.settings.startSize = system.settings.endSize = {2, 2};
+  system.settings.startColor = system.settings.endColor = Color{0, 1, 0, 1};
+  system.settings.sprite = white_;
+  system.settings.sortingOrder = 1;
+  SpriteRenderer& below = AddSprite("red", red_);
+  SpriteRenderer& above = AddSprite("white", white_);
+  above.sortingOrder = 2;
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "no particle before Play");
+  system.Play();
+  above.gameObject().SetActive(false);
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 255, 0}, "particle over the lower sprite");
+  ExpectPixelNear(At(21, 41), {0, 255, 0}, "particle as large as its size");
+  ExpectPixelNear(At(30, 38), kBlue, "nothing beyond its size");
+  above.gameObject().SetActive(true);
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "higher sprite over the particle");
+  below.sortingOrder = 1;
+  above.sortingOrder = 1;
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 255, 0}, "equal order: particles over sprites");
+  EXPECT_EQ(renderer_->VisibleParticles(), std::vector<ParticleSystem*>{&system});
+  o.SetActive(false);
+  Capture();
+  ExpectPixelNear(At(30, 50), {255, 255, 255}, "inactive system not drawn");
+  o.SetActive(true);
+  o.transform().SetPosition({3, 0, 0});
+  app_.StepFrame();
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 255, 0}, "world space: the particle stays where it was made");
 }
 
 TEST_F(OffscreenFrame, OverlaysDrawAfterTheWorldInOrder) {
