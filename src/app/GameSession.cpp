@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/SqliteSaveStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -33,6 +34,10 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   app.seed = options_.seed.value_or(static_cast<std::uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count()));
   app_ = std::make_unique<engine::Application>(app);
+  if (options_.sound) {
+    std::string error;  // on failure the device says so itself and stays silent
+    app_->SetAudio(engine::OpenAudioDevice(true, error));
+  }
   if (!options_.savePath.empty()) {
     std::string error;
     if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error)) {

@@ -19,6 +19,7 @@ struct SessionOptions {
   std::optional<std::uint64_t> seed;   // none: from the clock
   engine::Screen screen{};
   bool virtualClock = true;
+  bool sound = false;                  // a real audio device (the window); silent otherwise
   std::string language;                // "" asks the system
   engine::PlatformKind platform = engine::PlatformKind::Other;
 };

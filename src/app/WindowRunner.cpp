@@ -42,6 +42,7 @@ engine::Screen WindowScreen(const engine::Screen* device) {
 
 int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   options.virtualClock = false;
+  options.sound = true;
   options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr);
   std::string error;
   auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);

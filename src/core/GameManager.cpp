@@ -5,6 +5,7 @@
 #include "engine/ClassLevel.h"
 #include "engine/tween/Tweens.h"
 #include "play/PlayerController.h"
+#include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
 
 namespace game {
@@ -14,6 +15,7 @@ engine::ClassLevel<GameManager::StateChangedEvent> g_stateChanged;
 engine::ClassLevel<int> g_gameCount(0);
 
 constexpr float kPrepareDelay = 0.5f;
+constexpr float kGameOverSoundDelay = 0.5f;
 
 }  // namespace
 
@@ -34,8 +36,11 @@ void GameManager::OnDisable() { PlayerController::PlayerDiedCall().Unsubscribe(d
 void GameManager::Start() {
   app().SetTargetFrameRate(targetFrameRate);
   if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
-  engine::Tweens::DelayedCall(gameObject(), kPrepareDelay,
-                              [this] { SetGameState(GameState::Prepare); });
+  engine::Tweens::DelayedCall(gameObject(), kPrepareDelay, [this] {
+    SetGameState(GameState::Prepare);
+    SoundManager* sounds = SoundManager::Instance();
+    if (sounds && sounds->bg_mountain) sounds->PlayMusic(sounds->bg_mountain, true);
+  });
 }
 
 void GameManager::SetGameState(GameState state) {
@@ -45,9 +50,26 @@ void GameManager::SetGameState(GameState state) {
   GameStateChanged().Raise(state, old);
 }
 
-void GameManager::StartGame() { SetGameState(GameState::Playing); }
+void GameManager::StartGame() {
+  SetGameState(GameState::Playing);
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  if (sounds->bg_mountain) sounds->StopMusic();
+  if (sounds->background) sounds->PlayMusic(sounds->background, true);
+}
 
-void GameManager::GameOver() { SetGameState(GameState::GameOver); }
+void GameManager::GameOver() {
+  // The music switches and the sound is scheduled before the event, so subscribers of the
+  // game over already hear the title music.
+  SoundManager* sounds = SoundManager::Instance();
+  if (sounds && sounds->background) {
+    sounds->StopMusic();
+    if (sounds->bg_mountain) sounds->PlayMusic(sounds->bg_mountain, true);
+  }
+  engine::Tweens::DelayedCall(gameObject(), kGameOverSoundDelay,
+                              [] { PlayEffect(&SoundManager::gameOver); });
+  SetGameState(GameState::GameOver);
+}
 
 void GameManager::ContinueGame() {
   SetGameState(GameState::Continue);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/ClassLevel.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/ScriptedServices.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -34,8 +36,15 @@ Application::Application(AppOptions options)
   }
   lastClockReading_ = clock_->Now();
   random_.Seed(options_.seed);
+  std::string noError;
+  SetAudio(OpenAudioDevice(/*wantSound=*/false, noError));
   physics_ = std::make_unique<PhysicsWorld>(*this);
   tweens_ = std::make_unique<TweenManager>(*this);
+  services_ = std::make_unique<ScriptedServices>();
+}
+
+void Application::SetServices(std::unique_ptr<Services> services) {
+  services_ = services ? std::move(services) : std::make_unique<ScriptedServices>();
 }
 
 Application::~Application() {
@@ -47,6 +56,7 @@ Application::~Application() {
   }
   tweens_.reset();
   physics_.reset();
+  audio_.reset();
 }
 
 GameObject& Application::NewRoot(std::string name) {
@@ -197,6 +207,12 @@ void Application::LoadSceneNow(const std::string& name) {
   for (auto& ref : waiting) {
     if (GameObject* o = ref.get()) BirthWhenBuilt(*o);
   }
+}
+
+void Application::SetAudio(std::unique_ptr<AudioDevice> device) {
+  audio_ = std::move(device);
+  // The play log and clip timing follow game time.
+  if (audio_) audio_->SetTimeSource([this] { return time_.time_; });
 }
 
 void Application::SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }

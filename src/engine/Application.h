@@ -24,7 +24,9 @@
 
 namespace engine {
 
+class AudioDevice;
 class PhysicsWorld;
+class Services;
 class TweenManager;
 
 struct AppOptions {
@@ -103,10 +105,16 @@ class Application {
   TweenManager& tweens() { return *tweens_; }
   Clock& clock() { return *clock_; }
   SaveStore& saveStore() { return *saveStore_; }
+  // Where sound goes: silent by default; the window replaces it with a real device.
+  AudioDevice& audio() { return *audio_; }
+  void SetAudio(std::unique_ptr<AudioDevice> device);
   const Platform& platform() const { return platform_; }
   // Replaces the save store (by default an in-memory one).
   void SetSaveStore(std::unique_ptr<SaveStore> store) { saveStore_ = std::move(store); }
   VirtualClock* virtualClock() { return virtualClock_; }
+  // Mobile services: the scripted ones by default; the window game sets the desktop ones.
+  Services& services() { return *services_; }
+  void SetServices(std::unique_ptr<Services> services);
 
   // Engine internals.
   void StartRoutine(Component& owner, Routine routine);
@@ -154,6 +162,8 @@ class Application {
   Input input_;
   Platform platform_;
   std::unique_ptr<SaveStore> saveStore_ = std::make_unique<MemorySaveStore>();
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<Services> services_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
 

@@ -27,6 +27,9 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
   data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
+  std::string error;
+  data.sounds = engine::LoadSoundBank(assetDir + "/sounds", error);
+  if (!error.empty()) throw DataError(error);
   AttachTemplates(data);
   return data;
 }

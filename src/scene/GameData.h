@@ -7,6 +7,7 @@
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "data/LevelData.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/render/Sprite.h"
 
 namespace game {
@@ -26,6 +27,7 @@ struct GameData {
   BlockData blocks;
   CharaData characters;  // templates filled by the scene
   PartsData parts;
+  engine::SoundBank sounds;  // every clip by entry name
   GameSprites sprites;
 };
 

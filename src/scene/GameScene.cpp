@@ -9,6 +9,7 @@
 #include "core/ScoreManager.h"
 #include "engine/Application.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -94,6 +95,50 @@ engine::Button& AddButton(GameObject& parent, const GameData& data, const std::s
   button.onClick.Subscribe(std::move(action));
   AddLabel(o, "Caption", caption, {0, 6}, {380, 100}, 48, kLabelColour);
   return button;
+}
+
+// The sound manager with an entry per clip of the sound bank (an entry without a clip stays
+// unassigned) and its three sources, which live with the audio device across reloads.
+void BuildSound(engine::Application& app, const GameData& data) {
+  app.Spawn("SoundManager", [&](GameObject& o) {
+    auto& sounds = o.AddComponent<SoundManager>();
+    auto entry = [&](const std::string& name) -> SoundPtr {
+      auto it = data.sounds.find(name);
+      if (it == data.sounds.end()) return nullptr;
+      auto sound = std::make_shared<Sound>();
+      sound->clip = it->second;
+      return sound;
+    };
+    sounds.startShake = entry("startShake");
+    sounds.background = entry("background");
+    sounds.button = entry("button");
+    sounds.blockHit = entry("blockHit");
+    sounds.gameOver = entry("gameOver");
+    sounds.tick = entry("tick");
+    sounds.charaJump = entry("charaJump");
+    sounds.charaOnBlock = entry("charaOnBlock");
+    for (int i = 1; SoundPtr chime = entry("justBlock" + std::to_string(i)); ++i) {
+      sounds.justBlock.push_back(chime);
+    }
+    sounds.coinOnBlock = entry("coinOnBlock");
+    sounds.stackNumShow = entry("stackNumShow");
+    sounds.bgSlide = entry("bgSlide");
+    sounds.bg_mountain = entry("bg_mountain");
+    sounds.giftBoxShake = entry("giftBoxShake");
+    sounds.coinBurst = entry("coinBurst");
+    sounds.dialRotate = entry("dialRotate");
+    sounds.ballFall = entry("ballFall");
+    sounds.gachaOpen = entry("gachaOpen");
+    sounds.itemGet = entry("itemGet");
+    engine::AudioDevice& device = app.audio();
+    auto source = [&](const char* name) {
+      engine::AudioSource* s = device.FindSource(name);
+      return s ? s : &device.CreateSource(name);
+    };
+    sounds.bgmSource = source("music");
+    sounds.sfxSource = source("effects");
+    sounds.specialSfxSource = source("special");
+  });
 }
 
 void BuildCamera(engine::Application& app) {
@@ -231,7 +276,7 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
 void BuildGameScene(engine::Application& app, const GameData& data) {
   BuildCamera(app);
 
-  app.Spawn("SoundManager", [](GameObject& o) { o.AddComponent<SoundManager>(); });
+  BuildSound(app, data);
   app.Spawn("EffectManager", [](GameObject& o) { o.AddComponent<EffectManager>(); });
   app.Spawn("CoinManager", [](GameObject& o) { o.AddComponent<CoinManager>(); });
   GameObject& player = BuildPlayer(app, data);
