@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -14,11 +15,21 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::pair<const char*, Ease>, 15> kEaseNames{{
-    {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InExpo", Ease::InExpo},     {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo}, {"OutBack", Ease::OutBack},     {"InBack", Ease::InBack},
-    {"OutBounce", Ease::OutBounce}, {"OutSine", Ease::OutSine},     {"InOutSine", Ease::InOutSine},
+    {"Linear", Ease::Linear},
+    {"InQuad", Ease::InQuad},
+    {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},
+    {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},
+    {"InOutCubic", Ease::InOutCubic},
+    {"InExpo", Ease::InExpo},
+    {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},
+    {"OutBack", Ease::OutBack},
+    {"InBack", Ease::InBack},
+    {"OutBounce", Ease::OutBounce},
+    {"OutSine", Ease::OutSine},
+    {"InOutSine", Ease::InOutSine},
 }};
 
 class EffectReader {
@@ -105,7 +116,11 @@ class EffectReader {
     return value;
   }
 
-  static std::string Format(float v) { return json(v).dump(); }
+  static std::string Format(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
 
   // A number, or {"min": a, "max": b}; both bounds at least `min` when given.
   template <class Value, class Get>

@@ -38,7 +38,7 @@ struct ParticleSettings {
   int maxParticles = 200;
 
   // Flight. direction in degrees (0 = right, 90 = up); spread is the full cone around it.
-  FloatRange lifetime{1, 1};   // seconds
+  FloatRange lifetime{1, 1};    // seconds
   FloatRange startSpeed{2, 2};  // world units / s
   float direction = 90;
   float spread = 360;

@@ -26,9 +26,13 @@ std::uint64_t HashName(const std::string& name) {
   return h;
 }
 
-float Pick(Random& random, FloatRange range) { return random.Range(range.min, range.max); }
+float Pick(Random& random, FloatRange range) {
+  return random.Range(range.min, range.max);
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -70,13 +74,13 @@ void ParticleSystem::Emit(int count, bool burst) {
   const float ringOffset = random_.Value();
   for (int i = 0; i < count; ++i) {
     Particle p;
-    p.position = origin + Vec2{(random_.Value() - 0.5f) * s.area.x,
-                               (random_.Value() - 0.5f) * s.area.y};
+    p.position =
+        origin + Vec2{(random_.Value() - 0.5f) * s.area.x, (random_.Value() - 0.5f) * s.area.y};
     float fraction = random_.Value();
-    if (burst && s.evenSpread) {
-      fraction = fullCircle ? (static_cast<float>(i) + ringOffset) / static_cast<float>(count)
-                 : count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1)
-                             : 0.5f;
+    if (burst && s.evenSpread && fullCircle) {
+      fraction = (static_cast<float>(i) + ringOffset) / static_cast<float>(count);
+    } else if (burst && s.evenSpread) {
+      fraction = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
     }
     const float degrees = s.direction + (fraction - 0.5f) * std::min(s.spread, 360.0f);
     const float speed = Pick(random_, s.startSpeed);
@@ -88,8 +92,8 @@ void ParticleSystem::Emit(int count, bool burst) {
     p.rotation = Pick(random_, s.startRotation);
     p.rotationSpeed = Pick(random_, s.rotationSpeed);
     if (!s.palette.empty())
-      p.tint = s.palette[static_cast<std::size_t>(
-          random_.Range(0, static_cast<int>(s.palette.size())))];
+      p.tint =
+          s.palette[static_cast<std::size_t>(random_.Range(0, static_cast<int>(s.palette.size())))];
     Refresh(p);
     particles_.push_back(p);
   }
@@ -98,9 +102,8 @@ void ParticleSystem::Emit(int count, bool burst) {
 void ParticleSystem::Refresh(Particle& p) const {
   const float life = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1;
   p.size = Lerp(p.startSize, p.endSize, Evaluate(settings.sizeEase, life));
-  p.color = Multiply(Lerp(settings.startColor, settings.endColor,
-                          Evaluate(settings.colorEase, life)),
-                     p.tint);
+  p.color = Multiply(
+      Lerp(settings.startColor, settings.endColor, Evaluate(settings.colorEase, life)), p.tint);
 }
 
 void ParticleSystem::Update() {

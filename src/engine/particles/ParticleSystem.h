@@ -67,8 +67,8 @@ class ParticleSystem : public Component {
   Random random_;
   bool seeded_ = false;
   bool playing_ = false;
-  float emitTime_ = 0;     // seconds since Play, for the rate emission
-  float emitCarry_ = 0;    // fraction of a particle owed by the rate emission
+  float emitTime_ = 0;   // seconds since Play, for the rate emission
+  float emitCarry_ = 0;  // fraction of a particle owed by the rate emission
   std::uint64_t creationOrder_;
 };
 

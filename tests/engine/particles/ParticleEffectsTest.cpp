@@ -1,13 +1,13 @@
 // Particle settings from JSON: every field read, the game's effects file, and errors that name
 // the file, the effect and the field.
-#include "engine/particles/ParticleEffects.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "engine/particles/ParticleEffects.h"
 
 namespace engine {
 namespace {
@@ -96,12 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{R"({"burstCount": 2.5})", "field burstCount: expected a whole number"},
         BadField{R"({"burstCount": {"min": 9, "max": 4}})",
                  "field burstCount: burstCount.min > burstCount.max"},
-        BadField{R"({"startColor": "gold"})",
-                 "field startColor: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] within 0..1"},
+        BadField{
+            R"({"startColor": "gold"})",
+            "field startColor: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] within 0..1"},
         BadField{R"({"endColor": [1, 2, 0]})",
                  "field endColor: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] within 0..1"},
-        BadField{R"({"palette": ["#fff"]})",
-                 "field palette[0]: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] within 0..1"},
+        BadField{
+            R"({"palette": ["#fff"]})",
+            "field palette[0]: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] within 0..1"},
         BadField{R"({"spread": 400})", "field spread: must be within 0..360"},
         BadField{R"({"drag": -1})", "field drag: must not be below 0"},
         BadField{R"({"sizeEase": "Wobbly"})", "field sizeEase: unknown ease \"Wobbly\""},

@@ -1,7 +1,5 @@
 // ParticleSystem: bursts, lifetimes, gravity, curves over life, the spread cone, world and local
 // space, the time scale, replays and the system's own random sequence.
-#include "engine/particles/ParticleSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/particles/ParticleSystem.h"
 
 namespace engine {
 namespace {
@@ -258,9 +257,8 @@ TEST_F(ParticleScene, RateEmitsOverItsDurationUntilStopped) {
 TEST_F(ParticleScene, PlayOnAwakeEmitsAtBirth) {
   ParticleSettings s = Burst(4);
   s.playOnAwake = true;
-  GameObject& o = app_.Spawn("spawned", [&](GameObject& g) {
-    g.AddComponent<ParticleSystem>().settings = s;
-  });
+  GameObject& o =
+      app_.Spawn("spawned", [&](GameObject& g) { g.AddComponent<ParticleSystem>().settings = s; });
   EXPECT_EQ(o.GetComponent<ParticleSystem>()->ParticleCount(), 4);
   EXPECT_EQ(AddSystem(Burst(4)).ParticleCount(), 0) << "off by default";
 }
