@@ -1,0 +1,71 @@
+// Runs the application's services once per frame from inside the frame, as the game does, and
+// a recording painter for what the overlays draw.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/render/Painter.h"
+#include "engine/services/Services.h"
+
+namespace engine::servicestest {
+
+class ServicesDriver : public Component {
+ protected:
+  void Update() override { app().services().Update(app()); }
+};
+
+inline void AddDriver(Application& app) {
+  app.CreateObject("services").AddComponent<ServicesDriver>();
+}
+
+// A tap of the primary pointer at `p` in the next frame.
+inline void TapAt(Application& app, Vec2 p) {
+  app.input().PointerDown(p);
+  app.input().PointerUp(p);
+  app.StepFrame();
+}
+
+inline void PressBack(Application& app) {
+  app.input().KeyDown(Key::Escape);
+  app.input().KeyUp(Key::Escape);
+  app.StepFrame();
+}
+
+inline Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+class TextPainter : public Painter {
+ public:
+  struct Call {
+    std::string text;  // "fill" for rectangles
+    Rect rect;
+  };
+
+  void DrawSprite(const Sprite&, Rect, float, Vec2, Color, float) override {}
+  void FillRect(Rect dst, Color) override { calls.push_back({"fill", dst}); }
+  void DrawText(std::string_view text, const TextStyle&, Rect box) override {
+    calls.push_back({std::string(text), box});
+  }
+  int Width() const override { return 640; }
+  int Height() const override { return 1136; }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls)
+      if (c.text != "fill") out.push_back(c.text);
+    return out;
+  }
+  // Index of the first text call equal to `text`, or -1.
+  int IndexOf(const std::string& text) const {
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].text == text) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::vector<Call> calls;
+};
+
+}  // namespace engine::servicestest
