@@ -24,7 +24,9 @@ void DesktopAds::ShowBanner(BannerPosition position) {
   bannerPosition_ = position;
 }
 
-void DesktopAds::HideBanner() { bannerShown_ = false; }
+void DesktopAds::HideBanner() {
+  bannerShown_ = false;
+}
 
 void DesktopAds::ShowInterstitial() {
   if (IsAdOpen()) return;
@@ -105,7 +107,7 @@ void DesktopAds::DrawAd(Painter& painter) const {
   const float line = p.height / 8;
   DrawOverlayText(painter, showing_ == Kind::Rewarded ? "Rewarded" : "Interstitial",
                   {p.x, p.y + line * 0.5f, p.width, line}, 30, s, kMutedText);
-  DrawOverlayText(painter, "SAMPLE AD", {p.x, p.y + line * 1.5f, p.width, line * 2}, 96, s,
+  DrawOverlayText(painter, "SAMPLE AD", {p.x, p.y + line * 1.5f, p.width, line * 2}, 80, s,
                   kTitleText);
   DrawOverlayText(painter, "Ads appear here in the phone version",
                   {p.x + 20 * s, p.y + line * 3.75f, p.width - 40 * s, line}, 30, s,

@@ -28,8 +28,9 @@ class DesktopAds final : public Ads {
 
   // A full-screen ad is showing.
   bool IsAdOpen() const { return showing_ != Kind::None; }
-  // Runs the countdown by the frame's real (unscaled) time and raises the ad's events. With `takesInput` the close button and the
-  // back key work; true when this frame's input closed the ad.
+  // Runs the countdown by the frame's real (unscaled) time and raises the ad's events. With
+  // `takesInput` the close button and the back key work; true when this frame's input closed the
+  // ad.
   bool Update(Application& app, bool takesInput);
   // The banner lies under every other overlay, the full-screen ad over all of them.
   void DrawBanner(Painter& painter) const;

@@ -13,8 +13,7 @@ DesktopAlert::DesktopAlert(PendingCalls& calls, MessageBox box)
     : calls_(calls), box_(box ? std::move(box) : MessageBox(ShowSdlMessageBox)) {}
 
 std::shared_ptr<Alert> DesktopAlert::Show(const std::string& title, const std::string& message,
-                                          const std::string& button0,
-                                          const std::string& button1) {
+                                          const std::string& button0, const std::string& button1) {
   if (button0.empty()) return nullptr;
   std::vector<std::string> buttons{button0};
   if (!button1.empty()) buttons.push_back(button1);

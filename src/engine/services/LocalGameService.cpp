@@ -97,10 +97,10 @@ void LocalGameService::Load() {
   achievements_.clear();
   const std::string aside = path_ + ".damaged";
   fs::rename(path_, aside, ec);
-  loadError_ = "SERVICES: \"" + path_ + "\" is damaged (" + why + "); " +
-               (ec ? "could not keep it aside (" + ec.message() + ")"
-                   : "kept it as \"" + aside + "\"") +
-               " and started a fresh leaderboard";
+  loadError_ =
+      "SERVICES: \"" + path_ + "\" is damaged (" + why + "); " +
+      (ec ? "could not keep it aside (" + ec.message() + ")" : "kept it as \"" + aside + "\"") +
+      " and started a fresh leaderboard";
   std::fprintf(stderr, "%s\n", loadError_.c_str());
   Save();
 }
@@ -223,8 +223,9 @@ void LocalGameService::Draw(Painter& painter) const {
     for (const std::string& id : achievements_) list += id + "\n";
     if (list.empty()) list = "No achievements unlocked yet";
   }
-  DrawOverlayText(painter, list, {p.x + 30 * s, p.y + 130 * s, p.width - 60 * s, p.height - 160 * s},
-                  30, s, Color::White());
+  DrawOverlayText(painter, list,
+                  {p.x + 30 * s, p.y + 130 * s, p.width - 60 * s, p.height - 160 * s}, 30, s,
+                  Color::White());
   DrawCloseButton(painter, layout);
 }
 

@@ -38,8 +38,7 @@ void ReviewDialog::Draw(Painter& painter) const {
                   {p.x + 20 * s, p.y + 80 * s, p.width - 40 * s, 160 * s}, 56, s,
                   Color::Hex(0xffc83d));
   DrawOverlayText(painter, "Rate it in the store: it helps a lot.",
-                  {p.x + 20 * s, p.y + 260 * s, p.width - 40 * s, 120 * s}, 32, s,
-                  Color::White());
+                  {p.x + 20 * s, p.y + 260 * s, p.width - 40 * s, 120 * s}, 32, s, Color::White());
   DrawOverlayButton(painter, layout.left, "Rate", s, true);
   DrawOverlayButton(painter, layout.right, "Later", s, false);
 }

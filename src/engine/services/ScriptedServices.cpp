@@ -161,13 +161,25 @@ ScriptedServices::ScriptedServices()
 
 ScriptedServices::~ScriptedServices() = default;
 
-Ads& ScriptedServices::ads() { return *ads_; }
-GameService& ScriptedServices::gameService() { return *gameService_; }
-NativeAlert& ScriptedServices::nativeAlert() { return *alert_; }
-StoreReview& ScriptedServices::storeReview() { return *review_; }
-Links& ScriptedServices::links() { return *links_; }
+Ads& ScriptedServices::ads() {
+  return *ads_;
+}
+GameService& ScriptedServices::gameService() {
+  return *gameService_;
+}
+NativeAlert& ScriptedServices::nativeAlert() {
+  return *alert_;
+}
+StoreReview& ScriptedServices::storeReview() {
+  return *review_;
+}
+Links& ScriptedServices::links() {
+  return *links_;
+}
 
-void ScriptedServices::Update(Application&) { calls_.Run(); }
+void ScriptedServices::Update(Application&) {
+  calls_.Run();
+}
 
 bool ScriptedServices::Command(const std::vector<std::string>& words, std::string& error) {
   if (words.empty()) {
@@ -188,8 +200,8 @@ bool ScriptedServices::Command(const std::vector<std::string>& words, std::strin
 
 bool ScriptedServices::AdsCommand(const std::vector<std::string>& words, std::string& error) {
   const bool rewarded = words[0] == "rewarded";
-  const std::string usage = rewarded ? "rewarded ready|unavailable|complete|skip"
-                                     : "interstitial ready|unavailable";
+  const std::string usage =
+      rewarded ? "rewarded ready|unavailable|complete|skip" : "interstitial ready|unavailable";
   if (!Expect(words, 2, usage, error)) return false;
   const std::string& what = words[1];
   if (what == "ready" || what == "unavailable") {

@@ -17,9 +17,9 @@ class Painter;
 struct OverlayLayout {
   float scale = 1;  // screen pixels per reference pixel
   Rect screen;
-  Rect panel;   // centred card holding the overlay's content
-  Rect close;   // the "×" button in the screen's top-right corner
-  Rect left;    // the two buttons along the bottom of the panel (dialogs)
+  Rect panel;  // centred card holding the overlay's content
+  Rect close;  // the "×" button in the screen's top-right corner
+  Rect left;   // the two buttons along the bottom of the panel (dialogs)
   Rect right;
   Rect bannerTop;  // the banner strips, 50 reference pixels tall
   Rect bannerBottom;

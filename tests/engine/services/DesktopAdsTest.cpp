@@ -1,7 +1,5 @@
 // The desktop sample ads on the virtual clock: a rewarded ad pays only when its 5 s countdown
 // ends, an early close pays nothing, an interstitial can be closed after 3 s, and what is drawn.
-#include "engine/services/DesktopAds.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "ServicesDriver.h"
 #include "engine/Application.h"
+#include "engine/services/DesktopAds.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/services/ServiceOverlay.h"
 

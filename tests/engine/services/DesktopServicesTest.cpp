@@ -1,7 +1,5 @@
 // The desktop services as a whole: alerts through the message box, the review dialog, the
 // leaderboard views, which overlay takes the input and the order overlays are drawn in.
-#include "engine/services/DesktopServices.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "ServicesDriver.h"
 #include "engine/Application.h"
+#include "engine/services/DesktopServices.h"
 #include "engine/services/ServiceOverlay.h"
 
 namespace engine {

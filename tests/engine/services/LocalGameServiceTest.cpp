@@ -1,8 +1,6 @@
 // The desktop game service's own leaderboard file: scores and achievements survive a reload with
 // the best kept, nothing is stored before sign-in, and a damaged file is reported, kept aside
 // and replaced.
-#include "engine/services/LocalGameService.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/LocalGameService.h"
 #include "engine/services/PendingCalls.h"
 
 namespace engine {
@@ -162,12 +161,13 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReplaced) {
   EXPECT_EQ(reloaded.TopScores("Score"), std::vector<long>{42});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, DamagedFileTest,
-    ::testing::Values("{\"leaderboards\": {\"Score\": [1, 2", "", "[1, 2, 3]",
-                      R"({"leaderboards": [100]})", R"({"leaderboards": {"Score": ["high"]}})",
-                      R"({"leaderboards": {"Score": 7}})", R"({"achievements": "score_10"})",
-                      R"({"achievements": [1]})"));
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest,
+                         ::testing::Values("{\"leaderboards\": {\"Score\": [1, 2", "", "[1, 2, 3]",
+                                           R"({"leaderboards": [100]})",
+                                           R"({"leaderboards": {"Score": ["high"]}})",
+                                           R"({"leaderboards": {"Score": 7}})",
+                                           R"({"achievements": "score_10"})",
+                                           R"({"achievements": [1]})"));
 
 }  // namespace
 }  // namespace engine

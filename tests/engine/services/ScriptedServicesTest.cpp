@@ -1,7 +1,5 @@
 // The scripted services of headless runs: script commands decide the platform's answers, events
 // wait for the next Update, and ToJson reports what the game asked for.
-#include "engine/services/ScriptedServices.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,6 +11,7 @@
 #include "engine/services/GameService.h"
 #include "engine/services/Links.h"
 #include "engine/services/NativeAlert.h"
+#include "engine/services/ScriptedServices.h"
 #include "engine/services/StoreReview.h"
 
 namespace engine {
@@ -35,8 +34,9 @@ class ScriptedServicesTest : public ::testing::Test {
   };
   std::optional<Score> LoadScore(const std::string& board) {
     std::optional<Score> got;
-    services.gameService().LoadPlayerScore(board,
-                                           [&](bool found, long s) { got = Score{found, s}; });
+    services.gameService().LoadPlayerScore(board, [&](bool found, long s) {
+      got = Score{found, s};
+    });
     Update();
     return got;
   }

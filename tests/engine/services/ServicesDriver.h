@@ -35,7 +35,9 @@ inline void PressBack(Application& app) {
   app.StepFrame();
 }
 
-inline Vec2 Centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+inline Vec2 Centre(Rect r) {
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
 
 class TextPainter : public Painter {
  public:
