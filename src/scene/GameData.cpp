@@ -1,6 +1,7 @@
 #include "scene/GameData.h"
 
 #include "data/DataError.h"
+#include "engine/particles/ParticleEffects.h"
 #include "scene/Templates.h"
 
 namespace game {
@@ -27,6 +28,12 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
   data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
+  data.sprites.board = RequireSprite(assetDir, "sprites/ui/panel.svg");
+  try {
+    data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");
+  } catch (const engine::ParticleError& e) {
+    throw DataError(e.what());
+  }
   std::string error;
   data.sounds = engine::LoadSoundBank(assetDir + "/sounds", error);
   if (!error.empty()) throw DataError(error);

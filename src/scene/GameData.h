@@ -2,12 +2,14 @@
 // sprites. Loaded and checked once at start-up, so a broken file stops the game before it runs.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "data/LevelData.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/particles/ParticleSettings.h"
 #include "engine/render/Sprite.h"
 
 namespace game {
@@ -19,6 +21,7 @@ struct GameSprites {
   engine::SpritePtr ground;    // the ground at the foot of the tower
   engine::SpritePtr coin;      // the coin some blocks carry
   engine::SpritePtr rig;       // the rope the character hangs from before play
+  engine::SpritePtr board;     // the stack-count board
 };
 
 struct GameData {
@@ -28,6 +31,7 @@ struct GameData {
   CharaData characters;  // templates filled by the scene
   PartsData parts;
   engine::SoundBank sounds;  // every clip by entry name
+  std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   GameSprites sprites;
 };
 

@@ -10,7 +10,9 @@
 #include "engine/Application.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -141,8 +143,61 @@ void BuildSound(engine::Application& app, const GameData& data) {
   });
 }
 
-void BuildCamera(engine::Application& app) {
-  app.Spawn("Main Camera", [](GameObject& o) {
+// A particle effect placed in the scene, replayed wherever it is needed; null when the effects
+// file has no such effect.
+engine::ParticleSystem* AddEffect(GameObject& parent, const GameData& data, const std::string& name) {
+  auto it = data.effects.find(name);
+  if (it == data.effects.end()) return nullptr;
+  GameObject& o = parent.CreateChild(name + "Fx");
+  auto& system = o.AddComponent<engine::ParticleSystem>();
+  system.settings = it->second;
+  return &system;
+}
+
+// The effects: bursts in the world, and the pop-up label and the stack board carried by the
+// camera, so they keep their place on the screen while the tower grows.
+void BuildEffects(engine::Application& app, const GameData& data, GameObject& camera) {
+  app.Spawn("EffectManager", [&](GameObject& o) {
+    auto& effects = o.AddComponent<EffectManager>();
+    effects.perfectFxPrefab = AddEffect(o, data, "perfect");
+    effects.perfectFxPrefabEx = AddEffect(o, data, "perfectEx");
+    effects.coinGetFx = AddEffect(o, data, "coinGet");
+
+    GameObject& popUp = camera.CreateChild("ScoreUpText");
+    popUp.transform().SetLocalPosition({1.1f, -1.2f, 10});
+    auto& label = popUp.AddComponent<engine::WorldText>();
+    label.fontSize = 0.7f;
+    label.color = engine::Color::Hex(0xffd166);
+    effects._scoreUpText = &label;
+
+    // The board hangs from a pivot above the top-right corner; at -60 degrees it is swung out of
+    // view, at 0 it hangs in the upper middle of the screen.
+    GameObject& board = camera.CreateChild("StackNumBoard");
+    board.transform().SetLocalPosition({2.9f, 5.3f, 10});
+    board.transform().SetLocalEulerAngles({0, 0, -60});
+    GameObject& face = board.CreateChild("Face");
+    face.transform().SetLocalPosition({-2.9f, -2.6f, 0});
+    face.transform().SetLocalScale({0.42f, 0.3f, 1});
+    auto& sprite = face.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = data.sprites.board;
+    sprite.sortingOrder = 30;
+    GameObject& words = board.CreateChild("Text");
+    words.transform().SetLocalPosition({-2.9f, -2.6f, 0});
+    auto& text = words.AddComponent<engine::WorldText>();
+    text.fontSize = 0.55f;
+    text.size = {2.2f, 1.8f};
+    text.color = engine::Color::Hex(0x2b2d42);
+    effects._stackNumBoard = &board;
+    effects._stackNumBoardText = &text;
+    if (engine::ParticleSystem* shower = AddEffect(camera, data, "stackShow")) {
+      shower->transform().SetLocalPosition({0, 5.5f, 10});
+      effects.stackShowFx = shower;
+    }
+  });
+}
+
+GameObject& BuildCamera(engine::Application& app) {
+  return app.Spawn("Main Camera", [](GameObject& o) {
     o.SetTag("MainCamera");
     o.transform().SetPosition(kCameraPosition);
     auto& camera = o.AddComponent<engine::Camera>();
@@ -274,10 +329,11 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
 }  // namespace
 
 void BuildGameScene(engine::Application& app, const GameData& data) {
-  BuildCamera(app);
+  GameObject& camera = BuildCamera(app);
+  BuildEffects(app, data, camera);
 
   BuildSound(app, data);
-  app.Spawn("EffectManager", [](GameObject& o) { o.AddComponent<EffectManager>(); });
+
   app.Spawn("CoinManager", [](GameObject& o) { o.AddComponent<CoinManager>(); });
   GameObject& player = BuildPlayer(app, data);
   app.Spawn("GameManager", [&](GameObject& o) {

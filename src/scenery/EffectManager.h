@@ -1,15 +1,21 @@
 // The short visual rewards of the stacking play: the bonus pop-up, the perfect and coin bursts
 // and the stack-count board every 50 blocks. It owns no game state; the landing judgement and
-// the character's contact handling call it with what to show.
+// the character's contact handling call it with what to show. The effects are scene objects that
+// are moved and replayed, never copied.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/SingleInstance.h"
+#include "engine/tween/Sequence.h"
 
 namespace engine {
+class ParticleSystem;
 class Transform;
-}
+class WorldText;
+}  // namespace engine
 
 namespace game {
 
@@ -22,9 +28,27 @@ class EffectManager : public engine::Component, public engine::SingleInstance<Ef
   void BlockJustFx(engine::Transform& tf, float fixY, int justCount);
   void StackShow(int stackNum);
 
+  // Designer-set.
+  engine::Ref<engine::ParticleSystem> perfectFxPrefab;
+  engine::Ref<engine::ParticleSystem> perfectFxPrefabEx;
+  engine::Ref<engine::ParticleSystem> coinGetFx;
+  engine::Ref<engine::WorldText> _scoreUpText;
+  engine::Ref<engine::GameObject> _stackNumBoard;
+  engine::Ref<engine::WorldText> _stackNumBoardText;
+  engine::Ref<engine::ParticleSystem> stackShowFx;
+
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+
+ private:
+  // Built on first use, then restarted for every use.
+  engine::SequencePtr ScoreUpSeq();
+  engine::SequencePtr StackShowSeq();
+
+  engine::SequencePtr _scoreUpSeq;
+  engine::SequencePtr _stackShowSeq;
 };
 
 }  // namespace game

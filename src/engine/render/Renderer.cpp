@@ -1,6 +1,8 @@
 // Frame drawing: the world through the main camera, then the overlays.
 #include "engine/render/Renderer.h"
 
+#include "engine/render/WorldText.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -121,6 +123,25 @@ void Renderer::DrawWorld(const Camera& camera, Painter& painter) const {
     DrawParticles(*system, view, painter);
   }
   for (; sprite != sprites.end(); ++sprite) DrawSprite(**sprite, view, painter);
+  // Labels in the world go over everything else in it.
+  for (const WorldText* label : app_.FindComponents<WorldText>()) {
+    if (label->IsVisible()) DrawWorldText(*label, view, painter);
+  }
+}
+
+void Renderer::DrawWorldText(const WorldText& label, const WorldView& view,
+                             Painter& painter) const {
+  const Vec3 p = label.transform().position();
+  const Vec3 scale = label.transform().lossyScale();
+  const float w = label.size.x * scale.x * view.pixelsPerUnit;
+  const float h = label.size.y * scale.y * view.pixelsPerUnit;
+  const Vec2 centre = view.ToScreen(p.xy());
+  TextStyle style;
+  style.font = label.font;
+  style.pixelSize = label.fontSize * scale.y * view.pixelsPerUnit;
+  style.color = label.color;
+  style.align = label.alignment;
+  painter.DrawText(label.text, style, {centre.x - w / 2, centre.y - h / 2, w, h});
 }
 
 void Renderer::DrawSprite(const SpriteRenderer& s, const WorldView& view, Painter& painter) const {

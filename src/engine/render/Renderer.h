@@ -18,6 +18,7 @@ class Application;
 class Camera;
 class ParticleSystem;
 class SpriteRenderer;
+class WorldText;
 
 class Renderer {
  public:
@@ -50,6 +51,7 @@ class Renderer {
   void DrawWorld(const Camera& camera, Painter& painter) const;
   void DrawSprite(const SpriteRenderer& s, const WorldView& view, Painter& painter) const;
   void DrawParticles(const ParticleSystem& system, const WorldView& view, Painter& painter) const;
+  void DrawWorldText(const WorldText& label, const WorldView& view, Painter& painter) const;
 
   Application& app_;
   std::unique_ptr<VideoBackend> backend_;
