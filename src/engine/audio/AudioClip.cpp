@@ -9,16 +9,27 @@ namespace engine {
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+// Little-endian writer into a buffer sized up front (growing it with insert trips a false
+// g++ 12 overflow warning in release builds).
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::size_t size) : bytes_(size) {}
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_[at_++] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+  void U16(std::uint16_t v) {
+    bytes_[at_++] = static_cast<std::uint8_t>(v);
+    bytes_[at_++] = static_cast<std::uint8_t>(v >> 8);
+  }
+  void Tag(const char* tag) {
+    for (int i = 0; i < 4; ++i) bytes_[at_++] = static_cast<std::uint8_t>(tag[i]);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
 
 std::int16_t ToPcm16(float v) {
   const float c = std::clamp(v, -1.0f, 1.0f);
@@ -50,32 +61,31 @@ std::vector<std::uint8_t> AudioClip::ToWav(int outChannels) const {
   assert(outChannels == 1 || outChannels == 2);
   const std::uint32_t frames = static_cast<std::uint32_t>(frameCount());
   const std::uint32_t dataBytes = frames * outChannels * 2;
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
-  PutTag(out, "RIFF");
-  PutU32(out, 36 + dataBytes);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  PutU32(out, 16);
-  PutU16(out, 1);  // integer PCM
-  PutU16(out, static_cast<std::uint16_t>(outChannels));
-  PutU32(out, kSampleRate);
-  PutU32(out, kSampleRate * outChannels * 2);
-  PutU16(out, static_cast<std::uint16_t>(outChannels * 2));
-  PutU16(out, 16);
-  PutTag(out, "data");
-  PutU32(out, dataBytes);
+  ByteWriter out(44 + dataBytes);
+  out.Tag("RIFF");
+  out.U32(36 + dataBytes);
+  out.Tag("WAVE");
+  out.Tag("fmt ");
+  out.U32(16);
+  out.U16(1);  // integer PCM
+  out.U16(static_cast<std::uint16_t>(outChannels));
+  out.U32(kSampleRate);
+  out.U32(kSampleRate * outChannels * 2);
+  out.U16(static_cast<std::uint16_t>(outChannels * 2));
+  out.U16(16);
+  out.Tag("data");
+  out.U32(dataBytes);
   for (std::uint32_t f = 0; f < frames; ++f) {
     const float left = samples_[f * channels_];
     const float right = channels_ == 2 ? samples_[f * channels_ + 1] : left;
     if (outChannels == 1) {
-      PutU16(out, static_cast<std::uint16_t>(ToPcm16(0.5f * (left + right))));
+      out.U16(static_cast<std::uint16_t>(ToPcm16(0.5f * (left + right))));
     } else {
-      PutU16(out, static_cast<std::uint16_t>(ToPcm16(left)));
-      PutU16(out, static_cast<std::uint16_t>(ToPcm16(right)));
+      out.U16(static_cast<std::uint16_t>(ToPcm16(left)));
+      out.U16(static_cast<std::uint16_t>(ToPcm16(right)));
     }
   }
-  return out;
+  return out.Take();
 }
 
 }  // namespace engine

@@ -47,7 +47,8 @@ Mix_Chunk* MixerDevice::ChunkFor(const AudioClipPtr& clip) {
   auto it = chunks_.find(clip.get());
   if (it != chunks_.end()) return it->second.chunk;
   const std::vector<std::uint8_t> wav = clip->ToWav(clip->channels());
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  Mix_Chunk* chunk =
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
     std::cerr << "AUDIO: clip " << clip->name() << " not loaded: " << Mix_GetError() << "\n";
     return nullptr;

@@ -6,11 +6,10 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -27,7 +26,9 @@ struct DefError : std::runtime_error {
   throw DefError("field " + field + ": " + problem);
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 // Reads the fields of one JSON object and remembers which were asked for, so the rest can be
 // reported as unknown.
@@ -184,7 +185,8 @@ std::vector<Note> ParseNotes(const std::string& text, float transpose) {
     } catch (const std::exception&) {
       Fail("notes", "bad beats in " + Quoted(token));
     }
-    if (!(note.beats > 0) || note.beats > 64) Fail("notes", "beats outside 0..64 in " + Quoted(token));
+    if (!(note.beats > 0) || note.beats > 64)
+      Fail("notes", "beats outside 0..64 in " + Quoted(token));
     const std::string pitches = token.substr(0, slash);
     if (pitches != "r") {
       std::istringstream chord(pitches);
@@ -263,12 +265,13 @@ SongDef ParseSong(const std::string& name, const json& j) {
   const json& tracks = f.Get("tracks");
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     try {
-      song.tracks.push_back(ParseTrack(tracks[i], static_cast<double>(song.bars) * song.beatsPerBar));
+      song.tracks.push_back(
+          ParseTrack(tracks[i], static_cast<double>(song.bars) * song.beatsPerBar));
     } catch (const DefError& e) {
-      const std::string label = tracks[i].is_object() && tracks[i].contains("name") &&
-                                        tracks[i]["name"].is_string()
-                                    ? tracks[i]["name"].get<std::string>()
-                                    : std::to_string(i + 1);
+      const std::string label =
+          tracks[i].is_object() && tracks[i].contains("name") && tracks[i]["name"].is_string()
+              ? tracks[i]["name"].get<std::string>()
+              : std::to_string(i + 1);
       throw DefError("track " + label + ": " + e.what());
     }
   }
@@ -326,12 +329,12 @@ std::vector<EffectDef> ParseEffectDefs(const std::string& text, const std::strin
                                        std::string& error) {
   error.clear();
   std::vector<EffectDef> defs;
-  std::map<std::string, const json*> derived;  // resolved once every plain effect is known
+  std::map<std::string, json> derived;  // resolved once every plain effect is known
   const bool ok = ForEachEntry(text, path, "effects", "effect", error,
                                [&](const std::string& name, const json& j) {
                                  Fields f(j, "the effect");
                                  if (f.Has("base")) {
-                                   derived[name] = &j;
+                                   derived[name] = j;
                                    return;
                                  }
                                  EffectDef def;
@@ -345,7 +348,7 @@ std::vector<EffectDef> ParseEffectDefs(const std::string& text, const std::strin
   if (!ok) return {};
   for (const auto& [name, j] : derived) {
     try {
-      Fields f(*j, "the effect");
+      Fields f(j, "the effect");
       const std::string base = f.String("base", "");
       const auto it = std::find_if(defs.begin(), defs.end(),
                                    [&](const EffectDef& d) { return d.name == base; });
@@ -373,10 +376,9 @@ std::vector<SongDef> ParseSongDefs(const std::string& text, const std::string& p
                                    std::string& error) {
   error.clear();
   std::vector<SongDef> defs;
-  const bool ok = ForEachEntry(text, path, "songs", "song", error,
-                               [&](const std::string& name, const json& j) {
-                                 defs.push_back(ParseSong(name, j));
-                               });
+  const bool ok = ForEachEntry(
+      text, path, "songs", "song", error,
+      [&](const std::string& name, const json& j) { defs.push_back(ParseSong(name, j)); });
   if (!ok) return {};
   return defs;
 }

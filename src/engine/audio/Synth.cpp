@@ -123,8 +123,9 @@ std::vector<float> RenderTone(const Voice& v, double f0, double f1, double gate,
       hp += hpCoeff * (s - hp);
       s -= hp;
     }
-    const double level = t < gate ? EnvelopeWhileHeld(env, t)
-                                  : releaseFrom * Fall((t - gate) / std::max<double>(env.release, 1e-6));
+    const double level = t < gate
+                             ? EnvelopeWhileHeld(env, t)
+                             : releaseFrom * Fall((t - gate) / std::max<double>(env.release, 1e-6));
     out[i] = static_cast<float>(s * level * v.volume);
   }
   return out;
@@ -169,7 +170,8 @@ std::optional<float> NoteFrequency(std::string_view name) {
 
 AudioClipPtr RenderEffect(const EffectDef& def) {
   double length = 0;
-  for (const EffectLayer& layer : def.layers) length = std::max<double>(length, layer.start + layer.length);
+  for (const EffectLayer& layer : def.layers)
+    length = std::max<double>(length, layer.start + layer.length);
   std::vector<float> mix(static_cast<std::size_t>(std::ceil(length * kRate)));
   std::uint32_t seed = 1;
   for (const EffectLayer& layer : def.layers) {
@@ -178,10 +180,12 @@ AudioClipPtr RenderEffect(const EffectDef& def) {
     voice.envelope.release = std::min(voice.envelope.release, layer.length);
     const std::vector<float> tone = RenderTone(voice, layer.freq, layer.freqEnd, gate, seed++);
     const auto offset = static_cast<std::size_t>(std::lround(layer.start * kRate));
-    for (std::size_t i = 0; i < tone.size() && offset + i < mix.size(); ++i) mix[offset + i] += tone[i];
+    for (std::size_t i = 0; i < tone.size() && offset + i < mix.size(); ++i)
+      mix[offset + i] += tone[i];
   }
   NormaliseTo(mix, def.peakDb);
-  const auto fade = std::min<std::size_t>(mix.size(), static_cast<std::size_t>(kEndFadeSeconds * kRate));
+  const auto fade =
+      std::min<std::size_t>(mix.size(), static_cast<std::size_t>(kEndFadeSeconds * kRate));
   for (std::size_t i = 0; i < fade; ++i) {
     mix[mix.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   }

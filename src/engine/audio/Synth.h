@@ -30,9 +30,9 @@ struct Voice {
   float duty = 0.5f;  // square only: the high part of a cycle
   Envelope envelope;
   float volume = 1;
-  float lowpass = 0;     // Hz; 0 leaves the sound open
-  float lowpassEnd = 0;  // Hz the cutoff glides to over the sound; 0 keeps it
-  float highpass = 0;    // Hz; 0 is off
+  float lowpass = 0;       // Hz; 0 leaves the sound open
+  float lowpassEnd = 0;    // Hz the cutoff glides to over the sound; 0 keeps it
+  float highpass = 0;      // Hz; 0 is off
   float vibratoRate = 0;   // Hz
   float vibratoDepth = 0;  // semitones either way
   Sweep sweep = Sweep::Exponential;
@@ -44,9 +44,9 @@ struct Voice {
 struct EffectLayer {
   Voice voice;
   float freq = 440;
-  float freqEnd = 0;     // 0 keeps the pitch
-  float start = 0;       // seconds into the effect
-  float length = 0.1f;   // seconds, release included
+  float freqEnd = 0;    // 0 keeps the pitch
+  float start = 0;      // seconds into the effect
+  float length = 0.1f;  // seconds, release included
 };
 
 struct EffectDef {

@@ -1,0 +1,248 @@
+// Sources on both devices: what the play log records, one-shots mixed over a source's clip,
+// pause/resume/stop state, mute now and later, clip timing by the device clock, and that a
+// source's controls reach only its own mixer channels. The mixer runs on SDL's dummy driver.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerDevice.h"
+#include "engine/audio/SilentDevice.h"
+
+namespace engine {
+namespace {
+
+AudioClipPtr Tone(const std::string& name, float seconds, int channels = 1) {
+  const int frames = static_cast<int>(seconds * AudioClip::kSampleRate);
+  std::vector<float> samples(static_cast<std::size_t>(frames) * channels);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = 0.1f * static_cast<float>(std::sin(i * 0.05));
+  }
+  return std::make_shared<const AudioClip>(name, channels, std::move(samples));
+}
+
+enum class Backend { Silent, Mixer };
+
+class AudioSourceTest : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::Silent) {
+      device_ = std::make_unique<SilentDevice>();
+    } else {
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      std::string error;
+      device_ = MixerDevice::Open(error);
+      if (!device_) GTEST_SKIP() << error;
+    }
+    music_ = &device_->CreateSource("music");
+    effects_ = &device_->CreateSource("effects");
+  }
+
+  std::unique_ptr<AudioDevice> device_;
+  AudioSource* music_ = nullptr;
+  AudioSource* effects_ = nullptr;
+  // Long enough that nothing ends by itself while a test runs on the real mixer.
+  AudioClipPtr song_ = Tone("song", 60, 2);
+  AudioClipPtr ding_ = Tone("ding", 30);
+};
+
+TEST_P(AudioSourceTest, PlaysAreLoggedWithSourceVolumeMuteAndTime) {
+  music_->SetClip(song_);
+  music_->SetVolume(0.5f);
+  device_->SetTime(2.5);
+  music_->Play();
+  effects_->SetMute(true);
+  device_->SetTime(3);
+  effects_->PlayOneShot(ding_, 0.8f);
+  effects_->PlayOneShot(nullptr);
+  std::vector<PlayRecord> log = device_->TakePlayLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].clip, "song");
+  EXPECT_EQ(log[0].source, "music");
+  EXPECT_FLOAT_EQ(log[0].volume, 0.5f);
+  EXPECT_FALSE(log[0].muted);
+  EXPECT_DOUBLE_EQ(log[0].time, 2.5);
+  EXPECT_EQ(log[1].clip, "ding");
+  EXPECT_EQ(log[1].source, "effects");
+  EXPECT_FLOAT_EQ(log[1].volume, 0.8f);
+  EXPECT_TRUE(log[1].muted);
+  EXPECT_DOUBLE_EQ(log[1].time, 3);
+  EXPECT_TRUE(device_->TakePlayLog().empty());
+
+  double now = 7;
+  device_->SetTimeSource([&now] { return now; });
+  effects_->PlayOneShot(ding_);
+  EXPECT_DOUBLE_EQ(device_->PlayLog().at(0).time, 7);
+}
+
+TEST_P(AudioSourceTest, OneShotMixesOverTheClipWithoutReplacingIt) {
+  music_->SetClip(song_);
+  music_->SetLoop(true);
+  music_->Play();
+  music_->PlayOneShot(ding_);
+  music_->PlayOneShot(ding_, 0.3f);
+  EXPECT_EQ(music_->clip(), song_);
+  EXPECT_TRUE(music_->IsPlaying());
+  // A one-shot on a source with no clip of its own plays without starting one.
+  effects_->PlayOneShot(ding_);
+  EXPECT_EQ(effects_->clip(), nullptr);
+  EXPECT_FALSE(effects_->IsPlaying());
+}
+
+TEST_P(AudioSourceTest, PauseResumeAndStopSetThePlayState) {
+  music_->Play();
+  EXPECT_FALSE(music_->IsPlaying()) << "no clip, nothing to play";
+  EXPECT_TRUE(device_->PlayLog().empty());
+
+  music_->SetClip(song_);
+  music_->Play();
+  EXPECT_TRUE(music_->IsPlaying());
+  EXPECT_FALSE(music_->IsPaused());
+  music_->Pause();
+  EXPECT_FALSE(music_->IsPlaying());
+  EXPECT_TRUE(music_->IsPaused());
+  music_->UnPause();
+  EXPECT_TRUE(music_->IsPlaying());
+  EXPECT_FALSE(music_->IsPaused());
+  music_->Pause();
+  music_->Play();  // restarts, no longer paused
+  EXPECT_TRUE(music_->IsPlaying());
+  EXPECT_FALSE(music_->IsPaused());
+  music_->Stop();
+  EXPECT_FALSE(music_->IsPlaying());
+  EXPECT_FALSE(music_->IsPaused());
+  EXPECT_FLOAT_EQ(music_->time(), 0);
+  // Stop while paused leaves the source stopped, not paused.
+  music_->Play();
+  music_->Pause();
+  music_->Stop();
+  EXPECT_FALSE(music_->IsPaused());
+  EXPECT_FALSE(effects_->IsPlaying()) << "the other source was never played";
+}
+
+TEST_P(AudioSourceTest, MutedMusicKeepsItsPlaceAndResumesWhereItWasPaused) {
+  music_->SetClip(song_);
+  music_->SetLoop(true);
+  device_->SetTime(10);
+  music_->Play();
+  device_->SetTime(12);
+  music_->SetMute(true);
+  EXPECT_TRUE(music_->IsPlaying()) << "muted still plays";
+  music_->Pause();
+  device_->SetTime(20);
+  music_->SetMute(false);
+  EXPECT_TRUE(music_->IsPaused()) << "unmuting does not resume";
+  EXPECT_FLOAT_EQ(music_->time(), 2);
+  music_->UnPause();
+  device_->SetTime(21.5);
+  EXPECT_FLOAT_EQ(music_->time(), 3.5f);
+  EXPECT_FALSE(music_->mute());
+  // A muted source stays muted for what it plays later.
+  effects_->SetMute(true);
+  effects_->PlayOneShot(ding_);
+  EXPECT_TRUE(device_->TakePlayLog().back().muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AudioSourceTest, testing::Values(Backend::Silent, Backend::Mixer),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param == Backend::Silent ? "Silent" : "Mixer";
+                         });
+
+TEST(SilentDeviceTest, ClipsLastTheirLengthByTheDeviceClock) {
+  SilentDevice device;
+  AudioSource& fx = device.CreateSource("effects");
+  fx.SetClip(Tone("beep", 0.5f));
+  device.SetTime(1);
+  fx.Play();
+  device.SetTime(1.49);
+  EXPECT_TRUE(fx.IsPlaying());
+  device.SetTime(1.51);
+  EXPECT_FALSE(fx.IsPlaying());
+  EXPECT_FLOAT_EQ(fx.time(), 0.5f);
+  // Looping: sounds on and the position wraps.
+  fx.SetLoop(true);
+  fx.Play();
+  device.SetTime(2.71);
+  EXPECT_TRUE(fx.IsPlaying());
+  EXPECT_NEAR(fx.time(), 0.2f, 1e-4f);
+  // Time spent paused does not count.
+  fx.SetLoop(false);
+  device.SetTime(0);
+  fx.Play();
+  device.SetTime(0.4);
+  fx.Pause();
+  device.SetTime(5);
+  fx.UnPause();
+  EXPECT_TRUE(fx.IsPlaying());
+  device.SetTime(5.11);
+  EXPECT_FALSE(fx.IsPlaying());
+}
+
+TEST(SilentDeviceTest, PlayLogKeepsOnlyTheNewestRecords) {
+  SilentDevice device;
+  AudioSource& fx = device.CreateSource("effects");
+  const AudioClipPtr clip = Tone("t", 0.01f);
+  for (std::size_t i = 0; i < AudioDevice::kMaxLog + 10; ++i) {
+    device.SetTime(static_cast<double>(i));
+    fx.PlayOneShot(clip);
+  }
+  const auto log = device.TakePlayLog();
+  ASSERT_LE(log.size(), AudioDevice::kMaxLog);
+  EXPECT_DOUBLE_EQ(log.back().time, static_cast<double>(AudioDevice::kMaxLog + 9));
+}
+
+TEST(MixerDeviceTest, ASourcesControlsReachOnlyItsOwnChannels) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<MixerDevice> device = MixerDevice::Open(error);
+  if (!device) GTEST_SKIP() << error;
+  AudioSource& music = device->CreateSource("music");
+  AudioSource& effects = device->CreateSource("effects");
+  music.SetClip(Tone("song", 60, 2));
+  music.SetVolume(0.5f);
+  music.Play();
+  effects.PlayOneShot(Tone("ding", 30), 0.5f);
+  int shotChannel = -1;
+  for (int ch = AudioDevice::kMaxSources; ch < Mix_AllocateChannels(-1); ++ch) {
+    if (Mix_Playing(ch)) shotChannel = ch;
+  }
+  ASSERT_GE(shotChannel, 0);
+  EXPECT_EQ(Mix_Volume(music.id(), -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Volume(shotChannel, -1), MIX_MAX_VOLUME / 2);
+
+  effects.SetMute(true);
+  EXPECT_EQ(Mix_Volume(shotChannel, -1), 0);
+  EXPECT_EQ(Mix_Volume(music.id(), -1), MIX_MAX_VOLUME / 2);
+  effects.SetMute(false);
+  EXPECT_EQ(Mix_Volume(shotChannel, -1), MIX_MAX_VOLUME / 2);
+
+  music.Pause();
+  EXPECT_TRUE(Mix_Paused(music.id()));
+  EXPECT_FALSE(Mix_Paused(shotChannel));
+  music.UnPause();
+  effects.Stop();
+  EXPECT_FALSE(Mix_Playing(shotChannel));
+  EXPECT_TRUE(Mix_Playing(music.id()));
+}
+
+TEST(OpenAudioDeviceTest, FallsBackToSilentWithOneMessage) {
+  std::string error = "stale";
+  EXPECT_TRUE(OpenAudioDevice(false, error)->IsSilent());
+  EXPECT_EQ(error, "");
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  testing::internal::CaptureStderr();
+  std::unique_ptr<AudioDevice> device = OpenAudioDevice(true, error);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_TRUE(device->IsSilent());
+  EXPECT_EQ(error.rfind("AUDIO: ", 0), 0u) << error;
+  EXPECT_EQ(printed, error + "\n");
+}
+
+}  // namespace
+}  // namespace engine
