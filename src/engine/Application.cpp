@@ -246,6 +246,7 @@ void Application::RunFrame() {
   RunFixedSteps();
   RunStarts();
   RunUpdates();
+  services_->Update(*this);  // ad endings, sign-ins, answers: delivered on this thread
   RunRoutines();
   tweens_->Update(time_.deltaTime_, time_.unscaledDeltaTime_);
   FlushDestroys();

@@ -6,6 +6,7 @@
 #include "engine/ClassLevel.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "play/CharaCtr.h"
 #include "scenery/SoundManager.h"
@@ -98,7 +99,8 @@ void PlayerController::PlaceAtTip() {
 
 void PlayerController::Update() {
   CharaCtr* chara = charaCtr.get();
-  if (isPlay() && chara && app().input().IsTapPressed() && chara->isGround()) chara->JumpStart();
+  if (!isPlay() || !chara || app().services().IsOverlayOpen()) return;
+  if (app().input().IsTapPressed() && chara->isGround()) chara->JumpStart();
 }
 
 void PlayerController::OnGameStateChanged(GameState newState, GameState) {

@@ -29,6 +29,12 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
   data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
   data.sprites.board = RequireSprite(assetDir, "sprites/ui/panel.svg");
+  for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
+                           "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
+                           "facebook", "restart", "home", "characters"}) {
+    data.sprites.icons[icon] = RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
+  }
+  data.links = LoadLinkSettings(assetDir + "/data/links.json");
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");
   } catch (const engine::ParticleError& e) {

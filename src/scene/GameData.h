@@ -8,6 +8,7 @@
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "data/LevelData.h"
+#include "services/AppInfo.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/particles/ParticleSettings.h"
 #include "engine/render/Sprite.h"
@@ -21,7 +22,13 @@ struct GameSprites {
   engine::SpritePtr ground;    // the ground at the foot of the tower
   engine::SpritePtr coin;      // the coin some blocks carry
   engine::SpritePtr rig;       // the rope the character hangs from before play
-  engine::SpritePtr board;     // the stack-count board
+  engine::SpritePtr board;     // the stack-count board and the dialog panel
+  // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
+  std::map<std::string, engine::SpritePtr> icons;
+  engine::SpritePtr Icon(const std::string& name) const {
+    auto it = icons.find(name);
+    return it == icons.end() ? nullptr : it->second;
+  }
 };
 
 struct GameData {
@@ -32,6 +39,7 @@ struct GameData {
   PartsData parts;
   engine::SoundBank sounds;  // every clip by entry name
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
+  LinkSettings links;
   GameSprites sprites;
 };
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UiDrawing.h"
 #include "engine/ui/UiSystem.h"
 #include "play/BlockManager.h"
@@ -29,7 +30,11 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
+#include "scene/Screens.h"
 #include "scene/Templates.h"
+#include "services/AndroidBackButtonHandler.h"
+#include "services/AppInfo.h"
+#include "services/PremiumFeaturesManager.h"
 #include "scenery/EffectManager.h"
 #include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
@@ -46,58 +51,6 @@ using engine::Vec3;
 constexpr int kTargetFrameRate = 60;
 constexpr Vec3 kCameraPosition{0, 3.0f, -10};
 const engine::Color kSkyColour = engine::Color::Hex(0x8fd3ff);
-const engine::Color kCurtainColour = engine::Color::Hex(0x1d3557);
-const engine::Color kLabelColour = engine::Color::Hex(0x2b2d42);
-constexpr int kCurtainOrder = 100;
-
-engine::RectTransform& Stretch(GameObject& o) {
-  auto& rect = o.AddComponent<engine::RectTransform>();
-  rect.SetAnchors({0, 0}, {1, 1});
-  rect.SetSizeDelta({0, 0});
-  return rect;
-}
-
-engine::RectTransform& Place(GameObject& o, Vec2 position, Vec2 size) {
-  auto& rect = o.AddComponent<engine::RectTransform>();
-  rect.SetAnchoredPosition(position);
-  rect.SetSizeDelta(size);
-  return rect;
-}
-
-// A rect pinned to a corner or edge of its parent: anchor and pivot at `corner` (fractions, y up).
-engine::RectTransform& Pin(GameObject& o, Vec2 corner, Vec2 position, Vec2 size) {
-  auto& rect = o.AddComponent<engine::RectTransform>();
-  rect.SetAnchors(corner, corner);
-  rect.SetPivot(corner);
-  rect.SetAnchoredPosition(position);
-  rect.SetSizeDelta(size);
-  return rect;
-}
-
-engine::Text& AddLabel(GameObject& parent, const std::string& name, const std::string& text,
-                       Vec2 position, Vec2 size, float fontSize, engine::Color colour) {
-  GameObject& o = parent.CreateChild(name);
-  Place(o, position, size);
-  auto& label = o.AddComponent<engine::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.color = colour;
-  return label;
-}
-
-// A thumb-sized button with a caption, bound to a named operation.
-engine::Button& AddButton(GameObject& parent, const GameData& data, const std::string& operation,
-                          const std::string& caption, Vec2 position,
-                          std::function<void()> action) {
-  GameObject& o = parent.CreateChild("Btn_" + operation);
-  Place(o, position, {400, 130});
-  o.AddComponent<engine::Image>().sprite = data.sprites.button;
-  auto& button = o.AddComponent<engine::Button>();
-  button.operation = operation;
-  button.onClick.Subscribe(std::move(action));
-  AddLabel(o, "Caption", caption, {0, 6}, {380, 100}, 48, kLabelColour);
-  return button;
-}
 
 // The sound manager with an entry per clip of the sound bank (an entry without a clip stays
 // unassigned) and its three sources, which live with the audio device across reloads.
@@ -245,85 +198,13 @@ void BuildGround(engine::Application& app, const GameData& data, float blockHeig
 
 // The header: best score at the top left, coins at the top right; the run's score in large
 // type below them (its own object, shown only in play and on the game-over screen).
-void BuildHeader(GameObject& canvas, const GameData& data, UIManager& ui) {
-  GameObject& header = canvas.CreateChild("GroupHeaderUI");
-  Stretch(header);
-  GameObject& best = header.CreateChild("Best");
-  Pin(best, {0, 1}, {24, -20}, {280, 90});
-  AddLabel(best, "BestCaption", "BEST", {0, 22}, {280, 36}, 26, kLabelColour).alignment =
-      engine::TextAlign::MiddleLeft;
-  engine::Text& bestValue = AddLabel(best, "BestScore", "0", {0, -18}, {280, 50}, 44, kLabelColour);
-  bestValue.alignment = engine::TextAlign::MiddleLeft;
-  ui.bestScore = &bestValue;
-
-  GameObject& coins = header.CreateChild("Coins");
-  Pin(coins, {1, 1}, {-24, -20}, {280, 90});
-  GameObject& icon = coins.CreateChild("CoinIcon");
-  Pin(icon, {1, 0.5f}, {0, 0}, {56, 56});
-  icon.AddComponent<engine::Image>().sprite = data.sprites.coin;
-  engine::Text& coinValue = AddLabel(coins, "CoinText", "0", {-40, 0}, {190, 56}, 44, kLabelColour);
-  coinValue.alignment = engine::TextAlign::MiddleRight;
-  ui.coinText = &coinValue;
-  ui._groupHeaderUI = &header;
-
-  GameObject& scoreObject = canvas.CreateChild("Score");
-  Pin(scoreObject, {0.5f, 1}, {0, -120}, {600, 150});
-  auto& score = scoreObject.AddComponent<engine::Text>();
-  score.text = "0";
-  score.fontSize = 120;
-  score.color = engine::Color::White();
-  ui.score = &score;
-}
-
-void BuildScreens(engine::Application& app, const GameData& data) {
-  app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
-  app.Spawn("MainCanvas", [&](GameObject& canvas) {
-    canvas.AddComponent<engine::Canvas>();
-    Stretch(canvas);
-    auto& ui = canvas.AddComponent<UIManager>();
-
-    ui.mainCanvas = &canvas;
-    // Everything but the backdrop keeps inside the device's safe rectangle.
-    GameObject& safe = canvas.CreateChild("SafeArea");
-    safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-    BuildHeader(safe, data, ui);
-
-    GameObject& start = safe.CreateChild("GroupStartUI");
-    Stretch(start);
-    AddButton(start, data, "StartGame", "START", {0, -170}, [&ui] { ui.StartGame(); });
-    ui._groupStartUI = &start;
-
-    GameObject& over = safe.CreateChild("GroupGameOverUI");
-    Stretch(over);
-    AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72,
-             engine::Color::White());
-    AddButton(over, data, "RestartGame", "RETRY", {0, -300}, [&ui] { ui.RestartGame(); });
-    ui._groupGameOverUI = &over;
-  });
-}
-
-void BuildCurtain(engine::Application& app, const GameData& data) {
-  app.Spawn("CommonUI", [&](GameObject& root) {
-    auto& curtain = root.AddComponent<CommonUI>();
-    GameObject& canvasObject = root.CreateChild("Curtain");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas.sortingOrder = kCurtainOrder;
-    Stretch(canvasObject);
-    auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
-    auto& backdrop = canvasObject.AddComponent<engine::Image>();
-    backdrop.color = kCurtainColour;
-
-    GameObject& titleObject = canvasObject.CreateChild("Title");
-    Place(titleObject, {0, 120}, {600, 240});
-    auto& title = titleObject.AddComponent<engine::Image>();
-    title.sprite = data.sprites.title;  // the scene's own title, kept for Japanese
-    title.preserveAspect = true;
-
-    curtain._canvas = &canvas;
-    curtain._canvasGroup = &group;
-    curtain._titleImg = &title;
-    curtain._titleEn = data.sprites.titleEn;
-  });
+// The application's links, the back key and the start of the mobile services.
+void BuildServices(engine::Application& app, const GameData& data) {
+  app.Spawn("AppInfo", [&](GameObject& o) { o.AddComponent<AppInfo>().Configure(data.links); });
+  app.Spawn("AndroidBackButtonHandler",
+            [](GameObject& o) { o.AddComponent<AndroidBackButtonHandler>(); });
+  app.Spawn("PremiumFeaturesManager",
+            [](GameObject& o) { o.AddComponent<PremiumFeaturesManager>(); });
 }
 
 }  // namespace
@@ -367,10 +248,13 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
 
   BuildScreens(app, data);
   BuildCurtain(app, data);
+  BuildServices(app, data);
 }
 
 void AddGameOverlays(engine::Renderer& renderer, engine::Application& app) {
   renderer.AddOverlay([&app](engine::Painter& painter) { engine::DrawCanvases(app, painter); });
+  // Ads, dialogs and the game service's views go over the game's own screens.
+  renderer.AddOverlay([&app](engine::Painter& painter) { app.services().Draw(painter); });
 }
 
 }  // namespace game

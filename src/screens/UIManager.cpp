@@ -5,7 +5,15 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
+#include "engine/Application.h"
+#include "engine/services/GameService.h"
+#include "engine/services/Links.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "scenery/SoundManager.h"
+#include "services/AppInfo.h"
+#include "services/Utilities.h"
 #include "engine/tween/Tweens.h"
 
 namespace game {
@@ -58,9 +66,92 @@ void UIManager::OnCoinsUpdated(int coinNum) { SetNumber(coinText, coinNum); }
 
 void UIManager::Reset() {
   Show(mainCanvas, true);
+  Show(characterSelectionUI, false);
   Show(score, false);
+  Show(settingsUI, false);
   SetNumber(score, 0);
 }
+
+void UIManager::ShowSettingsUI() {
+  Show(settingsUI, true);
+  UpdateSoundButtons();
+  UpdateMusicButtons();
+}
+
+void UIManager::HideSettingsUI() { Show(settingsUI, false); }
+
+void UIManager::ToggleSound() {
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->ToggleSound();
+  UpdateSoundButtons();
+}
+
+void UIManager::ToggleMusic() {
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->ToggleMusic();
+  UpdateMusicButtons();
+}
+
+void UIManager::UpdateSoundButtons() {
+  const SoundManager* sounds = SoundManager::Instance();
+  if (engine::Image* icon = _soundIcon.get(); icon && sounds) {
+    icon->sprite = sounds->IsSoundOff() ? _soundOff : _soundOn;
+  }
+}
+
+void UIManager::UpdateMusicButtons() {
+  const SoundManager* sounds = SoundManager::Instance();
+  if (engine::Image* icon = _musicIcon.get(); icon && sounds) {
+    icon->sprite = sounds->IsMusicOff() ? _musicOff : _musicOn;
+  }
+}
+
+void UIManager::ShowCharacterSelectionScene() {
+  Show(mainCanvas, false);
+  Show(characterSelectionUI, true);
+}
+
+void UIManager::CloseCharacterSelectionScene() {
+  Show(mainCanvas, true);
+  Show(characterSelectionUI, false);
+}
+
+// Before the game service is signed in, a view button starts the sign-in and opens nothing.
+void UIManager::ShowLeaderboardUI() {
+  engine::GameService& service = app().services().gameService();
+  if (service.IsInitialised()) {
+    service.ShowLeaderboardUI();
+  } else {
+    service.Initialise();
+  }
+}
+
+void UIManager::ShowAchievementsUI() {
+  engine::GameService& service = app().services().gameService();
+  if (service.IsInitialised()) {
+    service.ShowAchievementsUI();
+  } else {
+    service.Initialise();
+  }
+}
+
+void UIManager::RateApp() { Utilities::RateApp(app()); }
+
+void UIManager::Privacy() {
+  if (const AppInfo* info = AppInfo::Instance()) {
+    app().services().links().OpenURL(info->PRIVACY_LINK());
+  }
+}
+
+void UIManager::Credit() {
+  if (const AppInfo* info = AppInfo::Instance()) {
+    app().services().links().OpenURL(info->CREDIT_LINK());
+  }
+}
+
+void UIManager::OpenTwitterPage() { Utilities::OpenTwitterPage(app()); }
+
+void UIManager::OpenFacebookPage() { Utilities::OpenFacebookPage(app()); }
+
+void UIManager::ButtonClickSound() { Utilities::ButtonClickSound(); }
 
 void UIManager::StartGame() {
   if (GameManager* game = GameManager::Instance()) game->StartGame();
@@ -75,6 +166,7 @@ void UIManager::RestartGame() {
 }
 
 void UIManager::ShowStartUI() {
+  Show(settingsUI, false);
   Show(_groupHeaderUI, true);
   Show(_groupStartUI, true);
   Show(_groupGameOverUI, false);

@@ -1,6 +1,7 @@
 // The main screen canvas: switches the screen groups in step with the game state, keeps the
-// score, best-score and coin texts current, and is the target of the screen buttons (start,
-// restart). Its operations are bound to buttons in the scene, never called from code.
+// score, best-score and coin texts current, and is the target of the buttons of the start
+// screen, the header and the settings panel. Its operations are bound to buttons in the scene,
+// never called from code.
 #pragma once
 
 #include "core/GameState.h"
@@ -8,8 +9,10 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
+class Image;
 class Text;
 }
 
@@ -21,6 +24,22 @@ class UIManager : public engine::Component {
   void StartGame();
   void EndGame();
   void RestartGame();
+  void ShowSettingsUI();
+  void HideSettingsUI();
+  void ToggleSound();
+  void ToggleMusic();
+  void UpdateSoundButtons();
+  void UpdateMusicButtons();
+  void ShowCharacterSelectionScene();
+  void CloseCharacterSelectionScene();
+  void ShowLeaderboardUI();
+  void ShowAchievementsUI();
+  void RateApp();
+  void Privacy();
+  void Credit();
+  void OpenTwitterPage();
+  void OpenFacebookPage();
+  void ButtonClickSound();
 
   void Reset();
   void ShowStartUI();
@@ -29,6 +48,12 @@ class UIManager : public engine::Component {
 
   // Designer-set.
   engine::Ref<engine::GameObject> mainCanvas;
+  engine::Ref<engine::GameObject> characterSelectionUI;
+  engine::Ref<engine::GameObject> settingsUI;
+  engine::Ref<engine::Image> _soundIcon;
+  engine::SpritePtr _soundOn, _soundOff;
+  engine::Ref<engine::Image> _musicIcon;
+  engine::SpritePtr _musicOn, _musicOff;
   engine::Ref<engine::GameObject> _groupStartUI;
   engine::Ref<engine::GameObject> _groupHeaderUI;
   engine::Ref<engine::GameObject> _groupGameOverUI;

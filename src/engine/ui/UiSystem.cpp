@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/services/Services.h"
+
 #include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -38,6 +40,8 @@ void UiSystem::Update() {
   const Input& input = app().input();
   if (!input.IsPointerPressed() && !input.IsPointerReleased()) return;
   if (!IsActingSystem()) return;
+  // An open service overlay (an ad, a dialog) holds the pointer.
+  if (app().services().IsOverlayOpen()) return;
   if (input.IsPointerPressed()) {
     // A second press without a release seen (a lost pointer-up) drops the first one.
     Release(input.PointerPosition(), false);

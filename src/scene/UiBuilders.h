@@ -1,0 +1,38 @@
+// Small builders for the scene's user interface: rects placed in reference pixels (640 x 1136,
+// y up from the parent's anchors), labels and thumb-sized buttons bound to named operations.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class Button;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+inline const engine::Color kLabelColour = engine::Color::Hex(0x2b2d42);
+
+// Fills the parent's rect.
+engine::RectTransform& Stretch(engine::GameObject& o);
+// Centred in the parent at `position`.
+engine::RectTransform& Place(engine::GameObject& o, engine::Vec2 position, engine::Vec2 size);
+// Pinned to a corner or edge of the parent: anchor and pivot at `corner` (fractions, y up).
+engine::RectTransform& Pin(engine::GameObject& o, engine::Vec2 corner, engine::Vec2 position,
+                           engine::Vec2 size);
+engine::Text& AddLabel(engine::GameObject& parent, const std::string& name,
+                       const std::string& text, engine::Vec2 position, engine::Vec2 size,
+                       float fontSize, engine::Color colour = kLabelColour);
+// A button whose face sinks while held, bound to `operation`; every click also plays the
+// button sound. With a caption it is a wide button; without, an icon button.
+engine::Button& AddButton(engine::GameObject& parent, const std::string& operation,
+                          engine::SpritePtr face, engine::Vec2 position, engine::Vec2 size,
+                          std::function<void()> action, const std::string& caption = "");
+
+}  // namespace game
