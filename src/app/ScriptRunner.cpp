@@ -18,6 +18,7 @@
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "app/StateDump.h"
+#include "engine/services/ScriptedServices.h"
 #include "data/DataError.h"
 #include "engine/SaveStore.h"
 #include "engine/render/Renderer.h"
@@ -177,6 +178,19 @@ bool ScriptRunner::Execute(const std::string& line) {
   } else if (cmd == "kill") {
     ExpectArgs(w, 0, 0, "kill");
     Kill();
+  } else if (cmd == "ads" || cmd == "signin" || cmd == "alert" || cmd == "review") {
+    auto* scripted = dynamic_cast<engine::ScriptedServices*>(&app.services());
+    if (!scripted) throw ScriptError(cmd + ": the services are not the scripted ones");
+    std::vector<std::string> words = w;
+    if (cmd == "alert") {
+      ExpectArgs(w, 1, 1, "alert yes|no");
+      words = {"alert", "answer", w[1]};
+    }
+    std::string error;
+    if (!scripted->Command(words, error)) throw ScriptError(error);
+  } else if (cmd == "audio") {
+    ExpectArgs(w, 0, 0, "audio");
+    out_ << DumpAudio(app).dump() << "\n";
   } else if (cmd == "bot") {
     ExpectArgs(w, 1, 1, "bot perfect|casual|off");
     if (w[1] == "off") {

@@ -7,7 +7,13 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/ScriptedServices.h"
+#include "engine/ui/Text.h"
+#include "scenery/SoundManager.h"
+#include "screens/UIManager.h"
 #include "engine/Application.h"
 #include "play/BlockManager.h"
 #include "play/BlockMovement.h"
@@ -73,7 +79,67 @@ nlohmann::ordered_json DumpCurrent() {
           {"block", c->CurrentBlockIndex()}};
 }
 
+// Each screen group or panel of the screen manager by its field name: shown or not.
+nlohmann::ordered_json DumpScreens(engine::Application& app) {
+  const UIManager* ui = app.FindComponent<UIManager>();
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  if (!ui) return out;
+  auto shown = [](const engine::Ref<engine::GameObject>& o) {
+    return o ? nlohmann::ordered_json(o->IsActiveInHierarchy()) : nlohmann::ordered_json(nullptr);
+  };
+  out["mainCanvas"] = shown(ui->mainCanvas);
+  out["_groupStartUI"] = shown(ui->_groupStartUI);
+  out["_groupHeaderUI"] = shown(ui->_groupHeaderUI);
+  out["_groupGameOverUI"] = shown(ui->_groupGameOverUI);
+  out["settingsUI"] = shown(ui->settingsUI);
+  out["characterSelectionUI"] = shown(ui->characterSelectionUI);
+  return out;
+}
+
+nlohmann::ordered_json DumpTexts(engine::Application& app) {
+  const UIManager* ui = app.FindComponent<UIManager>();
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  if (!ui) return out;
+  auto text = [](const engine::Ref<engine::Text>& t) {
+    if (!t) return nlohmann::ordered_json(nullptr);
+    return t->gameObject().IsActiveInHierarchy() ? nlohmann::ordered_json(t->text)
+                                                 : nlohmann::ordered_json(nullptr);
+  };
+  out["score"] = text(ui->score);
+  out["bestScore"] = text(ui->bestScore);
+  out["coinText"] = text(ui->coinText);
+  return out;
+}
+
+nlohmann::ordered_json DumpCamera(engine::Application& app) {
+  const engine::Camera* camera = engine::Camera::Main(app);
+  if (!camera) return nullptr;
+  return {{"y", Round(camera->transform().position().y)},
+          {"orthographicSize", Round(camera->orthographicSize)}};
+}
+
+nlohmann::ordered_json DumpSound() {
+  const SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return nullptr;
+  const std::string music = sounds->MusicName();
+  return {{"musicOn", !sounds->IsMusicOff()},
+          {"soundOn", !sounds->IsSoundOff()},
+          {"music", music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music)}};
+}
+
 }  // namespace
+
+nlohmann::ordered_json DumpAudio(engine::Application& app) {
+  nlohmann::ordered_json plays = nlohmann::ordered_json::array();
+  for (const engine::PlayRecord& r : app.audio().TakePlayLog()) {
+    plays.push_back({{"entry", r.clip},
+                     {"source", r.source},
+                     {"volume", Round(r.volume)},
+                     {"muted", r.muted},
+                     {"time", Round(r.time)}});
+  }
+  return {{"plays", plays}};
+}
 
 nlohmann::ordered_json DumpState(engine::Application& app) {
   nlohmann::ordered_json s;
@@ -99,6 +165,13 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["chara"] = DumpChara(app);
   s["markers"] = DumpMarkers(blocks);
   s["current"] = DumpCurrent();
+  if (const auto* scripted = dynamic_cast<const engine::ScriptedServices*>(&app.services())) {
+    s["services"] = scripted->ToJson();
+  }
+  s["screens"] = DumpScreens(app);
+  s["texts"] = DumpTexts(app);
+  s["camera"] = DumpCamera(app);
+  s["sound"] = DumpSound();
   return s;
 }
 

@@ -11,5 +11,7 @@ class Application;
 namespace game {
 
 nlohmann::ordered_json DumpState(engine::Application& app);
+// The plays since the last call: entry, source, volume, muted, game time.
+nlohmann::ordered_json DumpAudio(engine::Application& app);
 
 }  // namespace game

@@ -1,0 +1,116 @@
+// The sound manager: the overlap limit and volume scaling per entry, the music state, and the
+// two persistent switches.
+#include "SceneFixture.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "scenery/SoundManager.h"
+
+namespace game::testing {
+namespace {
+
+engine::AudioClipPtr Clip(const std::string& name, float seconds) {
+  return std::make_shared<engine::AudioClip>(
+      name, 1, std::vector<float>(static_cast<size_t>(seconds * engine::AudioClip::kSampleRate)));
+}
+
+class SoundManagerTest : public SceneFixture {
+ protected:
+  SoundManagerTest() {
+    WithoutCharacter();
+    data_.sounds = {{"charaJump", Clip("charaJump", 1.0f)},
+                    {"coinOnBlock", Clip("coinOnBlock", 0.5f)},
+                    {"bg_mountain", Clip("bg_mountain", 8)},
+                    {"background", Clip("background", 8)}};
+  }
+  SoundManager& sounds() { return *SoundManager::Instance(); }
+  std::vector<engine::PlayRecord> Plays() { return app().audio().TakePlayLog(); }
+  void Play(const SoundPtr& s, bool special = false) { sounds().PlaySound(s, special, true, 1); }
+};
+
+TEST_F(SoundManagerTest, OverlappingPlaysScaleDownAndTheEighthIsDropped) {
+  Build();
+  app().StepFrame();
+  Plays();
+  for (int i = 0; i < 8; ++i) Play(sounds().charaJump);
+  Play(sounds().coinOnBlock);  // another entry keeps its own count
+  const auto plays = Plays();
+  ASSERT_EQ(plays.size(), 8u);
+  EXPECT_FLOAT_EQ(plays[0].volume, 1.0f);
+  EXPECT_FLOAT_EQ(plays[1].volume, 0.5f);
+  EXPECT_FLOAT_EQ(plays[2].volume, 1.0f / 3);
+  EXPECT_FLOAT_EQ(plays[6].volume, 1.0f / 7);
+  EXPECT_EQ(plays[7].clip, "coinOnBlock");
+  EXPECT_FLOAT_EQ(plays[7].volume, 1.0f);
+  EXPECT_EQ(sounds().charaJump->simultaneousPlayCount, 7);
+}
+
+TEST_F(SoundManagerTest, ASlotIsFreedAtSeventyPercentOfTheClip) {
+  Build();
+  app().StepFrame();
+  Play(sounds().charaJump);
+  app().StepSeconds(0.68);
+  EXPECT_EQ(sounds().charaJump->simultaneousPlayCount, 1);
+  app().StepSeconds(0.04);
+  EXPECT_EQ(sounds().charaJump->simultaneousPlayCount, 0);
+}
+
+TEST_F(SoundManagerTest, SpecialPlaysUseTheirOwnSourceOrFallBack) {
+  Build();
+  app().StepFrame();
+  Plays();
+  Play(sounds().charaJump, true);
+  sounds().specialSfxSource = nullptr;
+  Play(sounds().coinOnBlock, true);
+  const auto plays = Plays();
+  EXPECT_EQ(plays[0].source, "special");
+  EXPECT_EQ(plays[1].source, "effects");
+}
+
+TEST_F(SoundManagerTest, SwitchesPersistAndMuteTheirSources) {
+  Build();
+  app().saveStore().SaveInt(SoundManager::MUSIC_PREF_KEY, 5);  // anything but 0 is on
+  int musicEvents = 0, soundEvents = 0;
+  SoundManager::MusicStatusChanged().Subscribe([&](bool) { ++musicEvents; });
+  SoundManager::SoundStatusChanged().Subscribe([&](bool) { ++soundEvents; });
+  app().StepFrame();
+  EXPECT_EQ(app().saveStore().LoadInt(SoundManager::MUSIC_PREF_KEY, -1), 1);
+  EXPECT_EQ(app().saveStore().LoadInt(SoundManager::SOUND_PREF_KEY, -1), 1);
+  EXPECT_EQ(soundEvents, 0);  // first start: the stored value did not change
+
+  sounds().ToggleSound();
+  EXPECT_TRUE(sounds().IsSoundOff());
+  EXPECT_TRUE(sounds().sfxSource->mute());
+  EXPECT_TRUE(sounds().specialSfxSource->mute());
+  EXPECT_EQ(soundEvents, 1);
+  sounds().SetSoundOn(false);  // the same value again: stored, no event
+  EXPECT_EQ(soundEvents, 1);
+  Play(sounds().charaJump);  // still counted while muted
+  EXPECT_EQ(sounds().charaJump->simultaneousPlayCount, 1);
+  EXPECT_TRUE(Plays().back().muted);
+}
+
+TEST_F(SoundManagerTest, MusicPausesWithItsSwitchAndResumesWhereItWas) {
+  Build();
+  app().StepSeconds(0.6);  // Prepare: the title music
+  EXPECT_EQ(sounds().MusicName(), "bg_mountain");
+  game().StartGame();
+  EXPECT_EQ(sounds().MusicName(), "background");
+  app().StepSeconds(1);
+  sounds().ToggleMusic();
+  EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Paused);
+  EXPECT_TRUE(sounds().bgmSource->mute());
+  const float at = sounds().bgmSource->time();
+  app().StepSeconds(1);
+  sounds().ToggleMusic();
+  EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Playing);
+  EXPECT_NEAR(sounds().bgmSource->time(), at, 0.05);
+  game().GameOver();
+  EXPECT_EQ(sounds().MusicName(), "bg_mountain");
+  sounds().StopMusic();
+  sounds().ToggleMusic();  // stopped: only the switch and the mute change
+  sounds().ToggleMusic();
+  EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Stopped);
+}
+
+}  // namespace
+}  // namespace game::testing
