@@ -7,6 +7,7 @@
 
 #include "engine/SqliteSaveStore.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/services/DesktopServices.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -37,6 +38,14 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   if (options_.sound) {
     std::string error;  // on failure the device says so itself and stays silent
     app_->SetAudio(engine::OpenAudioDevice(true, error));
+  }
+  if (options_.desktopServices) {
+    engine::DesktopServicesOptions services;
+    services.gameName = "Blockhop";
+    // The local leaderboard lives beside the save file, never in the game's own save store.
+    services.gameServicePath = options_.savePath.empty() ? "" : options_.savePath + ".scores.json";
+    services.storeUrl = data_->links.playStoreLink;
+    app_->SetServices(std::make_unique<engine::DesktopServices>(std::move(services)));
   }
   if (!options_.savePath.empty()) {
     std::string error;

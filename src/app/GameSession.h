@@ -20,6 +20,7 @@ struct SessionOptions {
   engine::Screen screen{};
   bool virtualClock = true;
   bool sound = false;                  // a real audio device (the window); silent otherwise
+  bool desktopServices = false;        // visible stand-ins (the window); scripted otherwise
   std::string language;                // "" asks the system
   engine::PlatformKind platform = engine::PlatformKind::Other;
 };

@@ -43,6 +43,7 @@ engine::Screen WindowScreen(const engine::Screen* device) {
 int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   options.virtualClock = false;
   options.sound = true;
+  options.desktopServices = true;
   options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr);
   std::string error;
   auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);
