@@ -8,7 +8,7 @@ void SceneFixture::Build(std::uint64_t seed) {
   app_.reset();  // one application at a time: the old one's teardown must not meet the new one
   engine::AppOptions options;
   options.seed = seed;
-  options.language = "en";
+  options.language = language_;
   app_ = std::make_unique<engine::Application>(options);
   const GameData* data = &data_;
   app_->RegisterScene("Game", [data](engine::Application& a) { BuildGameScene(a, *data); });

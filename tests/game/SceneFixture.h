@@ -70,6 +70,7 @@ class SceneFixture : public ::testing::Test {
   BlockManager& blocks() { return *BlockManager::Instance(); }
 
   GameData data_;
+  std::string language_ = "en";
   std::unique_ptr<engine::Application> app_;
 };
 

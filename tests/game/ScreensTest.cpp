@@ -2,6 +2,8 @@
 #include "SceneFixture.h"
 #include "core/CoinManager.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Image.h"
+#include "screens/CommonUI.h"
 #include "screens/UIManager.h"
 
 namespace game::testing {
@@ -45,6 +47,17 @@ TEST_F(ScreensTest, TheGameOverGroupOpensAfterOnePointTwoRealSecondsEvenWhenTime
   EXPECT_FALSE(Shown(ui()._groupGameOverUI));
   app().StepSeconds(0.1);
   EXPECT_TRUE(Shown(ui()._groupGameOverUI));
+}
+
+TEST_F(ScreensTest, TheCurtainShowsTheEnglishTitleForEveryLanguageButJapanese) {
+  for (const char* language : {"en", "ja", "de"}) {
+    SCOPED_TRACE(language);
+    language_ = language;
+    Build();
+    const bool japanese = language_ == "ja";
+    EXPECT_EQ(CommonUI::Instance()->_titleImg->sprite,
+              japanese ? data_.sprites.title : data_.sprites.titleEn);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ class DesktopAdsTest : public ::testing::Test {
     auto owned = std::make_unique<DesktopServices>();
     services = owned.get();
     app.SetServices(std::move(owned));
-    servicestest::AddDriver(app);
     app.StepFrame();
     ads().onRewardedCompleted.Subscribe([this] { ++completed; });
     ads().onRewardedClosed.Subscribe([this] { ++closed; });

@@ -32,7 +32,6 @@ class DesktopServicesTest : public ::testing::Test {
     auto owned = std::make_unique<DesktopServices>(std::move(options));
     services = owned.get();
     app.SetServices(std::move(owned));
-    servicestest::AddDriver(app);
     app.StepFrame();
   }
   void SetUp() override {

@@ -1,5 +1,5 @@
-// Runs the application's services once per frame from inside the frame, as the game does, and
-// a recording painter for what the overlays draw.
+// Helpers for the services tests: input in the next frame (the application runs its services
+// once per frame), and a recording painter for what the overlays draw.
 #pragma once
 
 #include <string>
@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Component.h"
 #include "engine/render/Painter.h"
 #include "engine/services/Services.h"
 
 namespace engine::servicestest {
-
-class ServicesDriver : public Component {
- protected:
-  void Update() override { app().services().Update(app()); }
-};
-
-inline void AddDriver(Application& app) {
-  app.CreateObject("services").AddComponent<ServicesDriver>();
-}
 
 // A tap of the primary pointer at `p` in the next frame.
 inline void TapAt(Application& app, Vec2 p) {
