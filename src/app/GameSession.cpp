@@ -23,9 +23,16 @@ std::string DefaultSavePath() {
   return path;
 }
 
-GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+std::shared_ptr<const GameData> LoadSharedGameData(const std::string& dataDir) {
+  return std::make_shared<const GameData>(LoadGameData(dataDir.empty() ? DefaultDataDir() : dataDir));
+}
+
+GameSession::GameSession(SessionOptions options)
+    : GameSession(options, LoadSharedGameData(options.dataDir)) {}
+
+GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData> data)
+    : options_(std::move(options)), data_(std::move(data)) {
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
-  data_ = std::make_shared<const GameData>(LoadGameData(options_.dataDir));
 
   engine::AppOptions app;
   app.screen = options_.screen;
@@ -57,8 +64,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     }
   }
 
-  std::shared_ptr<const GameData> data = data_;
-  app_->RegisterScene(kSceneName, [data](engine::Application& a) { BuildGameScene(a, *data); });
+  app_->RegisterScene(kSceneName,
+                      [shared = data_](engine::Application& a) { BuildGameScene(a, *shared); });
   app_->LoadSceneNow(kSceneName);
 }
 

@@ -29,6 +29,8 @@ struct SessionOptions {
 std::string DefaultDataDir();
 // The save file in the user's data folder.
 std::string DefaultSavePath();
+// The designer data of `dataDir` (empty: the installed assets); throws DataError.
+std::shared_ptr<const GameData> LoadSharedGameData(const std::string& dataDir);
 
 class GameSession {
  public:
@@ -36,6 +38,8 @@ class GameSession {
 
   // Loads and checks the designer data (throws DataError), then starts the scene.
   explicit GameSession(SessionOptions options);
+  // Starts the scene on data loaded before (shared by many sessions, as the simulator's runs).
+  GameSession(SessionOptions options, std::shared_ptr<const GameData> data);
   ~GameSession();
 
   engine::Application& app() { return *app_; }

@@ -172,7 +172,7 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   session.dataDir = options.dataDir;
   session.seed = result.seed;
   session.language = "en";
-  GameSession game(session);
+  GameSession game(session, options.data ? options.data : LoadSharedGameData(session.dataDir));
   engine::Application& app = game.app();
 
   while (StateNow() != GameState::Prepare) {
@@ -222,7 +222,10 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   return result;
 }
 
-SimReport Simulate(const SimOptions& options, const std::function<void(int done)>& progress) {
+SimReport Simulate(const SimOptions& given, const std::function<void(int done)>& progress) {
+  // Designer data (tables, sprites, synthesised sounds) is read once and shared by every run.
+  SimOptions options = given;
+  if (!options.data) options.data = LoadSharedGameData(options.dataDir);
   SimReport report;
   const auto began = std::chrono::steady_clock::now();
   for (int i = 0; i < options.runs; ++i) {

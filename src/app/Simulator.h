@@ -3,6 +3,8 @@
 // coins, causes of death, speed) as aligned text or one line of JSON.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,8 @@
 
 namespace game {
 
+struct GameData;
+
 struct SimOptions {
   int runs = 100;
   std::uint64_t seed = 1;
@@ -20,6 +24,8 @@ struct SimOptions {
   std::optional<int> maxStack;      // a run ends once the stack reaches it
   double timeCapSeconds = 3 * 3600; // simulated seconds of play before a run is cut off
   std::string dataDir;              // designer data; empty: the installed assets
+  // The data loaded once for all runs; Simulate fills it when empty.
+  std::shared_ptr<const GameData> data;
 };
 
 // The seeds of run `index`: the game's and the bot's, both derived from the simulator's seed.
