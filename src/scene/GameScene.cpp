@@ -64,27 +64,21 @@ void BuildSound(engine::Application& app, const GameData& data) {
       sound->clip = it->second;
       return sound;
     };
-    sounds.startShake = entry("startShake");
-    sounds.background = entry("background");
-    sounds.button = entry("button");
-    sounds.blockHit = entry("blockHit");
-    sounds.gameOver = entry("gameOver");
-    sounds.tick = entry("tick");
-    sounds.charaJump = entry("charaJump");
-    sounds.charaOnBlock = entry("charaOnBlock");
+    const std::pair<const char*, SoundPtr SoundManager::*> entries[] = {
+        {"startShake", &SoundManager::startShake},     {"background", &SoundManager::background},
+        {"button", &SoundManager::button},             {"blockHit", &SoundManager::blockHit},
+        {"gameOver", &SoundManager::gameOver},         {"tick", &SoundManager::tick},
+        {"charaJump", &SoundManager::charaJump},       {"charaOnBlock", &SoundManager::charaOnBlock},
+        {"coinOnBlock", &SoundManager::coinOnBlock},   {"stackNumShow", &SoundManager::stackNumShow},
+        {"bgSlide", &SoundManager::bgSlide},           {"bg_mountain", &SoundManager::bg_mountain},
+        {"giftBoxShake", &SoundManager::giftBoxShake}, {"coinBurst", &SoundManager::coinBurst},
+        {"dialRotate", &SoundManager::dialRotate},     {"ballFall", &SoundManager::ballFall},
+        {"gachaOpen", &SoundManager::gachaOpen},       {"itemGet", &SoundManager::itemGet},
+    };
+    for (const auto& [name, member] : entries) sounds.*member = entry(name);
     for (int i = 1; SoundPtr chime = entry("justBlock" + std::to_string(i)); ++i) {
       sounds.justBlock.push_back(chime);
     }
-    sounds.coinOnBlock = entry("coinOnBlock");
-    sounds.stackNumShow = entry("stackNumShow");
-    sounds.bgSlide = entry("bgSlide");
-    sounds.bg_mountain = entry("bg_mountain");
-    sounds.giftBoxShake = entry("giftBoxShake");
-    sounds.coinBurst = entry("coinBurst");
-    sounds.dialRotate = entry("dialRotate");
-    sounds.ballFall = entry("ballFall");
-    sounds.gachaOpen = entry("gachaOpen");
-    sounds.itemGet = entry("itemGet");
     engine::AudioDevice& device = app.audio();
     auto source = [&](const char* name) {
       engine::AudioSource* s = device.FindSource(name);

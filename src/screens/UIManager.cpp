@@ -114,20 +114,15 @@ void UIManager::CloseCharacterSelectionScene() {
   Show(characterSelectionUI, false);
 }
 
-// Before the game service is signed in, a view button starts the sign-in and opens nothing.
-void UIManager::ShowLeaderboardUI() {
-  engine::GameService& service = app().services().gameService();
-  if (service.IsInitialised()) {
-    service.ShowLeaderboardUI();
-  } else {
-    service.Initialise();
-  }
-}
+void UIManager::ShowLeaderboardUI() { OpenView(&engine::GameService::ShowLeaderboardUI); }
 
-void UIManager::ShowAchievementsUI() {
+void UIManager::ShowAchievementsUI() { OpenView(&engine::GameService::ShowAchievementsUI); }
+
+// Before the game service is signed in, a view button starts the sign-in and opens nothing.
+void UIManager::OpenView(void (engine::GameService::*show)()) {
   engine::GameService& service = app().services().gameService();
   if (service.IsInitialised()) {
-    service.ShowAchievementsUI();
+    (service.*show)();
   } else {
     service.Initialise();
   }

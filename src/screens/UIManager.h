@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+class GameService;
 class Image;
 class Text;
 }
@@ -71,6 +72,7 @@ class UIManager : public engine::Component {
   void OnScoreUpdated(int newScore);
   void OnHighscoreUpdated(int newScore);
   void OnCoinsUpdated(int coinNum);
+  void OpenView(void (engine::GameService::*show)());
 
   engine::SubscriptionId stateSubscription_ = 0;
   engine::SubscriptionId scoreSubscription_ = 0;
