@@ -85,6 +85,8 @@ void BuildSound(engine::Application& app, const GameData& data) {
       return s ? s : &device.CreateSource(name);
     };
     sounds.bgmSource = source("music");
+    // Music sits under the effects, so an effect over a loud bar never clips.
+    sounds.bgmSource->SetVolume(0.7f);
     sounds.sfxSource = source("effects");
     sounds.specialSfxSource = source("special");
   });
