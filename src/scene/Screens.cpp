@@ -62,12 +62,14 @@ void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   Stretch(start);
   AddButton(start, "StartGame", data.sprites.button, {0, -170}, kWideButton,
             [&ui] { ui.StartGame(); }, "START");
-  AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-150, 200}, kIconButton,
+  AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
-  AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {0, 200}, kIconButton,
+  AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,
             [&ui] { ui.ShowLeaderboardUI(); });
-  AddButton(start, "ShowAchievementsUI", data.sprites.Icon("achievements"), {150, 200}, kIconButton,
+  AddButton(start, "ShowAchievementsUI", data.sprites.Icon("achievements"), {75, 200}, kIconButton,
             [&ui] { ui.ShowAchievementsUI(); });
+  AddButton(start, "ShowCharacterSelectionScene", data.sprites.Icon("characters"), {225, 200},
+            kIconButton, [&ui] { ui.ShowCharacterSelectionScene(); });
   ui._groupStartUI = &start;
 }
 
@@ -135,6 +137,22 @@ void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui) {
 
 }  // namespace
 
+// The selection screen: a canvas of its own, shown instead of the main canvas. Its carousel
+// arrives with the selection feature; until then a title and the way back.
+void BuildSelectionScreen(engine::Application& app, const GameData& data, UIManager& ui) {
+  app.Spawn("CharacterSelectionUI", [&](GameObject& root) {
+    root.AddComponent<engine::Canvas>();
+    Stretch(root);
+    root.AddComponent<engine::Image>().color = engine::Color::Hex(0x2b2d42, 0.85f);
+    GameObject& safe = root.CreateChild("SafeArea");
+    safe.AddComponent<SafeArea>().panel = &Stretch(safe);
+    AddLabel(safe, "Title", "CHARACTERS", {0, 420}, {600, 90}, 56, engine::Color::White());
+    AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), {0, -420},
+              kIconButton, [&ui] { ui.CloseCharacterSelectionScene(); });
+    ui.characterSelectionUI = &root;
+  });
+}
+
 void BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
@@ -150,6 +168,7 @@ void BuildScreens(engine::Application& app, const GameData& data) {
     BuildGameOverGroup(safe, data, ui);
     BuildSettings(safe, data, ui);
   });
+  BuildSelectionScreen(app, data, *app.FindComponent<UIManager>());
 }
 
 void BuildCurtain(engine::Application& app, const GameData& data) {
