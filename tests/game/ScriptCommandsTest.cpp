@@ -204,6 +204,35 @@ TEST_F(ScriptCommandsTest, KillEndsTheProcessAtOnceAndEverySaveIsStillThereNextR
   EXPECT_EQ(nlohmann::json::parse(next.out), stored);
 }
 
+TEST_F(ScriptCommandsTest, TheBestScoreAndCoinsReachedBeforeAKillAreThereNextRun) {
+  const std::string save = (dir_ / "save.db").string();
+  const ChildRun killed = RunBlockhop(
+      dir_, {"--headless", "--script", (dir_ / "script.txt").string(), "--save", save, "--seed", "4"},
+      "wait 1\npress StartGame\nbot perfect\nwait 45\nstate\nkill\n");
+  ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.err;
+  const nlohmann::json state = nlohmann::json::parse(Lines(killed.out).at(0));
+  ASSERT_GT(state["score"].get<int>(), 10);
+  ASSERT_GT(state["coins"].get<int>(), 0);
+
+  const ChildRun next = RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save}, "store\n");
+  const nlohmann::json stored = nlohmann::json::parse(next.out);
+  EXPECT_EQ(stored["HIGHSCORE"], state["score"]);
+  EXPECT_EQ(stored["MRLO_COINS"], state["coins"]);
+}
+
+TEST_F(ScriptCommandsTest, AFirstStartWritesOnlyTheSwitchesAndTheUnlockMaps) {
+  ScriptRunner runner(Options(), out_, err_);
+  const nlohmann::json stored = nlohmann::json::parse(Run(runner, "frames 2\nstore\n"));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : stored.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Block_Unlock", "Character_Unlock", "MusicPreference",
+                                            "Parts_Unlock", "SoundPreference"}));
+  EXPECT_EQ(stored["MusicPreference"], 1);
+  EXPECT_EQ(stored["SoundPreference"], 1);
+  for (const auto& [index, unlocked] : stored["Character_Unlock"].items()) EXPECT_FALSE(unlocked);
+  EXPECT_EQ(stored["Block_Unlock"].size(), 8u);
+}
+
 TEST_F(ScriptCommandsTest, TheNewCommandsTakeNoArguments) {
   for (const char* line : {"store now", "restart-app 2", "kill -9"}) {
     SCOPED_TRACE(line);
