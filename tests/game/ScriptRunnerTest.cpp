@@ -65,6 +65,26 @@ TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockThreeSecondsLater) {
   EXPECT_GT(std::fabs(blocks[1]["x"].get<double>()), 4.5);
 }
 
+TEST(ScriptRunnerTest, NobodyTappingEndsTheRunWhenTheFirstBlockStrikes) {
+  const ScriptRun run = RunScript("wait 1\npress StartGame\nwait 8\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto s = run.states().at(0);
+  EXPECT_EQ(s["state"], "GameOver");
+  EXPECT_EQ(s["blockCreateNum"], 1);
+  EXPECT_EQ(s["stack"], 0);
+  EXPECT_FALSE(s["isPlay"]);
+}
+
+TEST(ScriptRunnerTest, ThePerfectBotReachesTheSecondLevel) {
+  const ScriptRun run = RunScript("wait 1\npress StartGame\nbot perfect\nwait 75\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto s = run.states().at(0);
+  EXPECT_EQ(s["state"], "Playing");
+  EXPECT_GE(s["score"].get<int>(), 50);
+  EXPECT_EQ(s["level"], 1);
+  EXPECT_EQ(s["combo"], s["stack"]);  // every landing perfect
+}
+
 TEST(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameOutput) {
   const std::string script = "wait 1\npress StartGame\nwait 12\nstate\ntap\nwait 3\nstate\n";
   const ScriptRun a = RunScript(script, 5);
