@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/WindowBackend.h"
 
 namespace engine {
@@ -313,6 +314,39 @@ TEST_F(OffscreenFrame, TextIsDrawnInsideItsBoxAsAligned) {
   Capture();
   EXPECT_EQ(whiteIn(0, 0, 60, 50), 0) << "nothing in the upper half";
   EXPECT_GT(whiteIn(30, 75, 60, 100), 5) << "last line at the bottom right";
+}
+
+TEST_F(OffscreenFrame, WorldTextIsDrawnAtItsObjectOverTheSpritesAndFollowsTheCamera) {
+  // Screen 60 x 100 at orthographic size 5: 10 pixels per unit, the camera at the centre.
+  AddSprite("under", white_, {0, 2, 0}).sortingOrder = 50;
+  GameObject& o = app_.CreateObject("label");
+  o.transform().SetPosition({0, 2, 0});  // 20 pixels above the centre: y 30 on screen
+  auto& label = o.AddComponent<WorldText>();
+  label.text = "II";
+  label.fontSize = 1.5f;
+  label.size = {4, 2};
+  label.color = Color::Hex(0xff0000);
+  auto redIn = [&](int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Pixel p = At(x, y);
+        count += p.r > 200 && p.g < 80 && p.b < 80;
+      }
+    return count;
+  };
+  Capture();
+  EXPECT_GT(redIn(20, 40), 5) << "drawn over the white sprite at its object";
+  EXPECT_EQ(redIn(50, 100), 0);
+
+  camera_->transform().SetPosition({0, -2, -10});  // the view moves down: the label goes up
+  Capture();
+  EXPECT_GT(redIn(0, 20), 5);
+  EXPECT_EQ(redIn(30, 100), 0);
+
+  label.color.a = 0;  // invisible labels draw nothing
+  Capture();
+  EXPECT_EQ(redIn(0, 100), 0);
 }
 
 TEST_F(OffscreenFrame, WithoutCameraOnlyOverlaysDraw) {
