@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "screens/CommonUI.h"
 #include "screens/UIManager.h"
+#include "services/AppInfo.h"
 
 namespace game::testing {
 namespace {
@@ -58,6 +59,20 @@ TEST_F(ScreensTest, TheCurtainShowsTheEnglishTitleForEveryLanguageButJapanese) {
     EXPECT_EQ(CommonUI::Instance()->_titleImg->sprite,
               japanese ? data_.sprites.title : data_.sprites.titleEn);
   }
+}
+
+TEST_F(ScreensTest, TheAppInfoOutlivesReloadsAndCompletesItsLinksOnce) {
+  Build();
+  app().StepFrame();
+  AppInfo* info = AppInfo::Instance();
+  ASSERT_NE(info, nullptr);
+  const std::string twitter = info->TWITTER_LINK;
+  EXPECT_EQ(twitter, "https://twitter.com/[YOUR_TWITTER_PAGE_NAME]");
+  game().RestartGame(0);
+  app().StepFrames(3);
+  EXPECT_EQ(AppInfo::Instance(), info);  // the reloaded scene's copy went
+  EXPECT_EQ(app().FindComponents<AppInfo>().size(), 1u);
+  EXPECT_EQ(info->TWITTER_LINK, twitter);
 }
 
 }  // namespace
