@@ -57,9 +57,9 @@ class PerfectBot final : public Bot {
   static constexpr float kMargin = 0.03f;
 };
 
-// A person who means to jump `lead` seconds before the block reaches them: the lead they aim for
-// varies from block to block (normal, sd kTimingNoise), and they react kReaction seconds late on
-// average (plus some of its own noise).
+// A person who means to jump kAimLead seconds before the block reaches them, reacts kReaction
+// seconds late, and misses their moment by a different amount for every block (normal, sd
+// kTimingNoise).
 class CasualBot final : public Bot {
  public:
   using Bot::Bot;

@@ -116,9 +116,7 @@ void BlockManager::CreateBlock() {
   engine::Random& random = app().random();
   mover.direction = random.Range(0, 2) == 0 ? -1 : 1;
   const float x = mover.direction == 1 ? mover.maxMovementLeft : mover.maxMovementRight;
-  const engine::Vec2 spawn{x, BlockTotalHeight()};
-  block.transform().SetPosition({spawn.x, spawn.y, 0});
-  block.GetRb()->SetPosition(spawn);
+  block.GetRb()->SetPosition({x, BlockTotalHeight()});  // the transform follows
 
   LevelManager& levels = *LevelManager::Instance();
   const SpeedPattern& speed = levels.levelData->speedPatterns[levels.GetPatternkey()];
@@ -248,7 +246,6 @@ void BlockManager::ClearMovingBlocks() {
   for (auto& ref : MovingBlockList) {
     BlockProperties* block = ref.get();
     if (!block) continue;
-    block->transform().SetPosition(kClearedBlockPosition);
     block->GetRb()->SetPosition(kClearedBlockPosition.xy());
     block->GetRb()->SetSimulated(false);
     BlockPool.push_back(ref);
