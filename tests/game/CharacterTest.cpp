@@ -15,20 +15,6 @@ class CharacterTest : public SceneFixture {
  protected:
   CharaCtr& chara() { return *app().FindComponent<PlayerController>()->Chara(); }
   engine::Rigidbody2D& body() { return *chara()._rb; }
-  void Tap() {
-    app().input().KeyDown(engine::Key::Space);
-    app().StepFrame();
-    app().input().KeyUp(engine::Key::Space);
-  }
-  // Steps until a condition holds; false after `seconds`.
-  template <class F>
-  bool Until(F done, double seconds) {
-    for (double t = 0; t < seconds; t += app().FrameLength()) {
-      if (done()) return true;
-      app().StepFrame();
-    }
-    return done();
-  }
 };
 
 TEST_F(CharacterTest, WaitsAtTheRigThenDropsOntoTheFirstBlockWhenPlayStarts) {

@@ -15,14 +15,6 @@ namespace {
 
 class CoinTest : public SceneFixture {
  protected:
-  template <class F>
-  bool Until(F done, double seconds) {
-    for (double t = 0; t < seconds; t += app().FrameLength()) {
-      if (done()) return true;
-      app().StepFrame();
-    }
-    return done();
-  }
   engine::GameObject& PutCoinOn(BlockProperties& block) {
     engine::GameObject& coin = app().Instantiate(CoinTemplate(data_), &block.gameObject());
     coin.transform().SetLocalPosition({0, 0.5f, 20});
@@ -39,9 +31,7 @@ TEST_F(CoinTest, TheCharacterCollectsACoinAndTheLandingPaysIt) {
   ASSERT_TRUE(Until(
       [&] { return std::fabs(block.transform().position().x) / block.GetBlockMovement()->speed < 0.5f; },
       8));
-  app().input().KeyDown(engine::Key::Space);
-  app().StepFrame();
-  app().input().KeyUp(engine::Key::Space);
+  Tap();
   ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));
   EXPECT_EQ(CoinManager::Instance()->Coins(), 2);  // a perfect landing with combo 1
   EXPECT_FALSE(blocks().CoinFlg);

@@ -62,6 +62,21 @@ class SceneFixture : public ::testing::Test {
     app().StepSeconds(0.6);
     GameManager::Instance()->StartGame();
   }
+  // Steps until `done` holds; false when it still does not after `seconds`.
+  template <class F>
+  bool Until(F done, double seconds) {
+    for (double t = 0; t < seconds; t += app().FrameLength()) {
+      if (done()) return true;
+      app().StepFrame();
+    }
+    return done();
+  }
+  // A tap for play (Space) in the next frame.
+  void Tap() {
+    app().input().KeyDown(engine::Key::Space);
+    app().StepFrame();
+    app().input().KeyUp(engine::Key::Space);
+  }
   // Every sliding block, oldest first.
   std::vector<BlockProperties*> Moving() const;
 
