@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/Application.h"
 
@@ -16,6 +17,16 @@ bool GameObject::IsActiveInHierarchy() const {
     if (!o->activeSelf_) return false;
   }
   return true;
+}
+
+void GameObject::SetLayer(int layer) {
+  assert(layer >= 0 && layer < 32 && "layers are 0 to 31");
+  layer_ = layer;
+}
+
+void GameObject::SetLayerInChildren(int layer) {
+  SetLayer(layer);
+  for (const auto& child : children_) child->SetLayerInChildren(layer);
 }
 
 void GameObject::SetActive(bool active) {

@@ -31,6 +31,11 @@ class GameObject : public Lifetime {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  // Rendering layer, 0 to 31: a camera draws the objects whose layer its culling mask holds.
+  // Not inherited: a copy or a child starts on layer 0 unless set (SetLayerInChildren).
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+  void SetLayerInChildren(int layer);
 
   // Own flag, and whether this object and all its parents are active.
   bool activeSelf() const { return activeSelf_; }
@@ -70,13 +75,14 @@ class GameObject : public Lifetime {
   void SyncComponents();  // this object and its subtree
   void BeBorn();          // Awake for the subtree, then OnEnable
   void AwakeSubtree();
-  void NotifyDestroy();   // OnDisable / OnDestroy for the subtree, then end lives
+  void NotifyDestroy();  // OnDisable / OnDestroy for the subtree, then end lives
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
 
   Application* app_;
   Transform transform_;
   std::string name_;
   std::string tag_ = "Untagged";
+  int layer_ = 0;
   bool activeSelf_ = true;
   bool born_ = false;
   bool destroyRequested_ = false;

@@ -12,16 +12,16 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/render/WorldText.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/services/Services.h"
 #include "engine/ui/UiDrawing.h"
 #include "engine/ui/UiSystem.h"
 #include "play/BlockManager.h"
@@ -32,14 +32,14 @@
 #include "scene/Animations.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
-#include "services/AndroidBackButtonHandler.h"
-#include "services/AppInfo.h"
-#include "services/PremiumFeaturesManager.h"
 #include "scenery/EffectManager.h"
 #include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
+#include "services/AndroidBackButtonHandler.h"
+#include "services/AppInfo.h"
+#include "services/PremiumFeaturesManager.h"
 
 namespace game {
 namespace {
@@ -65,15 +65,24 @@ void BuildSound(engine::Application& app, const GameData& data) {
       return sound;
     };
     const std::pair<const char*, SoundPtr SoundManager::*> entries[] = {
-        {"startShake", &SoundManager::startShake},     {"background", &SoundManager::background},
-        {"button", &SoundManager::button},             {"blockHit", &SoundManager::blockHit},
-        {"gameOver", &SoundManager::gameOver},         {"tick", &SoundManager::tick},
-        {"charaJump", &SoundManager::charaJump},       {"charaOnBlock", &SoundManager::charaOnBlock},
-        {"coinOnBlock", &SoundManager::coinOnBlock},   {"stackNumShow", &SoundManager::stackNumShow},
-        {"bgSlide", &SoundManager::bgSlide},           {"bg_mountain", &SoundManager::bg_mountain},
-        {"giftBoxShake", &SoundManager::giftBoxShake}, {"coinBurst", &SoundManager::coinBurst},
-        {"dialRotate", &SoundManager::dialRotate},     {"ballFall", &SoundManager::ballFall},
-        {"gachaOpen", &SoundManager::gachaOpen},       {"itemGet", &SoundManager::itemGet},
+        {"startShake", &SoundManager::startShake},
+        {"background", &SoundManager::background},
+        {"button", &SoundManager::button},
+        {"blockHit", &SoundManager::blockHit},
+        {"gameOver", &SoundManager::gameOver},
+        {"tick", &SoundManager::tick},
+        {"charaJump", &SoundManager::charaJump},
+        {"charaOnBlock", &SoundManager::charaOnBlock},
+        {"coinOnBlock", &SoundManager::coinOnBlock},
+        {"stackNumShow", &SoundManager::stackNumShow},
+        {"bgSlide", &SoundManager::bgSlide},
+        {"bg_mountain", &SoundManager::bg_mountain},
+        {"giftBoxShake", &SoundManager::giftBoxShake},
+        {"coinBurst", &SoundManager::coinBurst},
+        {"dialRotate", &SoundManager::dialRotate},
+        {"ballFall", &SoundManager::ballFall},
+        {"gachaOpen", &SoundManager::gachaOpen},
+        {"itemGet", &SoundManager::itemGet},
     };
     for (const auto& [name, member] : entries) sounds.*member = entry(name);
     for (int i = 1; SoundPtr chime = entry("justBlock" + std::to_string(i)); ++i) {
@@ -94,7 +103,8 @@ void BuildSound(engine::Application& app, const GameData& data) {
 
 // A particle effect placed in the scene, replayed wherever it is needed; null when the effects
 // file has no such effect.
-engine::ParticleSystem* AddEffect(GameObject& parent, const GameData& data, const std::string& name) {
+engine::ParticleSystem* AddEffect(GameObject& parent, const GameData& data,
+                                  const std::string& name) {
   auto it = data.effects.find(name);
   if (it == data.effects.end()) return nullptr;
   GameObject& o = parent.CreateChild(name + "Fx");
@@ -219,9 +229,8 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     game.playerController = &player;
   });
   app.Spawn("ScoreManager", [](GameObject& o) { o.AddComponent<ScoreManager>(); });
-  app.Spawn("LevelManager", [&](GameObject& o) {
-    o.AddComponent<LevelManager>().levelData = &data.level;
-  });
+  app.Spawn("LevelManager",
+            [&](GameObject& o) { o.AddComponent<LevelManager>().levelData = &data.level; });
   app.Spawn("CharacterManager", [&](GameObject& o) {
     auto& catalogue = o.AddComponent<CharacterManager>();
     catalogue.charaInfo = &data.characters;
@@ -230,8 +239,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
   });
 
   const auto blockTemplate = BlockTemplate(data);
-  BlockProperties& first =
-      app.Instantiate(blockTemplate, Vec3{0, 0, 0}, Vec3{}, nullptr);
+  BlockProperties& first = app.Instantiate(blockTemplate, Vec3{0, 0, 0}, Vec3{}, nullptr);
   first.gameObject().SetName("FirstBlock");
   app.Spawn("BlockManager", [&](GameObject& o) {
     auto& blocks = o.AddComponent<BlockManager>();
@@ -248,6 +256,9 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
 }
 
 void AddGameOverlays(engine::Renderer& renderer, engine::Application& app) {
+  renderer.SetCameraPass([&app](const engine::Camera& camera, engine::Painter& painter) {
+    engine::DrawCameraCanvases(app, painter, camera);
+  });
   renderer.AddOverlay([&app](engine::Painter& painter) { engine::DrawCanvases(app, painter); });
   // Ads, dialogs and the game service's views go over the game's own screens.
   renderer.AddOverlay([&app](engine::Painter& painter) { app.services().Draw(painter); });

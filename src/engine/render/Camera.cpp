@@ -1,6 +1,8 @@
 // Orthographic projection between world, viewport and screen coordinates.
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 
@@ -9,11 +11,23 @@ namespace engine {
 Camera* Camera::Main(Application& app) {
   Camera* first = nullptr;
   for (Camera* camera : app.FindComponents<Camera>()) {
-    if (!camera->enabled() || !camera->gameObject().IsActiveInHierarchy()) continue;
+    if (!camera->IsActive()) continue;
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
     if (!first) first = camera;
   }
   return first;
+}
+
+std::vector<Camera*> Camera::AllInDrawOrder(const Application& app) {
+  std::vector<Camera*> cameras = app.FindComponents<Camera>();
+  std::erase_if(cameras, [](const Camera* c) { return !c->IsActive(); });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return cameras;
+}
+
+bool Camera::IsActive() const {
+  return enabled() && gameObject().IsActiveInHierarchy();
 }
 
 float Camera::aspect() const {

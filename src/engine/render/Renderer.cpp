@@ -1,8 +1,6 @@
 // Frame drawing: the world through the main camera, then the overlays.
 #include "engine/render/Renderer.h"
 
-#include "engine/render/WorldText.h"
-
 #include <algorithm>
 #include <cassert>
 
@@ -10,6 +8,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 namespace {
@@ -67,9 +66,11 @@ void Renderer::RemoveOverlay(OverlayId id) {
   std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
 }
 
-std::vector<SpriteRenderer*> Renderer::VisibleSprites() const {
+std::vector<SpriteRenderer*> Renderer::VisibleSprites(const Camera* camera) const {
   std::vector<SpriteRenderer*> sprites = app_.FindComponents<SpriteRenderer>();
-  std::erase_if(sprites, [](const SpriteRenderer* s) { return !s->IsVisible(); });
+  std::erase_if(sprites, [camera](const SpriteRenderer* s) {
+    return !s->IsVisible() || (camera && !camera->SeesLayer(s->gameObject().layer()));
+  });
   std::sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->creationOrder() < b->creationOrder();
@@ -77,9 +78,11 @@ std::vector<SpriteRenderer*> Renderer::VisibleSprites() const {
   return sprites;
 }
 
-std::vector<ParticleSystem*> Renderer::VisibleParticles() const {
+std::vector<ParticleSystem*> Renderer::VisibleParticles(const Camera* camera) const {
   std::vector<ParticleSystem*> systems = app_.FindComponents<ParticleSystem>();
-  std::erase_if(systems, [](const ParticleSystem* p) { return !p->IsVisible(); });
+  std::erase_if(systems, [camera](const ParticleSystem* p) {
+    return !p->IsVisible() || (camera && !camera->SeesLayer(p->gameObject().layer()));
+  });
   std::sort(systems.begin(), systems.end(), [](const ParticleSystem* a, const ParticleSystem* b) {
     if (a->settings.sortingOrder != b->settings.sortingOrder)
       return a->settings.sortingOrder < b->settings.sortingOrder;
@@ -92,10 +95,20 @@ void Renderer::DrawFrame() {
   const Screen& screen = app_.screen();
   if (backend_->Width() != screen.width || backend_->Height() != screen.height)
     backend_->Resize(screen.width, screen.height);
-  const Camera* camera = Camera::Main(app_);
-  backend_->Begin(camera ? camera->backgroundColor : Color::Black());
+  const std::vector<Camera*> cameras = Camera::AllInDrawOrder(app_);
+  const bool firstClears =
+      !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
+  backend_->Begin(firstClears ? cameras.front()->backgroundColor : Color::Black());
   Painter& painter = backend_->painter();
-  if (camera) DrawWorld(*camera, painter);
+  for (const Camera* camera : cameras) {
+    if (camera != cameras.front() && camera->clearFlags == CameraClear::SolidColor) {
+      painter.FillRect(
+          {0, 0, static_cast<float>(painter.Width()), static_cast<float>(painter.Height())},
+          camera->backgroundColor);
+    }
+    DrawWorld(*camera, painter);
+    if (cameraPass_) cameraPass_(*camera, painter);
+  }
   // A copy: an overlay may add or remove overlays while it draws.
   const auto overlays = overlays_;
   for (const auto& [id, draw] : overlays) draw(painter);
@@ -113,8 +126,8 @@ void Renderer::DrawWorld(const Camera& camera, Painter& painter) const {
                2 * camera.orthographicSize};
 
   // Two sorted lists merged: a particle system goes after the sprites of its sortingOrder.
-  const std::vector<SpriteRenderer*> sprites = VisibleSprites();
-  const std::vector<ParticleSystem*> systems = VisibleParticles();
+  const std::vector<SpriteRenderer*> sprites = VisibleSprites(&camera);
+  const std::vector<ParticleSystem*> systems = VisibleParticles(&camera);
   auto sprite = sprites.begin();
   for (const ParticleSystem* system : systems) {
     for (; sprite != sprites.end() && (*sprite)->sortingOrder <= system->settings.sortingOrder;
@@ -125,7 +138,8 @@ void Renderer::DrawWorld(const Camera& camera, Painter& painter) const {
   for (; sprite != sprites.end(); ++sprite) DrawSprite(**sprite, view, painter);
   // Labels in the world go over everything else in it.
   for (const WorldText* label : app_.FindComponents<WorldText>()) {
-    if (label->IsVisible()) DrawWorldText(*label, view, painter);
+    if (label->IsVisible() && camera.SeesLayer(label->gameObject().layer()))
+      DrawWorldText(*label, view, painter);
   }
 }
 

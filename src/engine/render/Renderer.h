@@ -1,6 +1,8 @@
-// Draws frames of an application: clears to the main camera's background, draws every visible
-// SpriteRenderer and ParticleSystem in world space through the main camera, then the overlays
-// (the user interface) in the order they were added. Drawing reads the scene and changes none.
+// Draws frames of an application: every active camera in depth order (the first clears to its
+// background, later ones clear only when they ask to) draws the visible SpriteRenderers,
+// ParticleSystems and WorldTexts on the layers of its culling mask, followed by what is drawn
+// with that camera (the camera pass, e.g. canvases bound to it); then the overlays (the user
+// interface) in the order they were added. Drawing reads the scene and changes none.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,7 @@ class WorldText;
 class Renderer {
  public:
   using Overlay = std::function<void(Painter&)>;
+  using CameraPass = std::function<void(const Camera&, Painter&)>;
   using OverlayId = std::size_t;
 
   Renderer(Application& app, std::unique_ptr<VideoBackend> backend);
@@ -32,17 +35,19 @@ class Renderer {
   // Overlays draw in screen pixels after the world, in the order added.
   OverlayId AddOverlay(Overlay draw);
   void RemoveOverlay(OverlayId id);
+  // Drawn after each camera's world, before the next camera.
+  void SetCameraPass(CameraPass draw) { cameraPass_ = std::move(draw); }
   // Draws the current frame and writes it as a PNG file; false when it cannot be written.
   bool SaveScreenshot(const std::string& path);
   // Feeds the window's events into the application's input and screen; false once closed.
   bool PollEvents();
 
   VideoBackend& backend() { return *backend_; }
-  // The renderers a frame would draw, in drawing order.
-  std::vector<SpriteRenderer*> VisibleSprites() const;
+  // The renderers a frame would draw (through `camera`, when given), in drawing order.
+  std::vector<SpriteRenderer*> VisibleSprites(const Camera* camera = nullptr) const;
   // The particle systems a frame would draw, in drawing order. At equal sortingOrder particles
   // draw over sprites: an effect shows on top of what emitted it.
-  std::vector<ParticleSystem*> VisibleParticles() const;
+  std::vector<ParticleSystem*> VisibleParticles(const Camera* camera = nullptr) const;
 
  private:
   struct WorldView;
@@ -56,6 +61,7 @@ class Renderer {
   Application& app_;
   std::unique_ptr<VideoBackend> backend_;
   std::vector<std::pair<OverlayId, Overlay>> overlays_;
+  CameraPass cameraPass_;
   OverlayId nextOverlay_ = 1;
 };
 

@@ -3,11 +3,17 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
 float Canvas::ScaleFactor() const {
   return CanvasScale(app().screen(), referenceResolution, matchWidthOrHeight);
+}
+
+const Camera* Canvas::PassCamera() const {
+  const Camera* camera = worldCamera.get();
+  return camera && camera->IsActive() ? camera : nullptr;
 }
 
 float CanvasScale(const Screen& screen, Vec2 referenceResolution, float matchWidthOrHeight) {

@@ -4,9 +4,12 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/Screen.h"
 
 namespace engine {
+
+class Camera;
 
 class Canvas : public Component {
  public:
@@ -22,6 +25,11 @@ class Canvas : public Component {
   // Canvases are drawn in ascending order, so a higher order is on top; equal orders keep
   // hierarchy order. A canvas nested inside another is drawn on its own, by its own order.
   int sortingOrder = 0;
+  // A canvas bound to a camera is drawn right after that camera's world, under the cameras that
+  // follow it; while the camera is not active, or without one, it is drawn over every camera.
+  Ref<Camera> worldCamera;
+  // The camera this canvas is drawn with now, or null when it is drawn over every camera.
+  const Camera* PassCamera() const;
 };
 
 // The scale rule of Canvas::ScaleFactor for any screen: 2 ^ Lerp(log2(w / refW), log2(h / refH),

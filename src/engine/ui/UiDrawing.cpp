@@ -1,14 +1,18 @@
 #include "engine/ui/UiDrawing.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine {
 
-void DrawCanvases(Application& app, Painter& painter) {
+namespace {
+
+void DrawCanvasesWith(Application& app, Painter& painter, const Camera* camera) {
   for (Canvas* canvas : CanvasesInDrawOrder(app)) {
+    if (canvas->PassCamera() != camera) continue;
     WalkCanvas(*canvas, [&painter](GameObject& o, const GroupState& groups) {
       if (groups.alpha <= 0) return;
       // An object's graphics are drawn in the order of its components.
@@ -22,6 +26,16 @@ void DrawCanvases(Application& app, Painter& painter) {
       }
     });
   }
+}
+
+}  // namespace
+
+void DrawCanvases(Application& app, Painter& painter) {
+  DrawCanvasesWith(app, painter, nullptr);
+}
+
+void DrawCameraCanvases(Application& app, Painter& painter, const Camera& camera) {
+  DrawCanvasesWith(app, painter, &camera);
 }
 
 }  // namespace engine

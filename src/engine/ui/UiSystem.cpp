@@ -1,8 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/services/Services.h"
-
 #include "engine/Application.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

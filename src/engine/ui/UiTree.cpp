@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -20,11 +21,20 @@ void Walk(GameObject& o, const GameObject& root, GroupState groups,
 }  // namespace
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Application& app) {
+  const std::vector<Camera*> cameras = Camera::AllInDrawOrder(app);
+  // A canvas's pass: the index of its camera, or one past the last camera for the overlays.
+  auto pass = [&cameras](const Canvas* c) {
+    const Camera* camera = c->PassCamera();
+    return static_cast<size_t>(std::find(cameras.begin(), cameras.end(), camera) - cameras.begin());
+  };
   std::vector<Canvas*> out;
   for (Canvas* c : app.FindComponents<Canvas>()) {
     if (c->enabled() && c->gameObject().IsActiveInHierarchy()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  std::stable_sort(out.begin(), out.end(), [&pass](const Canvas* a, const Canvas* b) {
+    const size_t pa = pass(a);
+    const size_t pb = pass(b);
+    if (pa != pb) return pa < pb;
     return a->sortingOrder < b->sortingOrder;
   });
   return out;

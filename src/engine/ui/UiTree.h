@@ -14,7 +14,9 @@ class Application;
 class Canvas;
 class GameObject;
 
-// Enabled canvases on active objects, by ascending sortingOrder; ties keep hierarchy order.
+// Enabled canvases on active objects in drawing order: those drawn with a camera by the order of
+// their cameras, then those drawn over every camera; within each, by ascending sortingOrder,
+// ties in hierarchy order.
 std::vector<Canvas*> CanvasesInDrawOrder(const Application& app);
 
 // Visits the canvas's object and its descendants, skipping inactive objects (with their

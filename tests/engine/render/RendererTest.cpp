@@ -17,8 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/WorldText.h"
 #include "engine/render/WindowBackend.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 namespace {
@@ -290,6 +290,45 @@ TEST_F(OffscreenFrame, OverlaysDrawAfterTheWorldInOrder) {
   renderer_->RemoveOverlay(green);
   Capture();
   ExpectPixelNear(At(32, 50), kRed, "removed overlay");
+}
+
+// A second camera over the main one, seeing only layer 3; the red square stays on layer 0.
+TEST_F(OffscreenFrame, CamerasDrawInDepthOrderEachOnlyTheLayersOfItsMask) {
+  AddSprite("red", red_);
+  SpriteRenderer& white = AddSprite("white", white_, {2, 0, 0});
+  white.gameObject().SetLayer(3);
+  camera_->cullingMask = Camera::kEverything & ~(1u << 3);
+  GameObject& second = app_.CreateObject("Second Camera");
+  second.transform().SetPosition({0, 0, -10});
+  auto& over = second.AddComponent<Camera>();
+  over.depth = 1;
+  over.cullingMask = 1u << 3;
+  over.clearFlags = CameraClear::Nothing;
+  std::vector<const Camera*> passes;
+  renderer_->SetCameraPass([&](const Camera& c, Painter&) { passes.push_back(&c); });
+
+  Capture();
+  ExpectPixelNear(At(30, 50), kRed, "main camera's layer");
+  ExpectPixelNear(At(50, 50), {255, 255, 255}, "second camera's layer, over the main view");
+  EXPECT_EQ(passes, (std::vector<const Camera*>{camera_, &over}));
+
+  over.clearFlags = CameraClear::SolidColor;
+  over.backgroundColor = Color{0, 1, 0, 1};
+  Capture();
+  ExpectPixelNear(At(30, 50), {0, 255, 0}, "a clearing camera hides the cameras before it");
+  ExpectPixelNear(At(50, 50), {255, 255, 255}, "and draws its own layer");
+
+  over.depth = -1;
+  Capture();
+  ExpectPixelNear(At(30, 50), kRed, "drawn first, the second camera is under the main one");
+  ExpectPixelNear(At(50, 50), {0, 0, 255}, "whose clear hides what was drawn before");
+
+  second.SetActive(false);
+  over.depth = 1;
+  passes.clear();
+  Capture();
+  ExpectPixelNear(At(50, 50), {0, 0, 255}, "an inactive camera draws nothing");
+  EXPECT_EQ(passes, (std::vector<const Camera*>{camera_}));
 }
 
 TEST_F(OffscreenFrame, TextIsDrawnInsideItsBoxAsAligned) {

@@ -8,6 +8,7 @@
 
 #include "UiTestScene.h"
 #include "engine/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Painter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -103,6 +104,35 @@ TEST(DrawCanvases, DrawsCanvasesBySortingOrderAndObjectsDepthFirst) {
   DrawCanvases(app, painter);
   EXPECT_EQ((Names{"panel", "a", "a1", "underSwitchedOff", "b", "middleImage", "frontImage"}),
             painter.Order());
+}
+
+// A canvas bound to an active camera is drawn in that camera's pass, not over every camera; once
+// its camera is inactive it is drawn with the others again.
+TEST(DrawCanvases, CanvasBoundToACameraIsDrawnWithIt) {
+  Application app;
+  Camera* camera = nullptr;
+  app.Spawn("camera", [&](GameObject& o) { camera = &o.AddComponent<Camera>(); });
+  app.Spawn("bound", [&](GameObject& root) {
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.sortingOrder = 9;
+    canvas.worldCamera = camera;
+    AddImage(root.CreateChild("boundImage"), {0, 0, 10, 10});
+  });
+  app.Spawn("free", [](GameObject& root) {
+    root.AddComponent<Canvas>();
+    AddImage(root.CreateChild("freeImage"), {0, 0, 10, 10});
+  });
+  RecordingPainter withCamera;
+  DrawCameraCanvases(app, withCamera, *camera);
+  EXPECT_EQ(Names{"boundImage"}, withCamera.Order());
+  RecordingPainter over;
+  DrawCanvases(app, over);
+  EXPECT_EQ(Names{"freeImage"}, over.Order());
+
+  camera->gameObject().SetActive(false);
+  RecordingPainter fallback;
+  DrawCanvases(app, fallback);
+  EXPECT_EQ((Names{"freeImage", "boundImage"}), fallback.Order());
 }
 
 TEST(DrawCanvases, NestedCanvasIsDrawnByItsOwnOrder) {

@@ -8,6 +8,7 @@
 
 #include "UiTestScene.h"
 #include "engine/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -237,6 +238,20 @@ TEST(UiSystem, TheTopmostThingUnderThePointerDecides) {
     s.Tap(c.tap);
     EXPECT_EQ(c.clicked, s.clicked);
   }
+}
+
+// Canvases drawn with a camera lie under the ones drawn over every camera, whatever their
+// sorting orders say.
+TEST(UiSystem, CanvasOverEveryCameraCatchesThePointerBeforeACameraCanvas) {
+  UiScene s;
+  Camera* camera = nullptr;
+  s.app.Spawn("camera", [&](GameObject& o) { camera = &o.AddComponent<Camera>(); });
+  GameObject& bound = s.MakeCanvas("bound", 50);
+  bound.GetComponent<Canvas>()->worldCamera = camera;
+  s.MakeButton(bound, "withCamera", {100, 100, 200, 200});
+  s.MakeButton(s.MakeCanvas("over", 0), "overEveryCamera", {100, 100, 200, 200});
+  s.Tap({150, 150});
+  EXPECT_EQ(Names{"overEveryCamera"}, s.clicked);
 }
 
 TEST(UiSystem, ADerivedButtonReplacesThePressAndReleaseHandlers) {
