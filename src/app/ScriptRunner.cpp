@@ -10,19 +10,23 @@
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "app/SavedValueText.h"
 #include "app/StateDump.h"
-#include "engine/services/ScriptedServices.h"
+#include "core/SavedKeys.h"
 #include "data/DataError.h"
 #include "engine/SaveStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
+#include "engine/services/ScriptedServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "scene/GameScene.h"
@@ -57,41 +61,6 @@ double Number(const std::string& word, const std::string& what) {
 
 void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
   if (w.size() - 1 < min || w.size() - 1 > max) throw ScriptError(std::string("usage: ") + usage);
-}
-
-// Local time with microseconds, e.g. "2026-12-22T21:32:07.123456".
-std::string IsoLocalTime(engine::SaveStore::DateTime when) {
-  using namespace std::chrono;
-  const auto seconds = floor<std::chrono::seconds>(when);
-  const auto micros = duration_cast<microseconds>(when - seconds).count();
-  const std::time_t t = system_clock::to_time_t(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[48];
-  const size_t used = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  std::snprintf(text + used, sizeof text - used, ".%06lld", static_cast<long long>(micros));
-  return text;
-}
-
-// The `store` line: every saved key with its value, in key order.
-nlohmann::ordered_json DumpStore(engine::SaveStore& store) {
-  nlohmann::ordered_json all = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : store.All()) {
-    if (const int* i = std::get_if<int>(&value)) {
-      all[key] = *i;
-    } else if (const bool* b = std::get_if<bool>(&value)) {
-      all[key] = *b;
-    } else if (const auto* when = std::get_if<engine::SaveStore::DateTime>(&value)) {
-      all[key] = IsoLocalTime(*when);
-    } else {
-      nlohmann::ordered_json map = nlohmann::ordered_json::object();
-      for (const auto& [k, v] : std::get<engine::SaveStore::BoolMap>(value)) {
-        map[std::to_string(k)] = v;
-      }
-      all[key] = map;
-    }
-  }
-  return all;
 }
 
 }  // namespace
@@ -171,7 +140,9 @@ bool ScriptRunner::Execute(const std::string& line) {
     Screenshot(w[1]);
   } else if (cmd == "store") {
     ExpectArgs(w, 0, 0, "store");
-    out_ << DumpStore(app.saveStore()).dump() << "\n";
+    out_ << StoreToJson(app.saveStore()).dump() << "\n";
+  } else if (cmd == "save") {
+    SaveValue(line);
   } else if (cmd == "restart-app") {
     ExpectArgs(w, 0, 0, "restart-app");
     RestartApp();
@@ -244,6 +215,31 @@ void ScriptRunner::Screenshot(const std::string& path) {
     AddGameOverlays(*renderer_, session_->app());
   }
   if (!renderer_->SaveScreenshot(path)) throw ScriptError("screenshot: cannot write " + path);
+}
+
+// `save KEY VALUE`: the value is the rest of the line, so a map's JSON may hold spaces.
+void ScriptRunner::SaveValue(const std::string& line) {
+  static const std::regex kSave(R"(\s*save\s+(\S+)\s+(.*\S)\s*)");
+  std::smatch m;
+  if (!std::regex_match(line, m, kSave)) throw ScriptError("usage: save KEY VALUE");
+  const SavedKey* key = FindSavedKey(m[1].str());
+  if (!key) throw ScriptError("save: the game saves nothing under \"" + m[1].str() + "\"");
+  try {
+    const engine::SaveStore::Value value = ParseSavedValue(*key, m[2].str());
+    engine::SaveStore& store = session_->app().saveStore();
+    const std::string name(key->key);
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int>) store.SaveInt(name, v);
+          if constexpr (std::is_same_v<T, bool>) store.SaveBool(name, v);
+          if constexpr (std::is_same_v<T, engine::SaveStore::DateTime>) store.SaveDateTime(name, v);
+          if constexpr (std::is_same_v<T, engine::SaveStore::BoolMap>) store.SaveMap(name, v);
+        },
+        value);
+  } catch (const ValueTextError& e) {
+    throw ScriptError(std::string("save: ") + e.what());
+  }
 }
 
 // Closes the app as the player would and opens it again on the same save file: the old

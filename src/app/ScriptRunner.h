@@ -36,6 +36,7 @@ class ScriptRunner {
   void StepFrames(long count);
   void Tap(float refX, float refY);
   void Screenshot(const std::string& path);
+  void SaveValue(const std::string& line);
   void RestartApp();
   [[noreturn]] void Kill();
 
@@ -44,7 +45,7 @@ class ScriptRunner {
   std::ostream& err_;
   // Draws screenshots of session_'s application, so it goes before the session does.
   std::unique_ptr<engine::Renderer> renderer_;
-  std::unique_ptr<Bot> bot_;  // taps for the player when set
+  std::unique_ptr<Bot> bot_;     // taps for the player when set
   bool releasePointer_ = false;  // the pointer goes up in the frame after a tap
   int releaseKey_ = -1;          // likewise for a key
 };

@@ -4,9 +4,13 @@
 
 namespace game {
 
-void CharacterManager::Awake() { ClaimInstance(this); }
+void CharacterManager::Awake() {
+  ClaimInstance(this);
+}
 
-void CharacterManager::OnDestroy() { ReleaseInstance(this); }
+void CharacterManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void CharacterManager::Start() {
   unlockInfoChara = FillUnlocks(kCharacterUnlockKey, charaInfo ? charaInfo->Items.size() : 0);

@@ -5,15 +5,16 @@
 
 #include <map>
 
+#include "collection/SelectItem.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "engine/Component.h"
 #include "engine/SingleInstance.h"
+#include "engine/Template.h"
 
 namespace game {
 
-class CharacterManager : public engine::Component,
-                         public engine::SingleInstance<CharacterManager> {
+class CharacterManager : public engine::Component, public engine::SingleInstance<CharacterManager> {
  public:
   static constexpr const char* CURRENT_CHARACTER_KEY = "MRLO_CURRENT_CHARACTER";
   static constexpr const char* CURRENT_PARTS_KEY = "MRLO_CURRENT_PARTS";
@@ -30,10 +31,13 @@ class CharacterManager : public engine::Component,
   static constexpr const char* kPartsUnlockKey = "Parts_Unlock";
   static constexpr const char* kBlockUnlockKey = "Block_Unlock";
 
-  // Designer-set tables.
+  // Designer-set tables, and the carousel entry template of each category.
   const CharaData* charaInfo = nullptr;
   const PartsData* partsInfo = nullptr;
   const BlockData* blockInfo = nullptr;
+  engine::TemplateOf<SelectCharacter> charaBase;
+  engine::TemplateOf<SelectParts> partsBase;
+  engine::TemplateOf<SelectBlock> blockBase;
 
   // Unlocked flag per item index, filled before the first frame.
   std::map<int, bool> unlockInfoChara;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "collection/CharacterManager.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace game {
 namespace {
@@ -20,6 +21,10 @@ bool UnlockedIn(const std::map<int, bool>& flags, int index) {
 }
 
 }  // namespace
+
+void SelectItem::HideCover() {
+  if (engine::SpriteRenderer* cover = coverSprite.get()) cover->color = {1, 1, 1, 0};
+}
 
 std::string SelectCharacter::ItemName() const {
   const CharacterManager* c = CharacterManager::Instance();

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/render/Sprite.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace game {
 
@@ -15,7 +19,12 @@ class SelectItem : public engine::Component {
   virtual bool IsUnlocked() const = 0;
 
   int sequenceNumber = 0;
-  engine::SpritePtr coverSprite;  // drawn over a locked item
+  // Designer-set: drawn over the entry while its item is locked; made fully transparent for an
+  // unlocked item (HideCover).
+  engine::Ref<engine::SpriteRenderer> coverSprite;
+
+  // The cover becomes white with alpha 0.
+  void HideCover();
 };
 
 class SelectCharacter : public SelectItem {

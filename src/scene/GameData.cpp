@@ -29,10 +29,13 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
   data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
   data.sprites.board = RequireSprite(assetDir, "sprites/ui/panel.svg");
+  data.sprites.lockCover = RequireSprite(assetDir, "sprites/collection/lock_cover.svg");
+  data.sprites.stand = RequireSprite(assetDir, "sprites/collection/stand.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
                            "facebook", "restart", "home", "characters"}) {
-    data.sprites.icons[icon] = RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
+    data.sprites.icons[icon] =
+        RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
   }
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   try {

@@ -8,21 +8,23 @@
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "data/LevelData.h"
-#include "services/AppInfo.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/particles/ParticleSettings.h"
 #include "engine/render/Sprite.h"
+#include "services/AppInfo.h"
 
 namespace game {
 
 struct GameSprites {
-  engine::SpritePtr title;     // the title image on the curtain (scene's own, Japanese)
-  engine::SpritePtr titleEn;   // the title for every other language
-  engine::SpritePtr button;    // a large rounded button face
-  engine::SpritePtr ground;    // the ground at the foot of the tower
-  engine::SpritePtr coin;      // the coin some blocks carry
-  engine::SpritePtr rig;       // the rope the character hangs from before play
-  engine::SpritePtr board;     // the stack-count board and the dialog panel
+  engine::SpritePtr title;      // the title image on the curtain (scene's own, Japanese)
+  engine::SpritePtr titleEn;    // the title for every other language
+  engine::SpritePtr button;     // a large rounded button face
+  engine::SpritePtr ground;     // the ground at the foot of the tower
+  engine::SpritePtr coin;       // the coin some blocks carry
+  engine::SpritePtr rig;        // the rope the character hangs from before play
+  engine::SpritePtr board;      // the stack-count board and the dialog panel
+  engine::SpritePtr lockCover;  // over a locked entry of the carousel
+  engine::SpritePtr stand;      // the neutral stand an accessory is shown on
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
   std::map<std::string, engine::SpritePtr> icons;
   engine::SpritePtr Icon(const std::string& name) const {
@@ -37,7 +39,7 @@ struct GameData {
   BlockData blocks;
   CharaData characters;  // templates filled by the scene
   PartsData parts;
-  engine::SoundBank sounds;  // every clip by entry name
+  engine::SoundBank sounds;                                 // every clip by entry name
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   LinkSettings links;
   GameSprites sprites;

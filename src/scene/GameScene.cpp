@@ -236,6 +236,9 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     catalogue.charaInfo = &data.characters;
     catalogue.partsInfo = &data.parts;
     catalogue.blockInfo = &data.blocks;
+    catalogue.charaBase = CharaEntryTemplate(data);
+    catalogue.partsBase = PartsEntryTemplate(data);
+    catalogue.blockBase = BlockEntryTemplate(data);
   });
 
   const auto blockTemplate = BlockTemplate(data);

@@ -109,6 +109,50 @@ engine::Template PartsTemplate(const engine::SpritePtr& sprite) {
           }};
 }
 
+namespace {
+
+template <class Entry>
+Entry& AddEntry(engine::GameObject& root, const engine::SpritePtr& cover) {
+  auto& entry = root.AddComponent<Entry>();
+  engine::GameObject& lock = root.CreateChild("Cover");
+  lock.transform().SetLocalPosition({0, 0, -1});
+  auto& sprite = lock.AddComponent<engine::SpriteRenderer>();
+  sprite.sprite = cover;
+  sprite.sortingOrder = kCoverOrder;
+  entry.coverSprite = &sprite;
+  return entry;
+}
+
+}  // namespace
+
+engine::TemplateOf<SelectCharacter> CharaEntryTemplate(const GameData& data) {
+  const engine::SpritePtr cover = data.sprites.lockCover;
+  return {"SelectCharacter",
+          [cover](engine::GameObject& root) { AddEntry<SelectCharacter>(root, cover); }};
+}
+
+engine::TemplateOf<SelectParts> PartsEntryTemplate(const GameData& data) {
+  const engine::SpritePtr cover = data.sprites.lockCover;
+  const engine::SpritePtr stand = data.sprites.stand;
+  return {"SelectParts", [cover, stand](engine::GameObject& root) {
+            auto& sprite = root.CreateChild("Stand").AddComponent<engine::SpriteRenderer>();
+            sprite.sprite = stand;
+            sprite.sortingOrder = kStandOrder;
+            AddEntry<SelectParts>(root, cover);
+          }};
+}
+
+engine::TemplateOf<SelectBlock> BlockEntryTemplate(const GameData& data) {
+  const engine::SpritePtr cover = data.sprites.lockCover;
+  const engine::SpritePtr skin = data.blocks.Items.empty() ? nullptr : data.blocks.Items[0].img;
+  return {"SelectBlock", [cover, skin](engine::GameObject& root) {
+            auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+            sprite.sprite = skin;
+            sprite.sortingOrder = kBlockOrder;
+            AddEntry<SelectBlock>(root, cover);
+          }};
+}
+
 void AttachTemplates(GameData& data) {
   for (auto& item : data.characters.Items) item.obj = CharacterTemplate(item.sprite);
   for (auto& item : data.parts.Items) item.obj = PartsTemplate(item.sprite);

@@ -46,9 +46,16 @@ class SceneFixture : public ::testing::Test {
   SceneFixture() {
     data_.blocks.Items = {{"Plain", TestSprite(160, 80)}, {"Other", TestSprite(160, 80)}};
     data_.level = UniformLevels(1.0f, 2.0f, 2.0f, 3.0f);
-    data_.sprites = {TestSprite(600, 240), TestSprite(600, 240), TestSprite(400, 130),
-                     TestSprite(1000, 300), TestSprite(40, 40), TestSprite(60, 400),
-                     TestSprite(560, 720), {}};
+    GameSprites& sprites = data_.sprites;
+    sprites.title = TestSprite(600, 240);
+    sprites.titleEn = TestSprite(600, 240);
+    sprites.button = TestSprite(400, 130);
+    sprites.ground = TestSprite(1000, 300);
+    sprites.coin = TestSprite(40, 40);
+    sprites.rig = TestSprite(60, 400);
+    sprites.board = TestSprite(560, 720);
+    sprites.lockCover = TestSprite(96, 96);
+    sprites.stand = TestSprite(80, 80);
     data_.characters.Items = {{"One", TestSprite(80, 80), {}}, {"Two", TestSprite(80, 80), {}}};
     data_.parts.Items = {{"None", TestSprite(80, 80), {}}, {"Hat", TestSprite(80, 80), {}}};
     AttachTemplates(data_);

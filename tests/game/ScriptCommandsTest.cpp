@@ -207,14 +207,16 @@ TEST_F(ScriptCommandsTest, KillEndsTheProcessAtOnceAndEverySaveIsStillThereNextR
 TEST_F(ScriptCommandsTest, TheBestScoreAndCoinsReachedBeforeAKillAreThereNextRun) {
   const std::string save = (dir_ / "save.db").string();
   const ChildRun killed = RunBlockhop(
-      dir_, {"--headless", "--script", (dir_ / "script.txt").string(), "--save", save, "--seed", "4"},
+      dir_,
+      {"--headless", "--script", (dir_ / "script.txt").string(), "--save", save, "--seed", "4"},
       "wait 1\npress StartGame\nbot perfect\nwait 45\nstate\nkill\n");
   ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.err;
   const nlohmann::json state = nlohmann::json::parse(Lines(killed.out).at(0));
   ASSERT_GT(state["score"].get<int>(), 10);
   ASSERT_GT(state["coins"].get<int>(), 0);
 
-  const ChildRun next = RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save}, "store\n");
+  const ChildRun next =
+      RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save}, "store\n");
   const nlohmann::json stored = nlohmann::json::parse(next.out);
   EXPECT_EQ(stored["HIGHSCORE"], state["score"]);
   EXPECT_EQ(stored["MRLO_COINS"], state["coins"]);
@@ -242,6 +244,67 @@ TEST_F(ScriptCommandsTest, TheNewCommandsTakeNoArguments) {
     EXPECT_NE(runner.Run(in), 0);
     EXPECT_THAT(err.str(), ::testing::StartsWith("error: line 1: usage: "));
     EXPECT_EQ(out.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// `save` writes each type as `store` prints it, so a value round-trips through the two commands;
+// a restarted game starts from what was saved.
+TEST_F(ScriptCommandsTest, SaveWritesOneKeyOfEachTypeAsStorePrintsIt) {
+  ScriptRunner runner(Options(), out_, err_);
+  const std::vector<std::string> lines =
+      Lines(Run(runner,
+                "save MRLO_COINS 500\n"
+                "save BeginnerCoin true\n"
+                "save MRLO_NEXT_DAILY_REWARD_TIME 2026-12-24T08:30:00.25\n"
+                "save Parts_Unlock {\"0\": false, \"3\": true}\n"
+                "store\n"
+                "restart-app\n"
+                "wait 1\n"
+                "state\n"));
+  ASSERT_EQ(lines.size(), 2u);
+  const nlohmann::json stored = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(stored["MRLO_COINS"], 500);
+  EXPECT_EQ(stored["BeginnerCoin"], true);
+  EXPECT_EQ(stored["MRLO_NEXT_DAILY_REWARD_TIME"], "2026-12-24T08:30:00.250000");
+  EXPECT_EQ(stored["Parts_Unlock"].dump(), R"({"0":false,"3":true})");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["coins"], 500);
+}
+
+TEST_F(ScriptCommandsTest, SaveRefusesKeysOutsideTheTableAndValuesOfTheWrongType) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"save MRLO_GEMS 5", "the game saves nothing under \"MRLO_GEMS\""},
+      {"save MRLO_COINS many", "must be a whole number"},
+      {"save MRLO_COINS 4294967296", "does not fit in 32 bits"},
+      {"save MRLO_COINS 1.5", "must be a whole number"},
+      {"save BeginnerCoin 1", "true or false"},
+      {"save MRLO_LAST_REQUEST_TIME yesterday", "YYYY-MM-DDTHH:MM:SS"},
+      {"save MRLO_LAST_REQUEST_TIME 2026-02-31T10:00:00", "not a local date-time that exists"},
+      {"save Block_Unlock [true]", "JSON object"},
+      {"save Block_Unlock {\"a\": true}", "map index"},
+      {"save Block_Unlock {\"2\": 1}", "must be true or false"},
+      {"save MRLO_COINS", "usage: save KEY VALUE"},
+  };
+  ScriptRunner runner(Options(), out_, err_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    err_.str("");
+    std::istringstream in(std::string(c.line) + "\n");
+    EXPECT_NE(runner.Run(in), 0);
+    EXPECT_THAT(err_.str(), ::testing::StartsWith("error: line 1: "));
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.reason));
+    // Nothing was written: the key keeps whatever it held.
+    EXPECT_FALSE(runner.session().app().saveStore().HasKey("MRLO_GEMS"));
+    EXPECT_EQ(runner.session().app().saveStore().LoadInt("MRLO_COINS", -1), -1);
   }
 }
 
