@@ -1,6 +1,7 @@
 #include "scene/Screens.h"
 
 #include "engine/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -156,7 +157,9 @@ void BuildSelectionScreen(engine::Application& app, const GameData& data, UIMana
 void BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
-    canvas.AddComponent<engine::Canvas>();
+    // Drawn with the main camera, so the screens of other cameras (the carousel, the capsule
+    // machine) cover it.
+    canvas.AddComponent<engine::Canvas>().worldCamera = engine::Camera::Main(app);
     Stretch(canvas);
     auto& ui = canvas.AddComponent<UIManager>();
     ui.mainCanvas = &canvas;
