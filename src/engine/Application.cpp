@@ -302,14 +302,36 @@ void Application::RegisterComponent(Component& c) { components_.emplace_back(&c)
 
 void Application::QueueStart(Component& c) { pendingStarts_.emplace_back(&c); }
 
-void Application::StartRoutine(Component& owner, Routine routine) {
-  if (!owner.gameObject().IsActiveInHierarchy()) return;
+RoutineId Application::StartRoutine(Component& owner, Routine routine) {
+  if (!owner.gameObject().IsActiveInHierarchy()) return 0;
   const unsigned stops = owner.routineStops_;
   routine.Resume();
-  if (routine.IsDone() || owner.routineStops_ != stops) return;
+  if (routine.IsDone() || owner.routineStops_ != stops) return 0;
   RunningRoutine r{Ref<Component>(&owner), std::move(routine)};
+  r.id = nextRoutineId_++;
   Arm(r);
+  const RoutineId id = r.id;
   (tickingRoutines_ ? incomingRoutines_ : routines_).push_back(std::move(r));
+  return id;
+}
+
+void Application::StopRoutine(RoutineId id) {
+  if (id == 0) return;
+  for (auto* list : {&routines_, &incomingRoutines_}) {
+    for (auto& r : *list) {
+      if (r.id == id) r.cancelled = true;
+    }
+  }
+}
+
+bool Application::IsRoutineRunning(RoutineId id) const {
+  if (id == 0) return false;
+  for (const auto* list : {&routines_, &incomingRoutines_}) {
+    for (const auto& r : *list) {
+      if (r.id == id) return !r.cancelled && !r.routine.IsDone() && r.owner.get();
+    }
+  }
+  return false;
 }
 
 void Application::StopRoutines(Component& owner) {

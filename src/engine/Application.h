@@ -117,8 +117,10 @@ class Application {
   void SetServices(std::unique_ptr<Services> services);
 
   // Engine internals.
-  void StartRoutine(Component& owner, Routine routine);
+  RoutineId StartRoutine(Component& owner, Routine routine);
   void StopRoutines(Component& owner);
+  void StopRoutine(RoutineId id);
+  bool IsRoutineRunning(RoutineId id) const;
   void QueueStart(Component& c);
   void RegisterComponent(Component& c);
   std::unique_ptr<GameObject> TakeRoot(GameObject& root);
@@ -132,6 +134,7 @@ class Application {
     double wakeTime = 0;
     double wakeRealtime = 0;
     bool cancelled = false;
+    RoutineId id = 0;
   };
 
   struct Placement {
@@ -174,6 +177,7 @@ class Application {
   std::vector<Ref<GameObject>> unborn_;  // roots waiting for the outermost build to end
   int buildDepth_ = 0;
   bool tickingRoutines_ = false;
+  RoutineId nextRoutineId_ = 1;
   std::vector<RunningRoutine> incomingRoutines_;
   std::vector<RunningRoutine> routines_;
   std::map<std::string, SceneBuilder> scenes_;

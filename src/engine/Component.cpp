@@ -15,7 +15,11 @@ void Component::SetEnabled(bool enabled) {
   Sync();
 }
 
-void Component::StartRoutine(Routine routine) { app().StartRoutine(*this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+  return app().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) { app().StopRoutine(id); }
 
 void Component::StopAllRoutines() { app().StopRoutines(*this); }
 

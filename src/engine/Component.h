@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 
 namespace engine {
 
@@ -40,8 +41,9 @@ class Component : public Lifetime {
   bool IsRunning() const { return running_; }
 
   // Starts a timed routine owned by this component. It runs at once up to its first wait and
-  // ends when the object is destroyed or deactivated.
-  void StartRoutine(Routine routine);
+  // ends when the object is destroyed or deactivated. The id stops it alone (StopRoutine).
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
   void StopAllRoutines();
 
  protected:

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// Names one started routine; 0 names none (a routine that ended before its first wait).
+using RoutineId = unsigned long;
+
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds };
 
 struct WaitRequest {

@@ -165,5 +165,24 @@ TEST(RoutineTest, StopAllRoutinesFromInsideARoutine) {
   }
 }
 
+TEST(RoutineTest, StopRoutineEndsThatRoutineAloneAndItsIdThenReadsStopped) {
+  Application app;
+  Host& host = app.CreateObject("host").AddComponent<Host>();
+  int stopped = 0, kept = 0;
+  const RoutineId first = host.StartRoutine(CountFrames(stopped));
+  const RoutineId second = host.StartRoutine(CountFrames(kept));
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(app.IsRoutineRunning(first));
+  app.StepFrames(2);
+  host.StopRoutine(first);
+  EXPECT_FALSE(app.IsRoutineRunning(first));
+  EXPECT_TRUE(app.IsRoutineRunning(second));
+  app.StepFrames(2);
+  EXPECT_EQ(stopped, 3);
+  EXPECT_EQ(kept, 5);
+  host.StopRoutine(0);  // the id of no routine
+  EXPECT_FALSE(app.IsRoutineRunning(0));
+}
+
 }  // namespace
 }  // namespace engine
