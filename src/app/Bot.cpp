@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Application.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "play/BlockManager.h"
 #include "play/BlockMovement.h"
@@ -76,9 +76,9 @@ class CasualBot final : public Bot {
   }
 
  private:
-  static constexpr float kAimLead = 0.55f;     // seconds before contact the player aims for
-  static constexpr float kReaction = 0.22f;    // a person's visual reaction time
-  static constexpr float kTimingNoise = 0.11f; // spread of the moment, block to block
+  static constexpr float kAimLead = 0.55f;      // seconds before contact the player aims for
+  static constexpr float kReaction = 0.22f;     // a person's visual reaction time
+  static constexpr float kTimingNoise = 0.11f;  // spread of the moment, block to block
 
   static float Gaussian(engine::Random& random) {
     // Box-Muller from two uniform draws; (0, 1] avoids log(0).

@@ -55,5 +55,4 @@ class Bot {
 // "perfect" or "casual"; null for an unknown name. `seed` drives the casual bot's noise.
 std::unique_ptr<Bot> MakeBot(const std::string& name, unsigned long long seed);
 
-
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <sstream>
 
@@ -31,15 +30,17 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   std::uint64_t seed = 0;
   cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
   cli.add_option("--script", out.script, "Script of commands for --headless ('-' = stdin)");
-  auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator (default: clock)");
+  auto* seedOption =
+      cli.add_option("--seed", seed, "Seed of the random generator (default: clock)");
   cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--language", out.session.language, "Device language, e.g. en or ja");
   std::string screen, safeArea, platform = "other";
   cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)");
-  cli.add_option("--safe-area", safeArea, "The device's safe rectangle X,Y,W,H in pixels, origin "
-                                          "bottom left (default: the whole screen)");
+  cli.add_option("--safe-area", safeArea,
+                 "The device's safe rectangle X,Y,W,H in pixels, origin "
+                 "bottom left (default: the whole screen)");
   cli.add_option("--platform", platform, "Platform kind: android, ios or other")
       ->check(CLI::IsMember({"android", "ios", "other"}));
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
@@ -75,8 +76,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     engine::Rect r;
     if (!ParseRect(safeArea, r) || r.x < 0 || r.y < 0 || r.x + r.width > s.width ||
         r.y + r.height > s.height) {
-      std::fprintf(stderr,
-                   "--safe-area: expected X,Y,W,H inside the %dx%d screen, got \"%s\"\n",
+      std::fprintf(stderr, "--safe-area: expected X,Y,W,H inside the %dx%d screen, got \"%s\"\n",
                    s.width, s.height, safeArea.c_str());
       exitCode = 2;
       return false;

@@ -12,9 +12,9 @@ namespace game {
 struct CommandLine {
   SessionOptions session;
   bool headless = false;
-  std::string script;  // "-" reads standard input
+  std::string script;        // "-" reads standard input
   bool screenGiven = false;  // --screen: the window opens with that aspect
-  bool sim = false;    // the `sim` subcommand was given
+  bool sim = false;          // the `sim` subcommand was given
   SimOptions simOptions;
   bool simJson = false;
 };

@@ -12,7 +12,9 @@
 
 namespace game {
 
-std::string DefaultDataDir() { return BLOCKHOP_ASSET_DIR; }
+std::string DefaultDataDir() {
+  return BLOCKHOP_ASSET_DIR;
+}
 
 std::string DefaultSavePath() {
   std::string path = "blockhop-save.db";
@@ -24,7 +26,8 @@ std::string DefaultSavePath() {
 }
 
 std::shared_ptr<const GameData> LoadSharedGameData(const std::string& dataDir) {
-  return std::make_shared<const GameData>(LoadGameData(dataDir.empty() ? DefaultDataDir() : dataDir));
+  return std::make_shared<const GameData>(
+      LoadGameData(dataDir.empty() ? DefaultDataDir() : dataDir));
 }
 
 GameSession::GameSession(SessionOptions options)
@@ -39,8 +42,8 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
   app.virtualClock = options_.virtualClock;
   app.language = options_.language;
   app.platform = options_.platform;
-  app.seed = options_.seed.value_or(static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  app.seed = options_.seed.value_or(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   app_ = std::make_unique<engine::Application>(app);
   if (options_.sound) {
     std::string error;  // on failure the device says so itself and stays silent

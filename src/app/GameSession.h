@@ -14,14 +14,14 @@
 namespace game {
 
 struct SessionOptions {
-  std::string dataDir;                 // designer data folder (assets/)
-  std::string savePath;                // save-store file; empty keeps the store in memory
-  std::optional<std::uint64_t> seed;   // none: from the clock
+  std::string dataDir;                // designer data folder (assets/)
+  std::string savePath;               // save-store file; empty keeps the store in memory
+  std::optional<std::uint64_t> seed;  // none: from the clock
   engine::Screen screen{};
   bool virtualClock = true;
-  bool sound = false;                  // a real audio device (the window); silent otherwise
-  bool desktopServices = false;        // visible stand-ins (the window); scripted otherwise
-  std::string language;                // "" asks the system
+  bool sound = false;            // a real audio device (the window); silent otherwise
+  bool desktopServices = false;  // visible stand-ins (the window); scripted otherwise
+  std::string language;          // "" asks the system
   engine::PlatformKind platform = engine::PlatformKind::Other;
 };
 

@@ -113,6 +113,12 @@ bool ScriptRunner::Execute(const std::string& line) {
       ExpectArgs(w, 2, 2, "tap [X Y]");
       Tap(static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y")));
     }
+  } else if (cmd == "drag") {
+    ExpectArgs(w, 5, 5, "drag X1 Y1 X2 Y2 SECONDS");
+    const double seconds = Number(w[5], "SECONDS");
+    if (seconds < 0) throw ScriptError("SECONDS must not be negative");
+    Drag({static_cast<float>(Number(w[1], "X1")), static_cast<float>(Number(w[2], "Y1"))},
+         {static_cast<float>(Number(w[3], "X2")), static_cast<float>(Number(w[4], "Y2"))}, seconds);
   } else if (cmd == "key") {
     ExpectArgs(w, 1, 1, "key space|escape");
     engine::Key key;
@@ -195,14 +201,35 @@ void ScriptRunner::StepFrames(long count) {
   }
 }
 
-void ScriptRunner::Tap(float refX, float refY) {
-  if (refX < 0 || refX > kRefWidth || refY < 0 || refY > kRefHeight) {
-    throw ScriptError("tap position must lie on the 640 x 1136 screen");
+engine::Vec2 ScriptRunner::ToScreen(engine::Vec2 ref, const char* command) const {
+  if (ref.x < 0 || ref.x > kRefWidth || ref.y < 0 || ref.y > kRefHeight) {
+    throw ScriptError(std::string(command) + " position must lie on the 640 x 1136 screen");
   }
-  engine::Application& app = session_->app();
-  const engine::Screen& screen = app.screen();
-  app.input().PointerDown({refX / kRefWidth * screen.width, refY / kRefHeight * screen.height});
+  const engine::Screen& screen = session_->app().screen();
+  return {ref.x / kRefWidth * screen.width, ref.y / kRefHeight * screen.height};
+}
+
+void ScriptRunner::Tap(float refX, float refY) {
+  session_->app().input().PointerDown(ToScreen({refX, refY}, "tap"));
   releasePointer_ = true;
+}
+
+// Down at `from` in the first frame, one step of the straight line in each frame after it, the
+// last at `to`, and up in the frame after that.
+void ScriptRunner::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+  const engine::Vec2 start = ToScreen(from, "drag");
+  const engine::Vec2 end = ToScreen(to, "drag");
+  engine::Input& input = session_->app().input();
+  const long steps =
+      static_cast<long>(std::ceil(seconds * session_->app().TargetFrameRate() - 1e-6));
+  input.PointerDown(start);
+  StepFrames(1);
+  for (long i = 1; i <= steps; ++i) {
+    input.PointerMove(start + (end - start) * (static_cast<float>(i) / steps));
+    StepFrames(1);
+  }
+  input.PointerUp(end);
+  StepFrames(1);
 }
 
 void ScriptRunner::Screenshot(const std::string& path) {

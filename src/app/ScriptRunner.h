@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "engine/Math.h"
 
 namespace engine {
 class Renderer;
@@ -35,6 +36,9 @@ class ScriptRunner {
   bool Execute(const std::string& line);
   void StepFrames(long count);
   void Tap(float refX, float refY);
+  void Drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+  // A point of the 640 x 1136 reference screen in the session's screen pixels.
+  engine::Vec2 ToScreen(engine::Vec2 ref, const char* command) const;
   void Screenshot(const std::string& path);
   void SaveValue(const std::string& line);
   void RestartApp();

@@ -158,7 +158,9 @@ std::uint64_t RunSeed(std::uint64_t seed, int index) {
 }
 
 // One more round of the mix, so the bot's noise never shares the game's sequence.
-std::uint64_t BotSeed(std::uint64_t seed, int index) { return SplitMix64(RunSeed(seed, index)); }
+std::uint64_t BotSeed(std::uint64_t seed, int index) {
+  return SplitMix64(RunSeed(seed, index));
+}
 
 RunResult SimulateRun(const SimOptions& options, int index) {
   RunResult result;

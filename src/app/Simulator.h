@@ -3,10 +3,9 @@
 // coins, causes of death, speed) as aligned text or one line of JSON.
 #pragma once
 
-#include <memory>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -20,10 +19,10 @@ struct GameData;
 struct SimOptions {
   int runs = 100;
   std::uint64_t seed = 1;
-  std::string bot = "perfect";      // "perfect" or "casual"
-  std::optional<int> maxStack;      // a run ends once the stack reaches it
-  double timeCapSeconds = 3 * 3600; // simulated seconds of play before a run is cut off
-  std::string dataDir;              // designer data; empty: the installed assets
+  std::string bot = "perfect";       // "perfect" or "casual"
+  std::optional<int> maxStack;       // a run ends once the stack reaches it
+  double timeCapSeconds = 3 * 3600;  // simulated seconds of play before a run is cut off
+  std::string dataDir;               // designer data; empty: the installed assets
   // The data loaded once for all runs; Simulate fills it when empty.
   std::shared_ptr<const GameData> data;
 };
@@ -34,17 +33,17 @@ std::uint64_t RunSeed(std::uint64_t seed, int index);
 std::uint64_t BotSeed(std::uint64_t seed, int index);
 
 struct RunResult {
-  std::uint64_t seed = 0;    // the game's seed of this run
+  std::uint64_t seed = 0;  // the game's seed of this run
   int score = 0;
   int stack = 0;
   int landings = 0;
-  int perfect = 0;           // landings that kept or started a combo
-  int level = 0;             // the highest level reached
-  int coins = 0;             // earned during the run
-  std::string cause;         // "struck by block n", "max stack" or "time cap"
-  int deathLevel = -1;       // the level when struck; -1 when the run did not end in a death
-  int strikingBlock = 0;     // the number of the block that struck; 0 without a death
-  double simSeconds = 0;     // simulated seconds from the start of play to the end
+  int perfect = 0;        // landings that kept or started a combo
+  int level = 0;          // the highest level reached
+  int coins = 0;          // earned during the run
+  std::string cause;      // "struck by block n", "max stack" or "time cap"
+  int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
+  int strikingBlock = 0;  // the number of the block that struck; 0 without a death
+  double simSeconds = 0;  // simulated seconds from the start of play to the end
 };
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad

@@ -4,22 +4,24 @@
 #include <cmath>
 
 #include "collection/CharacterManager.h"
+#include "collection/CharacterScroller.h"
+#include "collection/SelectItem.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
+#include "engine/Application.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/ScriptedServices.h"
 #include "engine/ui/Text.h"
-#include "scenery/SoundManager.h"
-#include "screens/UIManager.h"
-#include "engine/Application.h"
 #include "play/BlockManager.h"
 #include "play/BlockMovement.h"
 #include "play/CharaCtr.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "scenery/SoundManager.h"
+#include "screens/UIManager.h"
 
 namespace game {
 namespace {
@@ -111,6 +113,31 @@ nlohmann::ordered_json DumpTexts(engine::Application& app) {
   return out;
 }
 
+// The selection carousel; entries in table order, positions in the carousel's own space.
+nlohmann::ordered_json DumpCarousel(engine::Application& app) {
+  const CharacterScroller* carousel = app.FindComponent<CharacterScroller>();
+  if (!carousel) return nullptr;
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  for (const auto& ref : carousel->listCharacter()) {
+    const SelectItem* entry = ref.get();
+    if (!entry) continue;
+    const engine::Vec3 p = entry->transform().localPosition();
+    entries.push_back({{"index", entry->sequenceNumber},
+                       {"x", Round(p.x)},
+                       {"y", Round(p.y)},
+                       {"scale", Round(entry->transform().localScale().x)},
+                       {"unlocked", entry->IsUnlocked()}});
+  }
+  const SelectItem* centred = carousel->currentCharacter();
+  return {{"category", ChoseTypeName(carousel->currentChoseType())},
+          {"centred", centred ? nlohmann::ordered_json(centred->sequenceNumber)
+                              : nlohmann::ordered_json(nullptr)},
+          {"status", carousel->selectBtnStatus() == SelectBtnStatus::Select ? "Select" : "Lock"},
+          {"snapping", carousel->IsSnapping()},
+          {"bobbing", carousel->IsBobbing()},
+          {"entries", entries}};
+}
+
 nlohmann::ordered_json DumpCamera(engine::Application& app) {
   const engine::Camera* camera = engine::Camera::Main(app);
   if (!camera) return nullptr;
@@ -122,9 +149,10 @@ nlohmann::ordered_json DumpSound() {
   const SoundManager* sounds = SoundManager::Instance();
   if (!sounds) return nullptr;
   const std::string music = sounds->MusicName();
-  return {{"musicOn", !sounds->IsMusicOff()},
-          {"soundOn", !sounds->IsSoundOff()},
-          {"music", music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music)}};
+  return {
+      {"musicOn", !sounds->IsMusicOff()},
+      {"soundOn", !sounds->IsSoundOff()},
+      {"music", music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music)}};
 }
 
 }  // namespace
@@ -172,6 +200,7 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["texts"] = DumpTexts(app);
   s["camera"] = DumpCamera(app);
   s["sound"] = DumpSound();
+  s["carousel"] = DumpCarousel(app);
   return s;
 }
 

@@ -29,7 +29,8 @@ engine::Screen WindowScreen(const engine::Screen* device) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   const int width = static_cast<int>(static_cast<long>(height) * deviceW / deviceH);
-  engine::Screen screen{width, height, {0, 0, static_cast<float>(width), static_cast<float>(height)}};
+  engine::Screen screen{
+      width, height, {0, 0, static_cast<float>(width), static_cast<float>(height)}};
   if (device) {
     const float k = static_cast<float>(height) / static_cast<float>(deviceH);
     const engine::Rect& safe = device->safeArea;
@@ -46,7 +47,8 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   options.desktopServices = true;
   options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr);
   std::string error;
-  auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);
+  auto backend =
+      engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);
   if (!backend) {
     std::fprintf(stderr,
                  "blockhop: cannot open a window: %s\n"

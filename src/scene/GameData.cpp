@@ -31,6 +31,11 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.board = RequireSprite(assetDir, "sprites/ui/panel.svg");
   data.sprites.lockCover = RequireSprite(assetDir, "sprites/collection/lock_cover.svg");
   data.sprites.stand = RequireSprite(assetDir, "sprites/collection/stand.svg");
+  data.sprites.buttonGreen = RequireSprite(assetDir, "sprites/ui/button_green.svg");
+  data.sprites.categoryTab = RequireSprite(assetDir, "sprites/ui/category_tab.svg");
+  data.sprites.selectMark = RequireSprite(assetDir, "sprites/ui/mark_select.svg");
+  data.sprites.lockMark = RequireSprite(assetDir, "sprites/ui/mark_lock.svg");
+  data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
                            "facebook", "restart", "home", "characters"}) {

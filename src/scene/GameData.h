@@ -16,15 +16,20 @@
 namespace game {
 
 struct GameSprites {
-  engine::SpritePtr title;      // the title image on the curtain (scene's own, Japanese)
-  engine::SpritePtr titleEn;    // the title for every other language
-  engine::SpritePtr button;     // a large rounded button face
-  engine::SpritePtr ground;     // the ground at the foot of the tower
-  engine::SpritePtr coin;       // the coin some blocks carry
-  engine::SpritePtr rig;        // the rope the character hangs from before play
-  engine::SpritePtr board;      // the stack-count board and the dialog panel
-  engine::SpritePtr lockCover;  // over a locked entry of the carousel
-  engine::SpritePtr stand;      // the neutral stand an accessory is shown on
+  engine::SpritePtr title;        // the title image on the curtain (scene's own, Japanese)
+  engine::SpritePtr titleEn;      // the title for every other language
+  engine::SpritePtr button;       // a large rounded button face
+  engine::SpritePtr ground;       // the ground at the foot of the tower
+  engine::SpritePtr coin;         // the coin some blocks carry
+  engine::SpritePtr rig;          // the rope the character hangs from before play
+  engine::SpritePtr board;        // the stack-count board and the dialog panel
+  engine::SpritePtr lockCover;    // over a locked entry of the carousel
+  engine::SpritePtr stand;        // the neutral stand an accessory is shown on
+  engine::SpritePtr buttonGreen;  // a large button face for a positive action
+  engine::SpritePtr categoryTab;  // a white tab, tinted when its category is chosen
+  engine::SpritePtr selectMark;   // the centred item can be chosen
+  engine::SpritePtr lockMark;     // the centred item is locked
+  engine::SpritePtr spotlight;    // a soft pool of light under the centred entry
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
   std::map<std::string, engine::SpritePtr> icons;
   engine::SpritePtr Icon(const std::string& name) const {

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
 #include "screens/CommonUI.h"
 #include "screens/SafeArea.h"
@@ -61,8 +62,9 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
 void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& start = parent.CreateChild("GroupStartUI");
   Stretch(start);
-  AddButton(start, "StartGame", data.sprites.button, {0, -170}, kWideButton,
-            [&ui] { ui.StartGame(); }, "START");
+  AddButton(
+      start, "StartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.StartGame(); },
+      "START");
   AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,
@@ -80,13 +82,15 @@ void BuildGameOverGroup(GameObject& parent, const GameData& data, UIManager& ui)
   GameObject& over = parent.CreateChild("GroupGameOverUI");
   Stretch(over);
   AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72, engine::Color::White());
-  AddButton(over, "RestartGame", data.sprites.button, {0, -170}, kWideButton,
-            [&ui] { ui.RestartGame(); }, "RETRY");
+  AddButton(
+      over, "RestartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.RestartGame(); },
+      "RETRY");
   AddButton(over, "ShowSettingsUI", data.sprites.Icon("settings"), {-150, 20}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(over, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {0, 20}, kIconButton,
             [&ui] { ui.ShowLeaderboardUI(); });
-  AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton, [&ui] { ui.RateApp(); });
+  AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton,
+            [&ui] { ui.RateApp(); });
   ui._groupGameOverUI = &over;
 }
 
@@ -137,22 +141,6 @@ void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui) {
 }
 
 }  // namespace
-
-// The selection screen: a canvas of its own, shown instead of the main canvas. Its carousel
-// arrives with the selection feature; until then a title and the way back.
-void BuildSelectionScreen(engine::Application& app, const GameData& data, UIManager& ui) {
-  app.Spawn("CharacterSelectionUI", [&](GameObject& root) {
-    root.AddComponent<engine::Canvas>();
-    Stretch(root);
-    root.AddComponent<engine::Image>().color = engine::Color::Hex(0x2b2d42, 0.85f);
-    GameObject& safe = root.CreateChild("SafeArea");
-    safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-    AddLabel(safe, "Title", "CHARACTERS", {0, 420}, {600, 90}, 56, engine::Color::White());
-    AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), {0, -420},
-              kIconButton, [&ui] { ui.CloseCharacterSelectionScene(); });
-    ui.characterSelectionUI = &root;
-  });
-}
 
 void BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });

@@ -1,0 +1,133 @@
+#include "scene/SelectionScreen.h"
+
+#include "collection/CharacterScroller.h"
+#include "engine/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "scene/UiBuilders.h"
+#include "screens/SafeArea.h"
+#include "screens/UIManager.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+
+// Designer values of the screen. The carousel lies far from the tower, so its camera sees it
+// alone; at this camera size the row (an entry 1.8 units tall at the centre, bobbing a third of a
+// unit) stays inside the middle fifth of the screen.
+struct SelectionLayout {
+  float carouselX = -100;
+  float cameraSize = 6.5f;
+  engine::Color backdrop = engine::Color::Hex(0x2b2d42);
+  // Reference pixels from the centre of the safe area, y up.
+  Vec2 title{0, 470};
+  float tabsY = 330;
+  float tabsSpacing = 180;
+  Vec2 tabSize{160, 120};
+  Vec2 tabIconSize{84, 84};
+  Vec2 marks{0, -190};
+  Vec2 markSize{96, 96};
+  Vec2 selectButton{0, -320};
+  Vec2 selectButtonSize{400, 130};
+  Vec2 closeButton{0, -470};
+  Vec2 closeButtonSize{110, 110};
+};
+const SelectionLayout kLayout{};
+
+engine::Camera& BuildCamera(GameObject& root) {
+  GameObject& o = root.CreateChild("SelectionCamera");
+  o.transform().SetPosition({kLayout.carouselX, 0, -10});
+  auto& camera = o.AddComponent<engine::Camera>();
+  camera.orthographicSize = kLayout.cameraSize;
+  camera.backgroundColor = kLayout.backdrop;
+  camera.depth = 1;
+  return camera;
+}
+
+CharacterScroller& BuildCarousel(GameObject& root, const GameData& data) {
+  GameObject& o = root.CreateChild("Carousel");
+  o.transform().SetPosition({kLayout.carouselX, 0, 0});
+  // A soft pool of light behind the centred entry.
+  GameObject& light = o.CreateChild("Spotlight");
+  light.transform().SetLocalPosition({0, -0.95f, 0});
+  auto& sprite = light.AddComponent<engine::SpriteRenderer>();
+  sprite.sprite = data.sprites.spotlight;
+  sprite.sortingOrder = 0;
+  return o.AddComponent<CharacterScroller>();
+}
+
+// A tab: a white face tinted when chosen, with a picture of its category.
+engine::Image& AddTab(GameObject& parent, const std::string& operation, const GameData& data,
+                      float x, engine::SpritePtr icon, std::function<void()> action) {
+  engine::Button& button = AddButton(parent, operation, data.sprites.categoryTab,
+                                     {x, kLayout.tabsY}, kLayout.tabSize, std::move(action));
+  GameObject& picture = button.gameObject().CreateChild("Icon");
+  Place(picture, {0, 4}, kLayout.tabIconSize);
+  auto& image = picture.AddComponent<engine::Image>();
+  image.sprite = std::move(icon);
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+  return *button.gameObject().GetComponent<engine::Image>();
+}
+
+GameObject& AddMark(GameObject& parent, const std::string& name, engine::SpritePtr sprite) {
+  GameObject& mark = parent.CreateChild(name);
+  Place(mark, kLayout.marks, kLayout.markSize);
+  auto& image = mark.AddComponent<engine::Image>();
+  image.sprite = std::move(sprite);
+  image.raycastTarget = false;
+  return mark;
+}
+
+void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
+                   CharacterScroller& carousel) {
+  AddLabel(safe, "Title", "CHARACTERS", kLayout.title, {600, 80}, 52, engine::Color::White());
+  const engine::SpritePtr charaIcon =
+      data.characters.Items.empty() ? nullptr : data.characters.Items.front().sprite;
+  const engine::SpritePtr partsIcon =
+      data.parts.Items.size() > 1 ? data.parts.Items[1].sprite : nullptr;
+  const engine::SpritePtr blockIcon =
+      data.blocks.Items.empty() ? nullptr : data.blocks.Items.front().img;
+  CharacterScroller* c = &carousel;
+  carousel.CateChara = &AddTab(safe, "CategoryChara", data, -kLayout.tabsSpacing, charaIcon,
+                               [c] { c->CategoryChara(); });
+  carousel.CateParts =
+      &AddTab(safe, "CategoryCharaParts", data, 0, partsIcon, [c] { c->CategoryCharaParts(); });
+  carousel.CateBlock = &AddTab(safe, "CategoryBlock", data, kLayout.tabsSpacing, blockIcon,
+                               [c] { c->CategoryBlock(); });
+  carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
+  carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
+  carousel._selectBtn = &AddButton(
+      safe, "Btn_Select", data.sprites.buttonGreen, kLayout.selectButton, kLayout.selectButtonSize,
+      [c] { c->Btn_Select(); }, "SELECT");
+  AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), kLayout.closeButton,
+            kLayout.closeButtonSize, [&ui] { ui.CloseCharacterSelectionScene(); });
+}
+
+}  // namespace
+
+void BuildSelectionScreen(engine::Application& app, const GameData& data, UIManager& ui) {
+  app.Spawn("CharacterSelectionUI", [&](GameObject& root) {
+    // Built hidden: the carousel builds its row the first time the screen opens, once the
+    // catalogue knows what is unlocked.
+    root.SetActive(false);
+    engine::Camera& camera = BuildCamera(root);
+    CharacterScroller& carousel = BuildCarousel(root, data);
+    GameObject& screen = root.CreateChild("Screen");
+    screen.AddComponent<engine::Canvas>().worldCamera = &camera;
+    Stretch(screen);
+    GameObject& safe = screen.CreateChild("SafeArea");
+    safe.AddComponent<SafeArea>().panel = &Stretch(safe);
+    BuildControls(safe, data, ui, carousel);
+    ui.characterSelectionUI = &root;
+  });
+}
+
+}  // namespace game
