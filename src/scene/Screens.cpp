@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "scene/UiBuilders.h"
 #include "screens/CommonUI.h"
+#include "screens/GameOverUICtr.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
 
@@ -61,8 +62,9 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
 void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& start = parent.CreateChild("GroupStartUI");
   Stretch(start);
-  AddButton(start, "StartGame", data.sprites.button, {0, -170}, kWideButton,
-            [&ui] { ui.StartGame(); }, "START");
+  AddButton(
+      start, "StartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.StartGame(); },
+      "START");
   AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,
@@ -80,13 +82,21 @@ void BuildGameOverGroup(GameObject& parent, const GameData& data, UIManager& ui)
   GameObject& over = parent.CreateChild("GroupGameOverUI");
   Stretch(over);
   AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72, engine::Color::White());
-  AddButton(over, "RestartGame", data.sprites.button, {0, -170}, kWideButton,
-            [&ui] { ui.RestartGame(); }, "RETRY");
+  AddButton(
+      over, "RestartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.RestartGame(); },
+      "RETRY");
   AddButton(over, "ShowSettingsUI", data.sprites.Icon("settings"), {-150, 20}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(over, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {0, 20}, kIconButton,
             [&ui] { ui.ShowLeaderboardUI(); });
-  AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton, [&ui] { ui.RateApp(); });
+  AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton,
+            [&ui] { ui.RateApp(); });
+  // The capsule machine's entrance, under the retry button; its panel is wired by the machine.
+  auto& capsule = over.AddComponent<GameOverUICtr>();
+  engine::Button& capsuleButton =
+      AddButton(over, "Btn_GachaUI", data.sprites.Icon("capsule"), {0, -330}, {130, 130},
+                [&capsule] { capsule.Btn_GachaUI(); });
+  capsule._itemGetBtn = &capsuleButton.gameObject();
   ui._groupGameOverUI = &over;
 }
 
