@@ -190,14 +190,20 @@ GachaDirection& BuildMachine(GameObject& panel, const GameData& data) {
   price.SetLayer(kDecorationLayer);
 
   GameObject& capsule = machine.CreateChild("Capsule");
+  // Posed as at rest, so the first frame before the animator runs shows no capsule either.
+  capsule.transform().SetLocalPosition({kOutlet.x, kOutlet.y, 0});
+  capsule.transform().SetLocalScale({0, 0, 1});
   GameObject& top = capsule.CreateChild("Top");
+  top.transform().SetLocalPosition({0, kHalfOffset, 0});
   AddSprite(top, data.sprites.Capsule("capsule_top"), kCapsuleTopOrder);
   GameObject& bottom = capsule.CreateChild("Bottom");
+  bottom.transform().SetLocalPosition({0, -kHalfOffset, 0});
   AddSprite(bottom, data.sprites.Capsule("capsule_bottom"), kCapsuleBottomOrder);
   capsule.SetLayerInChildren(kCapsuleLayer);
 
   GameObject& prize = machine.CreateChild("Prize");
   prize.transform().SetLocalPosition({kOpenSpot.x, kOpenSpot.y, 0});
+  prize.transform().SetLocalScale({0, 0, 1});
 
   auto& animator = machine.AddComponent<engine::Animator>();
   animator.controller = CapsuleMachineAnimations();
