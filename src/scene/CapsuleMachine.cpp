@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "collection/CharacterManager.h"
 #include "collection/GachaDirection.h"
 #include "collection/GachaUICtr.h"
 #include "engine/Application.h"
@@ -209,11 +208,9 @@ GachaDirection& BuildMachine(GameObject& panel, const GameData& data) {
   animator.controller = CapsuleMachineAnimations();
   auto& direction = machine.AddComponent<GachaDirection>();
   direction._boxContent = &prize;
-  const CharacterManager* catalogue = CharacterManager::Instance();
-  if (catalogue) {
-    direction._partsBase = catalogue->partsBase;
-    direction._blockBase = catalogue->blockBase;
-  }
+  // The prize frames are the carousel's entries.
+  direction._partsBase = PartsEntryTemplate(data);
+  direction._blockBase = BlockEntryTemplate(data);
   return direction;
 }
 
