@@ -6,6 +6,8 @@
 #include "collection/CharacterManager.h"
 #include "collection/CharacterScroller.h"
 #include "collection/SelectItem.h"
+#include "collection/GachaDirection.h"
+#include "collection/GachaUICtr.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/ScriptedServices.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/BlockManager.h"
 #include "play/BlockMovement.h"
@@ -21,6 +24,7 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scenery/SoundManager.h"
+#include "screens/GameOverUICtr.h"
 #include "screens/UIManager.h"
 
 namespace game {
@@ -95,7 +99,35 @@ nlohmann::ordered_json DumpScreens(engine::Application& app) {
   out["_groupGameOverUI"] = shown(ui->_groupGameOverUI);
   out["settingsUI"] = shown(ui->settingsUI);
   out["characterSelectionUI"] = shown(ui->characterSelectionUI);
+  const GameOverUICtr* gameOver = app.FindComponent<GameOverUICtr>();
+  out["_gachaUI"] = gameOver ? shown(gameOver->_gachaUI) : nlohmann::ordered_json(nullptr);
   return out;
+}
+
+// The capsule panel: its button's state, which face shows, the new mark's alpha and the last
+// draw; null when the scene has no panel.
+nlohmann::ordered_json DumpCapsule(engine::Application& app) {
+  const GachaUICtr* panel = app.FindComponent<GachaUICtr>();
+  if (!panel) return nullptr;
+  auto shown = [](const engine::GameObject* o) { return o && o->IsActiveInHierarchy(); };
+  nlohmann::ordered_json face = nullptr;
+  if (shown(panel->_btnOpen.get())) {
+    face = "open";
+  } else if (shown(panel->_btnClose.get())) {
+    face = "close";
+  }
+  const engine::Image* mark = panel->_newMark.get();
+  nlohmann::ordered_json prize = nullptr;
+  if (const GachaDirection* direction = panel->_gachaDirection.get()) {
+    if (const auto& p = direction->LastPrize()) {
+      prize = {{"category", static_cast<int>(p->category)}, {"index", p->index}, {"new", p->isNew}};
+    }
+  }
+  return {{"btnState", panel->State() == GachaUICtr::BtnState::Open ? "Open" : "Close"},
+          {"button", shown(panel->_btn.get())},
+          {"face", face},
+          {"newMark", Round(mark ? mark->color.a : 0)},
+          {"prize", prize}};
 }
 
 nlohmann::ordered_json DumpTexts(engine::Application& app) {
@@ -201,6 +233,7 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["camera"] = DumpCamera(app);
   s["sound"] = DumpSound();
   s["carousel"] = DumpCarousel(app);
+  s["capsule"] = DumpCapsule(app);
   return s;
 }
 

@@ -38,10 +38,17 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
-                           "facebook", "restart", "home", "characters"}) {
+                           "facebook", "restart", "home", "characters", "capsule"}) {
     data.sprites.icons[icon] =
         RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
   }
+  for (const char* piece : {"globe", "body", "dial", "capsule_top", "capsule_bottom", "shine",
+                            "price_tag", "new_mark", "floor"}) {
+    data.sprites.capsule[piece] =
+        RequireSprite(assetDir, std::string("sprites/capsule/") + piece + ".svg");
+  }
+  data.sprites.capsule["button_open"] = RequireSprite(assetDir, "sprites/ui/button_pink.svg");
+  data.sprites.capsule["button_close"] = RequireSprite(assetDir, "sprites/ui/button_green.svg");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");

@@ -36,6 +36,13 @@ struct GameSprites {
     auto it = icons.find(name);
     return it == icons.end() ? nullptr : it->second;
   }
+  // The capsule machine's pieces by name ("globe", "dial", ...: sprites/capsule/<name>.svg);
+  // null for a missing name.
+  std::map<std::string, engine::SpritePtr> capsule;
+  engine::SpritePtr Capsule(const std::string& name) const {
+    auto it = capsule.find(name);
+    return it == capsule.end() ? nullptr : it->second;
+  }
 };
 
 struct GameData {

@@ -30,6 +30,7 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
+#include "scene/CapsuleMachine.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
 #include "scenery/EffectManager.h"
@@ -254,6 +255,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
   BuildGround(app, data, first.getHeight());
 
   BuildScreens(app, data);
+  BuildCapsuleMachine(app, data);
   BuildCurtain(app, data);
   BuildServices(app, data);
 }

@@ -12,6 +12,7 @@
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
 #include "screens/CommonUI.h"
+#include "screens/GameOverUICtr.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
 
@@ -91,6 +92,12 @@ void BuildGameOverGroup(GameObject& parent, const GameData& data, UIManager& ui)
             [&ui] { ui.ShowLeaderboardUI(); });
   AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton,
             [&ui] { ui.RateApp(); });
+  // The capsule machine's entrance, under the retry button; its panel is wired by the machine.
+  auto& capsule = over.AddComponent<GameOverUICtr>();
+  engine::Button& capsuleButton =
+      AddButton(over, "Btn_GachaUI", data.sprites.Icon("capsule"), {0, -330}, {130, 130},
+                [&capsule] { capsule.Btn_GachaUI(); });
+  capsule._itemGetBtn = &capsuleButton.gameObject();
   ui._groupGameOverUI = &over;
 }
 

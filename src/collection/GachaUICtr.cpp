@@ -1,0 +1,86 @@
+#include "collection/GachaUICtr.h"
+
+#include <string>
+
+#include "collection/GachaDirection.h"
+#include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void GachaUICtr::OnEnable() {
+  if (GachaDirection* direction = _gachaDirection.get()) direction->gameObject().SetActive(true);
+  Show(_btnOpen, true);
+  Show(_btnClose, false);
+  if (engine::Image* mark = _newMark.get()) mark->gameObject().SetActive(false);
+  coinsSubscription_ =
+      CoinManager::CoinsUpdated().Subscribe([this](int coins) { ShowBalance(coins); });
+  const CoinManager* coins = CoinManager::Instance();
+  ShowBalance(coins ? coins->Coins() : 0);
+}
+
+void GachaUICtr::OnDisable() {
+  CoinManager::CoinsUpdated().Unsubscribe(coinsSubscription_);
+  coinsSubscription_ = 0;
+}
+
+bool GachaUICtr::CanAfford() const {
+  const CoinManager* coins = CoinManager::Instance();
+  return coins && coins->Coins() >= kPrice;
+}
+
+void GachaUICtr::ShowBalance(int coins) {
+  const bool affordable = coins >= kPrice;
+  if (engine::Image* face = _btnOpenImage.get()) {
+    face->color = affordable ? affordableTint : unaffordableTint;
+  }
+  if (engine::Text* price = _priceText.get()) {
+    price->color = affordable ? priceColour : unaffordablePriceColour;
+  }
+  if (engine::Text* balance = _coinText.get()) balance->text = std::to_string(coins);
+}
+
+void GachaUICtr::Btn_BoxOpenClose() {
+  if (_btnState == BtnState::Close) {
+    if (GameManager* game = GameManager::Instance()) game->RestartGame(kRestartDelay);
+    return;
+  }
+  // A draw the player cannot pay for does nothing: the open face already shows it greyed.
+  if (!CanAfford()) return;
+  if (engine::Camera* camera = _staticCamera.get()) camera->cullingMask = kOpeningCullingMask;
+  _btnState = BtnState::Close;
+  CoinManager::Instance()->RemoveCoins(kPrice);
+  Show(_btn, false);
+  if (GachaDirection* direction = _gachaDirection.get()) {
+    direction->BoxOpen();
+    direction->OpenAfterAction = [this](bool newItem, const std::string& itemName) {
+      OpenCallBack(newItem, itemName);
+    };
+  }
+  if (engine::Image* mark = _newMark.get()) mark->color.a = 0;
+}
+
+void GachaUICtr::OpenCallBack(bool newItem, const std::string& /*itemName*/) {
+  Show(_btnOpen, false);
+  Show(_btnClose, true);
+  Show(_btn, true);
+  engine::Image* mark = _newMark.get();
+  if (!newItem || !mark) return;
+  mark->gameObject().SetActive(true);
+  engine::Tweens::Float(
+      mark->gameObject(), [mark] { return mark->color.a; }, [mark](float a) { mark->color.a = a; },
+      1, kNewMarkFade);
+}
+
+}  // namespace game
