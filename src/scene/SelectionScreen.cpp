@@ -20,26 +20,38 @@ using engine::GameObject;
 using engine::Vec2;
 
 // Designer values of the screen. The carousel lies far from the tower, so its camera sees it
-// alone; at this camera size the row (an entry 1.8 units tall at the centre, bobbing a third of a
-// unit) stays inside the middle fifth of the screen.
+// alone; at this camera size the row (a covered entry 2.2 units tall at the centre, bobbing a
+// third of a unit) stays inside the middle fifth of the screen.
 struct SelectionLayout {
   float carouselX = -100;
-  float cameraSize = 6.5f;
+  float cameraSize = 7.4f;
   engine::Color backdrop = engine::Color::Hex(0x2b2d42);
-  // Reference pixels from the centre of the safe area, y up.
-  Vec2 title{0, 470};
-  float tabsY = 330;
+  // Reference pixels, y up: the title and tabs hang from the top of the safe area, the buttons
+  // stand on its bottom, the marks sit just under the row.
+  Vec2 title{0, -70};
+  float tabsY = -200;
   float tabsSpacing = 180;
   Vec2 tabSize{160, 120};
   Vec2 tabIconSize{84, 84};
-  Vec2 marks{0, -190};
+  Vec2 marks{0, -175};
   Vec2 markSize{96, 96};
-  Vec2 selectButton{0, -320};
+  Vec2 selectButton{0, 210};
   Vec2 selectButtonSize{400, 130};
-  Vec2 closeButton{0, -470};
+  Vec2 closeButton{0, 80};
   Vec2 closeButtonSize{110, 110};
 };
 const SelectionLayout kLayout{};
+
+// Moves a centred element to hang from the top (edge 1) or stand on the bottom (edge 0) of its
+// parent, its centre `y` reference pixels from that edge.
+template <class T>
+T& AtEdge(T& element, float edge, float y) {
+  auto* rect = element.gameObject().template GetComponent<engine::RectTransform>();
+  const Vec2 p = rect->anchoredPosition();
+  rect->SetAnchors({0.5f, edge}, {0.5f, edge});
+  rect->SetAnchoredPosition({p.x, y});
+  return element;
+}
 
 engine::Camera& BuildCamera(GameObject& root) {
   GameObject& o = root.CreateChild("SelectionCamera");
@@ -66,8 +78,9 @@ CharacterScroller& BuildCarousel(GameObject& root, const GameData& data) {
 // A tab: a white face tinted when chosen, with a picture of its category.
 engine::Image& AddTab(GameObject& parent, const std::string& operation, const GameData& data,
                       float x, engine::SpritePtr icon, std::function<void()> action) {
-  engine::Button& button = AddButton(parent, operation, data.sprites.categoryTab,
-                                     {x, kLayout.tabsY}, kLayout.tabSize, std::move(action));
+  engine::Button& button = AtEdge(AddButton(parent, operation, data.sprites.categoryTab, {x, 0},
+                                            kLayout.tabSize, std::move(action)),
+                                  1, kLayout.tabsY);
   GameObject& picture = button.gameObject().CreateChild("Icon");
   Place(picture, {0, 4}, kLayout.tabIconSize);
   auto& image = picture.AddComponent<engine::Image>();
@@ -88,7 +101,8 @@ GameObject& AddMark(GameObject& parent, const std::string& name, engine::SpriteP
 
 void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
                    CharacterScroller& carousel) {
-  AddLabel(safe, "Title", "CHARACTERS", kLayout.title, {600, 80}, 52, engine::Color::White());
+  AtEdge(AddLabel(safe, "Title", "CHARACTERS", {}, {600, 80}, 52, engine::Color::White()), 1,
+         kLayout.title.y);
   const engine::SpritePtr charaIcon =
       data.characters.Items.empty() ? nullptr : data.characters.Items.front().sprite;
   const engine::SpritePtr partsIcon =
@@ -104,11 +118,13 @@ void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
                                [c] { c->CategoryBlock(); });
   carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
   carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
-  carousel._selectBtn = &AddButton(
-      safe, "Btn_Select", data.sprites.buttonGreen, kLayout.selectButton, kLayout.selectButtonSize,
-      [c] { c->Btn_Select(); }, "SELECT");
-  AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), kLayout.closeButton,
-            kLayout.closeButtonSize, [&ui] { ui.CloseCharacterSelectionScene(); });
+  carousel._selectBtn = &AtEdge(AddButton(safe, "Btn_Select", data.sprites.buttonGreen, {},
+                                           kLayout.selectButtonSize, [c] { c->Btn_Select(); },
+                                           "SELECT"),
+                                 0, kLayout.selectButton.y);
+  AtEdge(AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), {},
+                   kLayout.closeButtonSize, [&ui] { ui.CloseCharacterSelectionScene(); }),
+         0, kLayout.closeButton.y);
 }
 
 }  // namespace
