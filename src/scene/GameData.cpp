@@ -1,5 +1,7 @@
 #include "scene/GameData.h"
 
+#include <filesystem>
+
 #include "data/DataError.h"
 #include "engine/particles/ParticleEffects.h"
 #include "scene/Templates.h"
@@ -34,6 +36,14 @@ GameData LoadGameData(const std::string& assetDir) {
                            "facebook", "restart", "home", "characters"}) {
     data.sprites.icons[icon] = RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
   }
+  const std::filesystem::path scenery = std::filesystem::path(assetDir) / "sprites/scenery";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(scenery, ec)) {
+    if (entry.path().extension() != ".svg") continue;
+    data.sprites.scenery[entry.path().stem().string()] =
+        RequireSprite(assetDir, "sprites/scenery/" + entry.path().filename().string());
+  }
+  if (data.sprites.scenery.empty()) throw DataError(scenery.string() + ": no scenery sprites");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");

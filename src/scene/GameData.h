@@ -29,6 +29,12 @@ struct GameSprites {
     auto it = icons.find(name);
     return it == icons.end() ? nullptr : it->second;
   }
+  // The background's pictures by file stem (sprites/scenery/<name>.svg: "cloud", "plane", ...).
+  std::map<std::string, engine::SpritePtr> scenery;
+  engine::SpritePtr Scenery(const std::string& name) const {
+    auto it = scenery.find(name);
+    return it == scenery.end() ? nullptr : it->second;
+  }
 };
 
 struct GameData {

@@ -48,7 +48,7 @@ class SceneFixture : public ::testing::Test {
     data_.level = UniformLevels(1.0f, 2.0f, 2.0f, 3.0f);
     data_.sprites = {TestSprite(600, 240), TestSprite(600, 240), TestSprite(400, 130),
                      TestSprite(1000, 300), TestSprite(40, 40), TestSprite(60, 400),
-                     TestSprite(560, 720), {}};
+                     TestSprite(560, 720), {}, {}};
     data_.characters.Items = {{"One", TestSprite(80, 80), {}}, {"Two", TestSprite(80, 80), {}}};
     data_.parts.Items = {{"None", TestSprite(80, 80), {}}, {"Hat", TestSprite(80, 80), {}}};
     AttachTemplates(data_);
