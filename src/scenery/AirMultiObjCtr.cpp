@@ -2,13 +2,14 @@
 
 #include "engine/Application.h"
 #include "engine/tween/Tweens.h"
+#include "scenery/BGCtr.h"
 
 namespace game {
 
 void AirMultiObjCtr::Init() {
   if (ShowObjs.empty()) return;
   // The upper bound is exclusive, so the last member always flies.
-  const int hidden = app().random().Range(0, static_cast<int>(ShowObjs.size()));
+  const int hidden = BGCtr::SceneryRandom().Range(0, static_cast<int>(ShowObjs.size()));
   for (int i = 0; i < hidden; ++i) {
     if (engine::GameObject* member = ShowObjs[i].get()) member->SetActive(false);
   }

@@ -20,6 +20,9 @@ namespace game {
 namespace {
 
 engine::ClassLevel<engine::Event<engine::Color>> g_airColorChange;
+engine::ClassLevel<engine::Random> g_sceneryRandom;
+// Mixed into the application's seed, so the scenery's numbers differ from the play's.
+constexpr std::uint64_t kScenerySeedMix = 0x9e3779b97f4a7c15ull;
 
 // Stack counts of the climb's milestones; from kStackWatchEnd on the stack is no longer watched.
 constexpr int kSkySlideStack = 10;
@@ -70,6 +73,14 @@ T* TakeFront(std::deque<engine::Ref<T>>& pool) {
 
 engine::Event<engine::Color>& BGCtr::AirColorChange() {
   return *g_airColorChange;
+}
+
+engine::Random& BGCtr::SceneryRandom() {
+  return *g_sceneryRandom;
+}
+
+void BGCtr::Awake() {
+  SceneryRandom().Seed(app().random().SeedValue() ^ kScenerySeedMix);
 }
 
 void BGCtr::OnEnable() {
@@ -148,8 +159,8 @@ void BGCtr::CloudInitLayout() {
   for (int i = 1; i <= kCloudCount; ++i) {
     CloudCtr& cloud = app().Instantiate(_cloudCtr, field);
     const float side = i % 2 == 1 ? 1.0f : -1.0f;
-    const float x = app().random().Range(side * kCloudXMin, side * kCloudXMax);
-    const float dy = app().random().Range(kCloudGapMin, kCloudGapMax);
+    const float x = SceneryRandom().Range(side * kCloudXMin, side * kCloudXMax);
+    const float dy = SceneryRandom().Range(kCloudGapMin, kCloudGapMax);
     cloud.transform().SetLocalPosition(i == 1 ? engine::Vec3{first.x, first.y, 0}
                                               : engine::Vec3{x, _lastCloudPos.y + dy, 0});
     _lastCloudPos = cloud.transform().localPosition();
@@ -164,14 +175,14 @@ void BGCtr::StarInitLayout() {
   if (!field || !_starCtr) return;
   _starColor.assign(std::begin(kStarTints), std::end(kStarTints));
   _starAreaArr.assign(std::begin(kStarAreas), std::end(kStarAreas));
-  _lastStarPos = {app().random().Range(-kStarXLimit, kStarXLimit),
+  _lastStarPos = {SceneryRandom().Range(-kStarXLimit, kStarXLimit),
                   _lastCloudPos.y + kStarAboveClouds, 0};
   for (int b = 1; b <= kStarCount; ++b) {
     StarCtr& star = app().Instantiate(_starCtr, field);
     if (engine::SpriteRenderer* image = star.StarImage.get()) image->color = StarTint();
-    const StarArea area = _starAreaArr[ChooseStarArea()];
-    const float x = app().random().Range(area.min, area.max);
-    const float dy = app().random().Range(kStarGapMin, kStarGapMax);
+    const StarArea area = NextStarArea();
+    const float x = SceneryRandom().Range(area.min, area.max);
+    const float dy = SceneryRandom().Range(kStarGapMin, kStarGapMax);
     star.transform().SetLocalPosition({x, _lastStarPos.y + dy, 0});
     _lastStarPos = star.transform().localPosition();
     _starPool.emplace_back(&star);
@@ -181,14 +192,19 @@ void BGCtr::StarInitLayout() {
 }
 
 engine::Color BGCtr::StarTint() {
-  return _starColor[app().random().Range(0, static_cast<int>(_starColor.size()))];
+  return _starColor[SceneryRandom().Range(0, static_cast<int>(_starColor.size()))];
 }
 
-int BGCtr::ChooseStarArea() {
-  int index = app().random().Range(0, 3);
-  if (index == _areaBeforeIndex) index = app().random().Range(0, 3);
-  _areaBeforeIndex = index;
-  return index;
+int BGCtr::ChooseStarArea(int before, const std::function<int()>& draw) {
+  const int first = draw();
+  return first == before ? draw() : first;
+}
+
+const BGCtr::StarArea& BGCtr::NextStarArea() {
+  _areaBeforeIndex = ChooseStarArea(_areaBeforeIndex, [this] {
+    return SceneryRandom().Range(0, static_cast<int>(_starAreaArr.size()));
+  });
+  return _starAreaArr[_areaBeforeIndex];
 }
 
 void BGCtr::PC_LandBlock() {
@@ -203,16 +219,16 @@ void BGCtr::PC_LandBlock() {
   if (_currentFieldState == FieldState::Cloud) {
     CloudCtr* old = _oldCloudCtr.get();
     if (!old || top - old->transform().position().y < kCloudRecycleDepth) return;
-    _lastCloudPos.y += app().random().Range(kCloudGapMin, kCloudGapMax);
+    _lastCloudPos.y += SceneryRandom().Range(kCloudGapMin, kCloudGapMax);
     old->transform().SetLocalPosition({old->transform().localPosition().x, _lastCloudPos.y, 0});
     _cloudPool.emplace_back(old);
     _oldCloudCtr = TakeFront(_cloudPool);
   } else {
     StarCtr* old = _oldStarCtr.get();
     if (!old || top - old->transform().position().y < kStarRecycleDepth) return;
-    _lastStarPos.y += app().random().Range(kStarGapMin, kStarGapMax);
-    const StarArea area = _starAreaArr[ChooseStarArea()];
-    _lastStarPos.x = app().random().Range(area.min, area.max);
+    _lastStarPos.y += SceneryRandom().Range(kStarGapMin, kStarGapMax);
+    const StarArea area = NextStarArea();
+    _lastStarPos.x = SceneryRandom().Range(area.min, area.max);
     old->transform().SetLocalPosition(_lastStarPos);
     if (engine::SpriteRenderer* image = old->StarImage.get()) image->color = StarTint();
     _starPool.emplace_back(old);
@@ -241,13 +257,13 @@ void BGCtr::AirObjShow() {
   const int kinds = _currentFieldState == FieldState::Cloud ? 3 : 5;
   const int available = std::min(kinds, static_cast<int>(_airObjList.size()));
   if (!field || available == 0) return;
-  const auto& tmpl = _airObjList[app().random().Range(0, available)];
+  const auto& tmpl = _airObjList[SceneryRandom().Range(0, available)];
   AirObjBase& flier = app().Instantiate(tmpl, field);
   flier.Init();
   engine::Transform& tf = flier.transform();
   auto pick = [&](const std::vector<engine::Ref<engine::GameObject>>& points) {
     const int count = std::min(2, static_cast<int>(points.size()));
-    return count == 0 ? nullptr : points[app().random().Range(0, count)].get();
+    return count == 0 ? nullptr : points[SceneryRandom().Range(0, count)].get();
   };
   auto mirrorIfLeft = [&](const engine::Transform& point) {
     if (point.position().x <= 0) tf.SetLocalScale({-1, 1, 1});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "core/GameState.h"
@@ -13,6 +14,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Template.h"
@@ -38,13 +40,18 @@ class BGCtr : public engine::Component {
 
   // A new frame colour for the sky frames (ShowSpaceCtr). Class-level.
   static engine::Event<engine::Color>& AirColorChange();
+  // The scenery's own generator, seeded from the application's when the background wakes: the
+  // scenery never draws from the play's stream, so a seed gives the same blocks with or without
+  // it. Class-level.
+  static engine::Random& SceneryRandom();
 
   // Handler of PlayerController::PlayerLandBlockCall: scrolls the field and recycles at most
   // one cloud or star that has dropped far enough below the top of the tower.
   void PC_LandBlock();
 
-  // Draws a band index 0..2, drawing once more when it repeats the last one.
-  int ChooseStarArea();
+  // A band index 0..2 from `draw` (uniform 0..2): when the first draw repeats `before`, a
+  // second draw is kept whatever it is.
+  static int ChooseStarArea(int before, const std::function<int()>& draw);
 
   // Read by the state dump and the tests.
   FieldState CurrentFieldState() const { return _currentFieldState; }
@@ -64,6 +71,7 @@ class BGCtr : public engine::Component {
   std::vector<engine::Color> _bgAirColor;
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -76,6 +84,8 @@ class BGCtr : public engine::Component {
   void AirObjShow();
   engine::Routine AirObjTimer();
   engine::Color StarTint();
+  // The band of the next star; remembered for the draw after it.
+  const StarArea& NextStarArea();
 
   FieldState _currentFieldState = FieldState::Cloud;
   std::deque<engine::Ref<CloudCtr>> _cloudPool;

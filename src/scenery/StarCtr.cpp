@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "scenery/BGCtr.h"
 
 namespace game {
 namespace {
@@ -16,7 +17,7 @@ constexpr float kRockSeconds = 0.7f;
 }  // namespace
 
 void StarCtr::Init(float delayTime) {
-  const float s = app().random().Range(kMinScale, kMaxScale);
+  const float s = BGCtr::SceneryRandom().Range(kMinScale, kMaxScale);
   transform().SetLocalScale({s, s, 1});
   if (_seq) _seq->Kill();
   _seq = engine::Tweens::NewSequence(app());
