@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "collection/CharacterManager.h"
 #include "collection/CharacterScroller.h"
-#include "collection/SelectItem.h"
 #include "collection/GachaDirection.h"
 #include "collection/GachaUICtr.h"
+#include "collection/SelectItem.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
@@ -23,7 +25,11 @@
 #include "play/CharaCtr.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "scenery/AirObjBase.h"
+#include "scenery/BGCtr.h"
+#include "scenery/CloudCtr.h"
 #include "scenery/SoundManager.h"
+#include "scenery/StarCtr.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/UIManager.h"
 
@@ -187,6 +193,45 @@ nlohmann::ordered_json DumpSound() {
       {"music", music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music)}};
 }
 
+std::string HexColour(engine::Color c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return text;
+}
+
+// The scenery: which field recycles, the sky colour, whether the grass is there, and every
+// laid-out cloud, star and flier in world units.
+nlohmann::ordered_json DumpBackground(engine::Application& app) {
+  const BGCtr* bg = app.FindComponent<BGCtr>();
+  if (!bg) return nullptr;
+  auto where = [](const engine::Component& c) {
+    const engine::Vec3 p = c.transform().position();
+    return nlohmann::ordered_json{{"x", Round(p.x)}, {"y", Round(p.y)}};
+  };
+  nlohmann::ordered_json clouds = nlohmann::ordered_json::array();
+  for (const CloudCtr* cloud : bg->Clouds()) clouds.push_back(where(*cloud));
+  nlohmann::ordered_json stars = nlohmann::ordered_json::array();
+  for (const StarCtr* star : bg->Stars()) stars.push_back(where(*star));
+  nlohmann::ordered_json fliers = nlohmann::ordered_json::array();
+  static constexpr const char* kMoveTypes[] = {"Horizon", "Vertical", "Diagonal"};
+  for (const AirObjBase* flier : app.FindComponents<AirObjBase>()) {
+    const engine::Vec3 p = flier->transform().position();
+    fliers.push_back({{"template", flier->gameObject().name()},
+                      {"moveType", kMoveTypes[static_cast<int>(flier->moveType)]},
+                      {"x", Round(p.x)},
+                      {"y", Round(p.y)}});
+  }
+  const engine::Camera* camera = engine::Camera::Main(app);
+  return {{"fieldState", bg->CurrentFieldState() == BGCtr::FieldState::Cloud ? "Cloud" : "Star"},
+          {"sky", camera ? nlohmann::ordered_json(HexColour(camera->backgroundColor))
+                         : nlohmann::ordered_json(nullptr)},
+          {"grass", static_cast<bool>(bg->_backGroundGrass)},
+          {"clouds", clouds},
+          {"stars", stars},
+          {"fliers", fliers}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json DumpAudio(engine::Application& app) {
@@ -234,6 +279,7 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["sound"] = DumpSound();
   s["carousel"] = DumpCarousel(app);
   s["capsule"] = DumpCapsule(app);
+  s["background"] = DumpBackground(app);
   return s;
 }
 

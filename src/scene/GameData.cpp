@@ -1,5 +1,7 @@
 #include "scene/GameData.h"
 
+#include <filesystem>
+
 #include "data/DataError.h"
 #include "engine/particles/ParticleEffects.h"
 #include "scene/Templates.h"
@@ -49,6 +51,14 @@ GameData LoadGameData(const std::string& assetDir) {
   }
   data.sprites.capsule["button_open"] = RequireSprite(assetDir, "sprites/ui/button_pink.svg");
   data.sprites.capsule["button_close"] = RequireSprite(assetDir, "sprites/ui/button_green.svg");
+  const std::filesystem::path scenery = std::filesystem::path(assetDir) / "sprites/scenery";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(scenery, ec)) {
+    if (entry.path().extension() != ".svg") continue;
+    data.sprites.scenery[entry.path().stem().string()] =
+        RequireSprite(assetDir, "sprites/scenery/" + entry.path().filename().string());
+  }
+  if (data.sprites.scenery.empty()) throw DataError(scenery.string() + ": no scenery sprites");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");

@@ -43,6 +43,12 @@ struct GameSprites {
     auto it = capsule.find(name);
     return it == capsule.end() ? nullptr : it->second;
   }
+  // The background's pictures by file stem (sprites/scenery/<name>.svg: "cloud", "plane", ...).
+  std::map<std::string, engine::SpritePtr> scenery;
+  engine::SpritePtr Scenery(const std::string& name) const {
+    auto it = scenery.find(name);
+    return it == scenery.end() ? nullptr : it->second;
+  }
 };
 
 struct GameData {

@@ -31,6 +31,7 @@
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
 #include "scene/CapsuleMachine.h"
+#include "scene/Background.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
 #include "scenery/EffectManager.h"
@@ -51,7 +52,6 @@ using engine::Vec3;
 
 constexpr int kTargetFrameRate = 60;
 constexpr Vec3 kCameraPosition{0, 3.0f, -10};
-const engine::Color kSkyColour = engine::Color::Hex(0x8fd3ff);
 
 // The sound manager with an entry per clip of the sound bank (an entry without a clip stays
 // unassigned) and its three sources, which live with the audio device across reloads.
@@ -162,7 +162,6 @@ GameObject& BuildCamera(engine::Application& app) {
     o.transform().SetPosition(kCameraPosition);
     auto& camera = o.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
-    camera.backgroundColor = kSkyColour;
     o.AddComponent<CameraSizeFit>()._camera = &camera;
     o.AddComponent<CameraController>();
   });
@@ -194,8 +193,8 @@ GameObject& BuildPlayer(engine::Application& app, const GameData& data) {
   });
 }
 
-void BuildGround(engine::Application& app, const GameData& data, float blockHeight) {
-  app.Spawn("Ground", [&](GameObject& o) {
+GameObject& BuildGround(engine::Application& app, const GameData& data, float blockHeight) {
+  return app.Spawn("Ground", [&](GameObject& o) {
     auto& sprite = o.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = data.sprites.ground;
     const float h = data.sprites.ground->height();
@@ -252,7 +251,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     blocks.effectBlockBase = MarkerTemplate(data);
     blocks.blockOnCoin = CoinTemplate(data);
   });
-  BuildGround(app, data, first.getHeight());
+  BuildBackground(data, camera, BuildGround(app, data, first.getHeight()));
 
   BuildScreens(app, data);
   BuildCapsuleMachine(app, data);
