@@ -37,6 +37,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.categoryTab = RequireSprite(assetDir, "sprites/ui/category_tab.svg");
   data.sprites.selectMark = RequireSprite(assetDir, "sprites/ui/mark_select.svg");
   data.sprites.lockMark = RequireSprite(assetDir, "sprites/ui/mark_lock.svg");
+  data.sprites.plate = RequireSprite(assetDir, "sprites/ui/plate.svg");
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",

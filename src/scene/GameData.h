@@ -29,6 +29,7 @@ struct GameSprites {
   engine::SpritePtr categoryTab;  // a white tab, tinted when its category is chosen
   engine::SpritePtr selectMark;   // the centred item can be chosen
   engine::SpritePtr lockMark;     // the centred item is locked
+  engine::SpritePtr plate;        // a rounded plate behind the header's numbers
   engine::SpritePtr spotlight;    // a soft pool of light under the centred entry
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
   std::map<std::string, engine::SpritePtr> icons;

@@ -25,6 +25,7 @@ using engine::Vec2;
 const engine::Color kCurtainColour = engine::Color::Hex(0x1d3557);
 constexpr int kCurtainOrder = 100;
 constexpr Vec2 kWideButton{400, 130};
+const engine::Color kHeaderPlateColour{0.08f, 0.1f, 0.18f, 0.35f};
 constexpr Vec2 kIconButton{110, 110};
 
 // The header: best score at the top left, coins at the top right; the run's score in large
@@ -32,20 +33,33 @@ constexpr Vec2 kIconButton{110, 110};
 void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& header = parent.CreateChild("GroupHeaderUI");
   Stretch(header);
+  // Each group on a dark translucent plate, so its white text reads on every sky.
+  auto plate = [&data](GameObject& group) {
+    GameObject& o = group.CreateChild("Plate");
+    Stretch(o);
+    auto& image = o.AddComponent<engine::Image>();
+    image.sprite = data.sprites.plate;
+    image.color = kHeaderPlateColour;
+    image.raycastTarget = false;
+  };
   GameObject& best = header.CreateChild("Best");
-  Pin(best, {0, 1}, {24, -20}, {280, 90});
-  AddLabel(best, "BestCaption", "BEST", {0, 22}, {280, 36}, 26).alignment =
+  Pin(best, {0, 1}, {20, -16}, {220, 96});
+  plate(best);
+  AddLabel(best, "BestCaption", "BEST", {0, 22}, {180, 36}, 26, engine::Color::White()).alignment =
       engine::TextAlign::MiddleLeft;
-  engine::Text& bestValue = AddLabel(best, "BestScore", "0", {0, -18}, {280, 50}, 44);
+  engine::Text& bestValue =
+      AddLabel(best, "BestScore", "0", {0, -16}, {180, 50}, 44, engine::Color::White());
   bestValue.alignment = engine::TextAlign::MiddleLeft;
   ui.bestScore = &bestValue;
 
   GameObject& coins = header.CreateChild("Coins");
-  Pin(coins, {1, 1}, {-24, -20}, {280, 90});
+  Pin(coins, {1, 1}, {-20, -16}, {240, 96});
+  plate(coins);
   GameObject& icon = coins.CreateChild("CoinIcon");
-  Pin(icon, {1, 0.5f}, {0, 0}, {56, 56});
+  Pin(icon, {1, 0.5f}, {-16, 0}, {56, 56});
   icon.AddComponent<engine::Image>().sprite = data.sprites.coin;
-  engine::Text& coinValue = AddLabel(coins, "CoinText", "0", {-40, 0}, {190, 56}, 44);
+  engine::Text& coinValue =
+      AddLabel(coins, "CoinText", "0", {-30, 0}, {150, 56}, 44, engine::Color::White());
   coinValue.alignment = engine::TextAlign::MiddleRight;
   ui.coinText = &coinValue;
   ui._groupHeaderUI = &header;

@@ -93,6 +93,8 @@ float Animator::NormalizedTime() const {
 }
 
 void Animator::Update() {
+  // Its object goes at the end of this frame, its children with it: nothing left to pose.
+  if (gameObject().IsDestroyRequested()) return;
   const AnimatorState* state = EnsureState();
   if (!state) return;
   const double step = static_cast<double>(app().time().deltaTime()) * std::max(speed, 0.0f) *

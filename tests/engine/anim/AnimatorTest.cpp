@@ -3,6 +3,8 @@
 // targets that go away.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -325,6 +327,23 @@ TEST_F(AnimatorTest, DeactivationReturnsToTheDefaultStateUnlessToldToKeepIt) {
     EXPECT_EQ(a.CurrentStateName(), keep ? "Open" : "Idle") << "keep " << keep;
     app.DestroyImmediate(a.gameObject());
   }
+}
+
+// An animator destroyed before its first pose is not told that its children are going too.
+TEST_F(AnimatorTest, ADyingAnimatorPosesNothingAndReportsNothing) {
+  AnimationClip clip("Bob", 1, true);
+  clip.AddKey("Body", AnimProperty::PositionY, 0, 1);
+  AnimatorController c;
+  c.AddState("Bob", clip);
+  Animator& a = Make(c);
+  const Ref<GameObject> rig(&a.gameObject());
+  std::ostringstream err;
+  std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+  app.Destroy(a.gameObject());
+  app.StepFrame();
+  std::cerr.rdbuf(old);
+  EXPECT_FALSE(rig);
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace
