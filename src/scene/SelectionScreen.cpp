@@ -1,5 +1,7 @@
 #include "scene/SelectionScreen.h"
 
+#include <vector>
+
 #include "collection/CharacterScroller.h"
 #include "engine/Application.h"
 #include "engine/render/Camera.h"
@@ -75,18 +77,22 @@ CharacterScroller& BuildCarousel(GameObject& root, const GameData& data) {
   return o.AddComponent<CharacterScroller>();
 }
 
-// A tab: a white face tinted when chosen, with a picture of its category.
+// A tab: a white face tinted when chosen, with pictures of its category stacked on it (an
+// accessory stands on the stand, as in the row).
 engine::Image& AddTab(GameObject& parent, const std::string& operation, const GameData& data,
-                      float x, engine::SpritePtr icon, std::function<void()> action) {
+                      float x, std::vector<engine::SpritePtr> pictures,
+                      std::function<void()> action) {
   engine::Button& button = AtEdge(AddButton(parent, operation, data.sprites.categoryTab, {x, 0},
                                             kLayout.tabSize, std::move(action)),
                                   1, kLayout.tabsY);
-  GameObject& picture = button.gameObject().CreateChild("Icon");
-  Place(picture, {0, 4}, kLayout.tabIconSize);
-  auto& image = picture.AddComponent<engine::Image>();
-  image.sprite = std::move(icon);
-  image.preserveAspect = true;
-  image.raycastTarget = false;
+  for (engine::SpritePtr& sprite : pictures) {
+    GameObject& picture = button.gameObject().CreateChild("Icon");
+    Place(picture, {0, 4}, kLayout.tabIconSize);
+    auto& image = picture.AddComponent<engine::Image>();
+    image.sprite = std::move(sprite);
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+  }
   return *button.gameObject().GetComponent<engine::Image>();
 }
 
@@ -110,11 +116,12 @@ void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
   const engine::SpritePtr blockIcon =
       data.blocks.Items.empty() ? nullptr : data.blocks.Items.front().img;
   CharacterScroller* c = &carousel;
-  carousel.CateChara = &AddTab(safe, "CategoryChara", data, -kLayout.tabsSpacing, charaIcon,
+  carousel.CateChara = &AddTab(safe, "CategoryChara", data, -kLayout.tabsSpacing, {charaIcon},
                                [c] { c->CategoryChara(); });
   carousel.CateParts =
-      &AddTab(safe, "CategoryCharaParts", data, 0, partsIcon, [c] { c->CategoryCharaParts(); });
-  carousel.CateBlock = &AddTab(safe, "CategoryBlock", data, kLayout.tabsSpacing, blockIcon,
+      &AddTab(safe, "CategoryCharaParts", data, 0, {data.sprites.stand, partsIcon},
+              [c] { c->CategoryCharaParts(); });
+  carousel.CateBlock = &AddTab(safe, "CategoryBlock", data, kLayout.tabsSpacing, {blockIcon},
                                [c] { c->CategoryBlock(); });
   carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
   carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
