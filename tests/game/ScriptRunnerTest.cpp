@@ -114,6 +114,9 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
       {"tap 700 10", "640 x 1136"},
       {"key enter", "unknown key"},
       {"press NoSuchButton", "not found"},
+      {"drag 10 10 20 20", "usage: drag X1 Y1 X2 Y2 SECONDS"},
+      {"drag 10 10 20 2000 0.5", "drag position must lie on the 640 x 1136 screen"},
+      {"drag 10 10 20 20 -1", "SECONDS must not be negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
