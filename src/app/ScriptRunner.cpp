@@ -119,6 +119,21 @@ bool ScriptRunner::Execute(const std::string& line) {
     if (seconds < 0) throw ScriptError("SECONDS must not be negative");
     Drag({static_cast<float>(Number(w[1], "X1")), static_cast<float>(Number(w[2], "Y1"))},
          {static_cast<float>(Number(w[3], "X2")), static_cast<float>(Number(w[4], "Y2"))}, seconds);
+  } else if (cmd == "clock") {
+    ExpectArgs(w, 1, 2, "clock +SECONDS | clock -SECONDS | clock set ISO8601");
+    if (w[1] == "set") {
+      ExpectArgs(w, 2, 2, "clock set ISO8601");
+      try {
+        app.localClock().Set(ParseIsoLocalTime(w[2]));
+      } catch (const ValueTextError& e) {
+        throw ScriptError(std::string("clock: ") + e.what());
+      }
+    } else {
+      ExpectArgs(w, 1, 1, "clock +SECONDS | clock -SECONDS");
+      if (w[1][0] != '+' && w[1][0] != '-')
+        throw ScriptError("clock: SECONDS needs a sign, + or -");
+      app.localClock().Shift(Number(w[1], "SECONDS"));
+    }
   } else if (cmd == "key") {
     ExpectArgs(w, 1, 1, "key space|escape");
     engine::Key key;

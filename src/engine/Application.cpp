@@ -35,6 +35,7 @@ Application::Application(AppOptions options)
     clock_ = std::make_unique<RealClock>();
   }
   lastClockReading_ = clock_->Now();
+  localClock_ = std::make_unique<LocalClock>(*clock_);
   random_.Seed(options_.seed);
   std::string noError;
   SetAudio(OpenAudioDevice(/*wantSound=*/false, noError));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/LocalClock.h"
 #include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -104,6 +105,8 @@ class Application {
   PhysicsWorld& physics() { return *physics_; }
   TweenManager& tweens() { return *tweens_; }
   Clock& clock() { return *clock_; }
+  // The device's wall clock (dates), distinct from the frame clock.
+  LocalClock& localClock() { return *localClock_; }
   SaveStore& saveStore() { return *saveStore_; }
   // Where sound goes: silent by default; the window replaces it with a real device.
   AudioDevice& audio() { return *audio_; }
@@ -158,6 +161,7 @@ class Application {
 
   AppOptions options_;
   std::unique_ptr<Clock> clock_;
+  std::unique_ptr<LocalClock> localClock_;
   VirtualClock* virtualClock_ = nullptr;
   double lastClockReading_ = 0;
   Time time_;

@@ -117,6 +117,8 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
       {"drag 10 10 20 20", "usage: drag X1 Y1 X2 Y2 SECONDS"},
       {"drag 10 10 20 2000 0.5", "drag position must lie on the 640 x 1136 screen"},
       {"drag 10 10 20 20 -1", "SECONDS must not be negative"},
+      {"clock 60", "needs a sign"},
+      {"clock set tomorrow", "YYYY-MM-DDTHH:MM:SS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

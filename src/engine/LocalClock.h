@@ -1,0 +1,32 @@
+// The device's local clock, the wall time the game reads for dates (the daily reward, the install
+// time, the rating request). On the virtual clock it starts at the real time of the start and
+// runs with the frames; a debug offset moves it (the script's `clock` command) without touching
+// game time.
+#pragma once
+
+#include <chrono>
+
+namespace engine {
+
+class Clock;
+
+class LocalClock {
+ public:
+  using TimePoint = std::chrono::system_clock::time_point;
+
+  // `steps`: the application's clock (real or virtual), read for the time passed since the start.
+  explicit LocalClock(const Clock& steps);
+
+  TimePoint Now() const;
+  // Moves the clock by `seconds` (negative: back), or to `when`.
+  void Shift(double seconds);
+  void Set(TimePoint when);
+
+ private:
+  const Clock& steps_;
+  TimePoint start_;
+  double stepsAtStart_;
+  std::chrono::system_clock::duration offset_{};
+};
+
+}  // namespace engine
