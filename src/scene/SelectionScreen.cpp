@@ -29,7 +29,7 @@ struct SelectionLayout {
   float cameraSize = 7.4f;
   engine::Color backdrop = engine::Color::Hex(0x2b2d42);
   // Reference pixels, y up: the title and tabs hang from the top of the safe area, the buttons
-  // stand on its bottom, the marks sit just under the row.
+  // stand on its bottom, clear of the banner ad's strip, the marks sit just under the row.
   Vec2 title{0, -70};
   float tabsY = -200;
   float tabsSpacing = 180;
@@ -37,9 +37,9 @@ struct SelectionLayout {
   Vec2 tabIconSize{84, 84};
   Vec2 marks{0, -175};
   Vec2 markSize{96, 96};
-  Vec2 selectButton{0, 210};
+  Vec2 selectButton{0, 265};
   Vec2 selectButtonSize{400, 130};
-  Vec2 closeButton{0, 80};
+  Vec2 closeButton{0, 125};
   Vec2 closeButtonSize{110, 110};
 };
 const SelectionLayout kLayout{};
@@ -118,17 +118,16 @@ void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
   CharacterScroller* c = &carousel;
   carousel.CateChara = &AddTab(safe, "CategoryChara", data, -kLayout.tabsSpacing, {charaIcon},
                                [c] { c->CategoryChara(); });
-  carousel.CateParts =
-      &AddTab(safe, "CategoryCharaParts", data, 0, {data.sprites.stand, partsIcon},
-              [c] { c->CategoryCharaParts(); });
+  carousel.CateParts = &AddTab(safe, "CategoryCharaParts", data, 0, {data.sprites.stand, partsIcon},
+                               [c] { c->CategoryCharaParts(); });
   carousel.CateBlock = &AddTab(safe, "CategoryBlock", data, kLayout.tabsSpacing, {blockIcon},
                                [c] { c->CategoryBlock(); });
   carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
   carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
-  carousel._selectBtn = &AtEdge(AddButton(safe, "Btn_Select", data.sprites.buttonGreen, {},
-                                           kLayout.selectButtonSize, [c] { c->Btn_Select(); },
-                                           "SELECT"),
-                                 0, kLayout.selectButton.y);
+  carousel._selectBtn = &AtEdge(AddButton(
+                                    safe, "Btn_Select", data.sprites.buttonGreen, {},
+                                    kLayout.selectButtonSize, [c] { c->Btn_Select(); }, "SELECT"),
+                                0, kLayout.selectButton.y);
   AtEdge(AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), {},
                    kLayout.closeButtonSize, [&ui] { ui.CloseCharacterSelectionScene(); }),
          0, kLayout.closeButton.y);

@@ -1,6 +1,6 @@
 // The selection screen's layout on phones of several shapes, with the real designer data: the
 // carousel's row keeps inside the middle band of the screen and no button enters it, so a drag or
-// a tap there touches only the row.
+// a tap there touches only the row; no button lies under the banner ad.
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "scene/SelectionScreen.h"
 #include "screens/UIManager.h"
@@ -39,13 +40,16 @@ TEST_P(SelectionLayoutTest, TheRowKeepsToTheMiddleBandAndTheButtonsStayOutOfIt) 
   // Screen y runs down; the band is symmetric about the middle, so the fractions read the same.
   const float bandTop = (1 - kCarouselBandTop) * height;
   const float bandBottom = (1 - kCarouselBandBottom) * height;
+  // The banner ad: a strip 50 reference pixels tall along the bottom of the screen.
+  const float bannerTop = height - 50 * engine::CanvasScale(options.screen, {640, 1136}, 0.5f);
 
-  for (engine::Button* button : ui.characterSelectionUI->GetComponentsInChildren<engine::Button>()) {
+  for (engine::Button* button :
+       ui.characterSelectionUI->GetComponentsInChildren<engine::Button>()) {
     const engine::Rect r = engine::PlaceUi(button->gameObject()).rect;
     EXPECT_TRUE(r.y + r.height <= bandTop || r.y >= bandBottom)
         << button->operation << " spans " << r.y << " to " << r.y + r.height << " of " << height;
     EXPECT_GE(r.y, 0) << button->operation;
-    EXPECT_LE(r.y + r.height, height) << button->operation;
+    EXPECT_LE(r.y + r.height, bannerTop) << button->operation << " lies under the banner";
   }
 
   const engine::Camera* camera = nullptr;
@@ -78,13 +82,14 @@ TEST_P(SelectionLayoutTest, TheRowKeepsToTheMiddleBandAndTheButtonsStayOutOfIt) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phones, SelectionLayoutTest,
-    ::testing::Values(Phone{"reference", {640, 1136, {0, 0, 640, 1136}}},
-                      Phone{"tall_notch", {1080, 2340, {0, 80, 1080, 2200}}},
-                      Phone{"short", {720, 1280, {0, 0, 720, 1280}}},
-                      Phone{"very_tall", {1440, 3200, {0, 100, 1440, 3000}}}),
-    [](const ::testing::TestParamInfo<Phone>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Phones, SelectionLayoutTest,
+                         ::testing::Values(Phone{"reference", {640, 1136, {0, 0, 640, 1136}}},
+                                           Phone{"tall_notch", {1080, 2340, {0, 80, 1080, 2200}}},
+                                           Phone{"short", {720, 1280, {0, 0, 720, 1280}}},
+                                           Phone{"very_tall", {1440, 3200, {0, 100, 1440, 3000}}}),
+                         [](const ::testing::TestParamInfo<Phone>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace game::testing
