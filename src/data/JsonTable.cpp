@@ -1,6 +1,8 @@
 #include "data/JsonTable.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "data/DataError.h"
 
@@ -40,6 +42,20 @@ std::string JsonTable::String(const nlohmann::json& row, const std::string& wher
   if (it == row.end()) Fail(where, "field " + field + " is missing");
   if (!it->is_string()) Fail(where, "field " + field + ": expected a string");
   return it->get<std::string>();
+}
+
+int JsonTable::Integer(const nlohmann::json& row, const std::string& where,
+                       const std::string& field) const {
+  if (!row.is_object()) Fail(where, "expected an object");
+  auto it = row.find(field);
+  if (it == row.end()) Fail(where, "field " + field + " is missing");
+  if (!it->is_number()) Fail(where, "field " + field + ": expected a number");
+  const double value = it->get<double>();
+  if (value != std::floor(value) || value < std::numeric_limits<int>::min() ||
+      value > std::numeric_limits<int>::max()) {
+    Fail(where, "field " + field + ": expected a whole number");
+  }
+  return static_cast<int>(value);
 }
 
 void JsonTable::Fail(const std::string& where, const std::string& what) const {

@@ -21,6 +21,8 @@ class JsonTable {
   float Number(const nlohmann::json& row, const std::string& where, const std::string& field) const;
   std::string String(const nlohmann::json& row, const std::string& where,
                      const std::string& field) const;
+  // A whole number that fits an int (5.0 counts; 5.5 does not).
+  int Integer(const nlohmann::json& row, const std::string& where, const std::string& field) const;
   [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
 
  private:

@@ -61,6 +61,7 @@ GameData LoadGameData(const std::string& assetDir) {
   }
   if (data.sprites.scenery.empty()) throw DataError(scenery.string() + ": no scenery sprites");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
+  data.achievements = LoadAchievementData(assetDir + "/data/achievements.json");
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");
   } catch (const engine::ParticleError& e) {

@@ -4,7 +4,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "data/AchievementData.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "data/LevelData.h"
@@ -61,6 +63,7 @@ struct GameData {
   engine::SoundBank sounds;                                 // every clip by entry name
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   LinkSettings links;
+  std::vector<ScoreAchievement> achievements;  // in table order
   GameSprites sprites;
 };
 

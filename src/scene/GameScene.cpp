@@ -39,10 +39,13 @@
 #include "screens/CommonUI.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
+#include "services/AchievementUnlocker.h"
 #include "services/AdDisplayer.h"
 #include "services/AndroidBackButtonHandler.h"
 #include "services/AppInfo.h"
 #include "services/PremiumFeaturesManager.h"
+#include "services/RatingRequester.h"
+#include "services/ScoreReporter.h"
 
 namespace game {
 namespace {
@@ -213,6 +216,11 @@ void BuildServices(engine::Application& app, const GameData& data) {
   app.Spawn("AdDisplayer", [](GameObject& o) { o.AddComponent<AdDisplayer>(); });
   app.Spawn("PremiumFeaturesManager",
             [](GameObject& o) { o.AddComponent<PremiumFeaturesManager>(); });
+  app.Spawn("RatingRequester", [](GameObject& o) { o.AddComponent<RatingRequester>(); });
+  app.Spawn("ScoreReporter", [](GameObject& o) { o.AddComponent<ScoreReporter>(); });
+  app.Spawn("AchievementUnlocker", [&](GameObject& o) {
+    o.AddComponent<AchievementUnlocker>().achievements = data.achievements;
+  });
 }
 
 }  // namespace

@@ -222,12 +222,13 @@ TEST_F(ScriptCommandsTest, TheBestScoreAndCoinsReachedBeforeAKillAreThereNextRun
   EXPECT_EQ(stored["MRLO_COINS"], state["coins"]);
 }
 
-TEST_F(ScriptCommandsTest, AFirstStartWritesOnlyTheSwitchesAndTheUnlockMaps) {
+TEST_F(ScriptCommandsTest, AFirstStartWritesOnlyTheSwitchesTheUnlockMapsAndTheInstallTime) {
   ScriptRunner runner(Options(), out_, err_);
   const nlohmann::json stored = nlohmann::json::parse(Run(runner, "frames 2\nstore\n"));
   std::vector<std::string> keys;
   for (const auto& [key, value] : stored.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Block_Unlock", "Character_Unlock", "MusicPreference",
+  EXPECT_EQ(keys, (std::vector<std::string>{"Block_Unlock", "Character_Unlock",
+                                            "MRLO_INSTALL_TIMESTAMP", "MusicPreference",
                                             "Parts_Unlock", "SoundPreference"}));
   EXPECT_EQ(stored["MusicPreference"], 1);
   EXPECT_EQ(stored["SoundPreference"], 1);

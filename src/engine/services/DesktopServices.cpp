@@ -26,6 +26,12 @@ DesktopServices::DesktopServices(DesktopServicesOptions options)
       alert_(calls_, std::move(options.messageBox)),
       review_(std::move(options.gameName), std::move(options.storeUrl), links_) {}
 
+void DesktopServices::Initialise() {
+  if (initialised_) return;
+  initialised_ = true;
+  if (!gameService_.IsInitialised()) gameService_.Initialise();
+}
+
 void DesktopServices::Update(Application& app) {
   // An overlay open at the start of the frame holds the input for everything below it.
   bool inputFree = true;

@@ -42,7 +42,9 @@ class DesktopServices final : public Services {
  public:
   explicit DesktopServices(DesktopServicesOptions options = {});
 
-  void Initialise() override { initialised_ = true; }
+  // Also signs the local player in, once, as a phone's services sign in silently at launch: the
+  // scores of runs played before any view is opened then reach the local leaderboard.
+  void Initialise() override;
   bool IsInitialised() const override { return initialised_; }
 
   DesktopAds& ads() override { return ads_; }

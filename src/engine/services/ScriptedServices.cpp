@@ -93,6 +93,7 @@ class ScriptedServices::ScriptedGameService final : public GameService {
   }
 
   void UnlockAchievement(const std::string& id, ResultCallback done) override {
+    s_.achievementRequests_.push_back(id);
     auto& list = s_.achievementsUnlocked_;
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
     const bool ok = s_.signedIn_;
@@ -286,6 +287,7 @@ nlohmann::ordered_json ScriptedServices::ToJson() const {
     out["scoresReported"].push_back({{"leaderboard", board}, {"score", score}});
   }
   out["achievementsUnlocked"] = achievementsUnlocked_;
+  out["achievementRequests"] = achievementRequests_;
   out["viewsOpened"] = viewsOpened_;
   out["linksOpened"] = linksOpened_;
   out["alertsOpen"] = openAlerts_.size();

@@ -53,7 +53,8 @@ class ScriptedServices final : public Services {
   bool Command(const std::vector<std::string>& words, std::string& error);
   // initialised, signedIn, banner {shown, position}, interstitialsShown, rewardedRequested
   // (rewarded ads shown), rewardedCompleted, rewardedClosed, scoresReported [{leaderboard,
-  // score}], achievementsUnlocked, viewsOpened, linksOpened, alertsOpen, alertsShown,
+  // score}], achievementsUnlocked (each name once), achievementRequests (every unlock call, in
+  // order), viewsOpened, linksOpened, alertsOpen, alertsShown,
   // reviewPromptsRequested, quitRequested.
   nlohmann::ordered_json ToJson() const;
 
@@ -102,6 +103,7 @@ class ScriptedServices final : public Services {
   std::vector<std::pair<std::string, long>> scoresReported_;  // every report, signed in or not
   std::map<std::string, long> bestReported_;                  // reports that succeeded
   std::vector<std::string> achievementsUnlocked_;
+  std::vector<std::string> achievementRequests_;
   std::vector<std::string> viewsOpened_;
 
   // Alerts, the review, links.

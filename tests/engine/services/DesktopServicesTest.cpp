@@ -163,5 +163,18 @@ TEST_F(DesktopServicesTest, LibraryInitialisationIsRecorded) {
   EXPECT_TRUE(services->IsInitialised());
 }
 
+// Every scene start asks for the library again; the local player signs in the first time only.
+TEST_F(DesktopServicesTest, LibraryInitialisationSignsTheLocalPlayerInOnce) {
+  int signIns = 0;
+  services->gameService().onSignIn.Subscribe([&](bool ok) { signIns += ok ? 1 : 100; });
+  EXPECT_FALSE(services->gameService().IsInitialised());
+  services->Initialise();
+  app.StepFrame();
+  services->Initialise();
+  app.StepFrame();
+  EXPECT_TRUE(services->gameService().IsInitialised());
+  EXPECT_EQ(signIns, 1);
+}
+
 }  // namespace
 }  // namespace engine
