@@ -32,6 +32,7 @@
 #include "scenery/StarCtr.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/UIManager.h"
+#include "services/AdDisplayer.h"
 
 namespace game {
 namespace {
@@ -176,6 +177,16 @@ nlohmann::ordered_json DumpCarousel(engine::Application& app) {
           {"entries", entries}};
 }
 
+nlohmann::ordered_json DumpAds() {
+  const AdDisplayer* ads = AdDisplayer::Instance();
+  const AdDisplayer::RewardPurpose pending =
+      ads ? ads->PendingPurpose() : AdDisplayer::RewardPurpose::None;
+  return {{"gameCount", AdDisplayer::gameCount()},
+          {"pending", pending == AdDisplayer::RewardPurpose::None
+                          ? nlohmann::ordered_json(nullptr)
+                          : nlohmann::ordered_json(RewardPurposeName(pending))}};
+}
+
 nlohmann::ordered_json DumpCamera(engine::Application& app) {
   const engine::Camera* camera = engine::Camera::Main(app);
   if (!camera) return nullptr;
@@ -194,7 +205,9 @@ nlohmann::ordered_json DumpSound() {
 }
 
 std::string HexColour(engine::Color c) {
-  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  auto byte = [](float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
   return text;
@@ -278,6 +291,7 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["camera"] = DumpCamera(app);
   s["sound"] = DumpSound();
   s["carousel"] = DumpCarousel(app);
+  s["ads"] = DumpAds();
   s["capsule"] = DumpCapsule(app);
   s["background"] = DumpBackground(app);
   return s;

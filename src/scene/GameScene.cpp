@@ -30,8 +30,8 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
-#include "scene/CapsuleMachine.h"
 #include "scene/Background.h"
+#include "scene/CapsuleMachine.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
 #include "scenery/EffectManager.h"
@@ -39,6 +39,7 @@
 #include "screens/CommonUI.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
+#include "services/AdDisplayer.h"
 #include "services/AndroidBackButtonHandler.h"
 #include "services/AppInfo.h"
 #include "services/PremiumFeaturesManager.h"
@@ -209,6 +210,7 @@ void BuildServices(engine::Application& app, const GameData& data) {
   app.Spawn("AppInfo", [&](GameObject& o) { o.AddComponent<AppInfo>().Configure(data.links); });
   app.Spawn("AndroidBackButtonHandler",
             [](GameObject& o) { o.AddComponent<AndroidBackButtonHandler>(); });
+  app.Spawn("AdDisplayer", [](GameObject& o) { o.AddComponent<AdDisplayer>(); });
   app.Spawn("PremiumFeaturesManager",
             [](GameObject& o) { o.AddComponent<PremiumFeaturesManager>(); });
 }
