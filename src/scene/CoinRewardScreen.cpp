@@ -53,6 +53,7 @@ constexpr float kBackdropScale = 60;
 constexpr Vec3 kGiftBoxPosition{0, 0.4f, 0};
 constexpr Vec3 kSunburstPosition{0, 0.9f, 0};
 constexpr float kSunburstScale = 1.6f;
+const engine::Color kSunburstTint{1, 1, 1, 0.45f};
 constexpr float kSunburstTurn = 12;  // seconds per turn
 constexpr Vec2 kLidRest{0, 0.95f};
 
@@ -62,9 +63,9 @@ constexpr Vec2 kAmountPosition{0, -180};
 constexpr Vec2 kAmountSize{320, 120};
 constexpr Vec2 kDoublePosition{0, -310};
 constexpr Vec2 kClosePosition{0, -430};
-constexpr Vec2 kWideButton{400, 104};
-constexpr Vec2 kCloseButton{260, 96};
-constexpr Vec2 kAdBadgeSize{54, 44};
+constexpr Vec2 kWideButton{340, 110};
+constexpr Vec2 kCloseButton{240, 78};
+constexpr Vec2 kAdBadgeSize{50, 40};
 
 // The reward panel's layout.
 constexpr Vec2 kRewardAmountPosition{0, -140};
@@ -113,7 +114,7 @@ GameObject& BuildSunburst(GameObject& root, const GameData& data, int layer) {
   GameObject& rays = root.CreateChild("Sunburst");
   rays.transform().SetLocalPosition(kSunburstPosition);
   rays.transform().SetLocalScale({kSunburstScale, kSunburstScale, 1});
-  AddSprite(rays, data.sprites.Reward("sunburst"), 1);
+  AddSprite(rays, data.sprites.Reward("sunburst"), 1).color = kSunburstTint;
   rays.SetLayer(layer);
   engine::Tweens::LocalRotate(rays.transform(), {0, 0, -360}, kSunburstTurn)
       ->SetRelative(true)
@@ -194,7 +195,7 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
         AddButton(*safe, "Btn_MultiCoin", data.sprites.buttonGreen, kDoublePosition, kWideButton,
                   [&screen] { screen.Btn_MultiCoin(); }, kCaptions.doubleGift);
     GameObject& badge = doubleButton.gameObject().CreateChild("AdBadge");
-    Place(badge, {-kWideButton.x / 2 + kAdBadgeSize.x / 2 + 14, 6}, kAdBadgeSize);
+    Place(badge, {-kWideButton.x / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
     auto& badgeImage = badge.AddComponent<engine::Image>();
     badgeImage.sprite = data.sprites.Icon("ad");
     badgeImage.preserveAspect = true;

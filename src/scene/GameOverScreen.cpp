@@ -38,17 +38,18 @@ constexpr Vec2 kResultPosition{0, 140};
 constexpr Vec2 kResultSize{460, 84};
 constexpr Vec2 kNewBestPosition{190, 44};
 constexpr Vec2 kNewBestSize{150, 58};
-constexpr Vec2 kContinuePosition{0, 36};
-constexpr Vec2 kRewardPosition{0, -84};
-constexpr Vec2 kRetryPosition{0, -204};
-constexpr Vec2 kWideButton{400, 104};
-constexpr Vec2 kAdCoinsPosition{-106, -318};
-constexpr Vec2 kCapsulePosition{106, -318};
-constexpr Vec2 kSmallButton{196, 92};
+constexpr Vec2 kContinuePosition{0, 40};
+constexpr Vec2 kRewardPosition{0, -80};
+constexpr Vec2 kRetryPosition{0, -200};
+// Button rects keep the faces' aspect (400 x 130), so the badge sits on the face.
+constexpr Vec2 kWideButton{340, 110};
+constexpr Vec2 kAdCoinsPosition{-124, -314};
+constexpr Vec2 kCapsulePosition{124, -314};
+constexpr Vec2 kSmallButton{230, 75};
 constexpr float kIconRowY = -428;
 constexpr float kIconSpacing = 124;
 constexpr Vec2 kIconButton{88, 88};
-constexpr Vec2 kAdBadgeSize{54, 44};
+constexpr Vec2 kAdBadgeSize{50, 40};
 const engine::Color kResultPlate{0.08f, 0.1f, 0.18f, 0.45f};
 const engine::Color kCountdownDim{0, 0, 0, 1};
 constexpr float kCountdownFont = 260;
@@ -61,7 +62,7 @@ engine::Text* CaptionOf(engine::Button& button) {
 // A small "watch an ad" badge at the button's left end.
 void AddAdBadge(engine::Button& button, const GameData& data, Vec2 buttonSize) {
   GameObject& badge = button.gameObject().CreateChild("AdBadge");
-  Place(badge, {-buttonSize.x / 2 + kAdBadgeSize.x / 2 + 14, 6}, kAdBadgeSize);
+  Place(badge, {-buttonSize.x / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
   auto& image = badge.AddComponent<engine::Image>();
   image.sprite = data.sprites.Icon("ad");
   image.preserveAspect = true;
