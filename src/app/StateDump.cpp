@@ -122,7 +122,9 @@ nlohmann::ordered_json DumpScreens(engine::Application& app) {
   return out;
 }
 
-bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->IsActiveInHierarchy();
+}
 
 // The game-over screen's offers as the player sees them; the count-down digit or null.
 nlohmann::ordered_json DumpGameOver(engine::Application& app) {

@@ -191,9 +191,9 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
     GameObject& amount = BuildAmount(*safe, data, kAmountPosition);
     screen._coinNum = &amount;
 
-    engine::Button& doubleButton =
-        AddButton(*safe, "Btn_MultiCoin", data.sprites.buttonGreen, kDoublePosition, kWideButton,
-                  [&screen] { screen.Btn_MultiCoin(); }, kCaptions.doubleGift);
+    engine::Button& doubleButton = AddButton(
+        *safe, "Btn_MultiCoin", data.sprites.buttonGreen, kDoublePosition, kWideButton,
+        [&screen] { screen.Btn_MultiCoin(); }, kCaptions.doubleGift);
     GameObject& badge = doubleButton.gameObject().CreateChild("AdBadge");
     Place(badge, {-kWideButton.x / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
     auto& badgeImage = badge.AddComponent<engine::Image>();
@@ -203,9 +203,9 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
     screen._adsMultiBtn = &doubleButton.gameObject();
     labels._multiCoinGetText = doubleButton.gameObject().GetComponentInChildren<engine::Text>();
 
-    engine::Button& close = AddButton(*safe, "Btn_UIClose", data.sprites.button, kClosePosition,
-                                      kCloseButton, [&screen] { screen.Btn_UIClose(); },
-                                      kCaptions.close);
+    engine::Button& close = AddButton(
+        *safe, "Btn_UIClose", data.sprites.button, kClosePosition, kCloseButton,
+        [&screen] { screen.Btn_UIClose(); }, kCaptions.close);
     screen._closeBtn = &close.gameObject();
     root.SetActive(false);
   });
@@ -234,8 +234,9 @@ void BuildRewardUI(engine::Application& app, const GameData& data) {
     controller.SetDefaultState("Idle");
     controller.AddAnyStateTransition("Reward", engine::Condition::Trigger("Reward"));
     amount.AddComponent<engine::Animator>().controller = controller;
-    AddButton(*safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
-              [&panel] { panel.Close(); }, kCaptions.rewardClose);
+    AddButton(
+        *safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
+        [&panel] { panel.Close(); }, kCaptions.rewardClose);
     panel.animatedGiftBox = &box;
     panel.congratsText = &congrats.gameObject();
     panel.sunburst = &rays;

@@ -99,9 +99,8 @@ void BuildCountdown(GameObject& canvas, GameOverUICtr& screen) {
   dim.color = kCountdownDim;
   screen._fadeCanvas = &fade.AddComponent<engine::CanvasGroup>();
   fade.SetActive(false);
-  engine::Text& count =
-      AddLabel(canvas, "ReStartCount", "3", {0, 40}, {400, 320}, kCountdownFont,
-               engine::Color::White());
+  engine::Text& count = AddLabel(canvas, "ReStartCount", "3", {0, 40}, {400, 320}, kCountdownFont,
+                                 engine::Color::White());
   count.gameObject().SetActive(false);
   screen._reStartCountText = &count;
 }
@@ -117,35 +116,36 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
            engine::Color::White());
   BuildResult(over, data, screen);
 
-  engine::Button& continueButton =
-      AddButton(over, "Ads_Continue", data.sprites.buttonGreen, kContinuePosition, kWideButton,
-                [&screen] { screen.Ads_Continue(); }, kCaptions.continueGame);
+  engine::Button& continueButton = AddButton(
+      over, "Ads_Continue", data.sprites.buttonGreen, kContinuePosition, kWideButton,
+      [&screen] { screen.Ads_Continue(); }, kCaptions.continueGame);
   AddAdBadge(continueButton, data, kWideButton);
   screen._adsContinueBtn = &continueButton.gameObject();
   labels._adContinueText = CaptionOf(continueButton);
 
-  engine::Button& reward =
-      AddButton(over, "Btn_DailyReward", data.sprites.Capsule("button_open"), kRewardPosition, kWideButton, [&screen] { screen.Btn_DailyReward(); },
-                kCaptions.reward);
+  engine::Button& reward = AddButton(
+      over, "Btn_DailyReward", data.sprites.Capsule("button_open"), kRewardPosition, kWideButton,
+      [&screen] { screen.Btn_DailyReward(); }, kCaptions.reward);
   reward.gameObject().SetActive(false);
   screen._dailyRewardBtn = &reward.gameObject();
   screen._dailyRewardText = CaptionOf(reward);
   labels._rewardGetText = CaptionOf(reward);
 
-  AddButton(over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
-            [&ui] { ui.RestartGame(); }, kCaptions.retry);
+  AddButton(
+      over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
+      [&ui] { ui.RestartGame(); }, kCaptions.retry);
 
-  engine::Button& adCoins =
-      AddButton(over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,
-                [&screen] { screen.Btn_AdsCoin(); }, kCaptions.adCoins);
+  engine::Button& adCoins = AddButton(
+      over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,
+      [&screen] { screen.Btn_AdsCoin(); }, kCaptions.adCoins);
   AddAdBadge(adCoins, data, kSmallButton);
   screen._adsCoinBtn = &adCoins.gameObject();
   labels._adCoinGetText = CaptionOf(adCoins);
 
   // The capsule machine's entrance; its panel is wired by the machine.
-  engine::Button& capsule =
-      AddButton(over, "Btn_GachaUI", data.sprites.button, kCapsulePosition, kSmallButton,
-                [&screen] { screen.Btn_GachaUI(); }, kCaptions.capsule);
+  engine::Button& capsule = AddButton(
+      over, "Btn_GachaUI", data.sprites.button, kCapsulePosition, kSmallButton,
+      [&screen] { screen.Btn_GachaUI(); }, kCaptions.capsule);
   capsule.gameObject().SetActive(false);
   screen._itemGetBtn = &capsule.gameObject();
   labels._gachaItemText = CaptionOf(capsule);

@@ -30,11 +30,17 @@ void CoinDirection::OnClipEvent(const std::string& name) {
   if (it != hooks.end()) (this->*(it->second))();
 }
 
-void CoinDirection::Anim_GiftBoxShake() { PlayEffect(&SoundManager::giftBoxShake); }
+void CoinDirection::Anim_GiftBoxShake() {
+  PlayEffect(&SoundManager::giftBoxShake);
+}
 
-void CoinDirection::Anim_CoinBurst() { Burst(_fxPos[0]); }
+void CoinDirection::Anim_CoinBurst() {
+  Burst(_fxPos[0]);
+}
 
-void CoinDirection::AdsMultiCoinBurst() { StartRoutine(CRCoinBurst()); }
+void CoinDirection::AdsMultiCoinBurst() {
+  StartRoutine(CRCoinBurst());
+}
 
 engine::Routine CoinDirection::CRCoinBurst() {
   for (const engine::Vec3& position : _fxPos) {

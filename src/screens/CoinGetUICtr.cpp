@@ -75,16 +75,17 @@ void CoinGetUICtr::UIShow(bool ads) {
   Show(_coinNum, true);
 }
 
-void CoinGetUICtr::Btn_UIClose() { gameObject().SetActive(false); }
+void CoinGetUICtr::Btn_UIClose() {
+  gameObject().SetActive(false);
+}
 
 void CoinGetUICtr::Btn_MultiCoin() {
   Show(_adsMultiBtn, false);
   Show(_coinNum, false);
   AdDisplayer* ads = AdDisplayer::Instance();
   if (!ads || doubled_) return;
-  DropAdSubscription();
-  adSubscription_ = AdDisplayer::CompleteRewardedAdToEarnCoins().Subscribe(
-      [this] { OnCompRewardedAdCoins(); });
+  adRequest_.Begin(AdDisplayer::CompleteRewardedAdToEarnCoins(),
+                   [this] { OnCompRewardedAdCoins(); });
   ads->ShowRewardedAdToEarnCoins();
 }
 
@@ -115,12 +116,12 @@ void CoinGetUICtr::OnDisable() {
   KillSequences();
 }
 
-void CoinGetUICtr::OnDestroy() { DropAdSubscription(); }
+void CoinGetUICtr::OnDestroy() {
+  DropAdSubscription();
+}
 
 void CoinGetUICtr::DropAdSubscription() {
-  if (adSubscription_ == 0) return;
-  AdDisplayer::CompleteRewardedAdToEarnCoins().Unsubscribe(adSubscription_);
-  adSubscription_ = 0;
+  adRequest_.Drop();
 }
 
 void CoinGetUICtr::KillSequences() {

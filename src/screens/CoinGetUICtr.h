@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/tween/Sequence.h"
+#include "screens/RewardedRequest.h"
 
 namespace engine {
 class Text;
@@ -53,7 +54,7 @@ class CoinGetUICtr : public engine::Component {
 
   int _getCoinNum = 0;
   bool doubled_ = false;
-  engine::SubscriptionId adSubscription_ = 0;
+  RewardedRequest adRequest_;
   engine::SequencePtr showSequence_;
   engine::SequencePtr doubleSequence_;
 };

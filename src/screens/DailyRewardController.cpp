@@ -11,7 +11,9 @@ void DailyRewardController::Awake() {
   app().KeepAcrossLoads(gameObject());
 }
 
-void DailyRewardController::OnDestroy() { ReleaseInstance(this); }
+void DailyRewardController::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 DailyRewardController::TimePoint DailyRewardController::Now() const {
   return app().localClock().Now();
@@ -27,7 +29,9 @@ DailyRewardController::Duration DailyRewardController::TimeUntilReward() const {
   return app().saveStore().LoadDateTime(NextRewardTimePPK, now) - now;
 }
 
-bool DailyRewardController::CanRewardNow() const { return TimeUntilReward() <= Duration::zero(); }
+bool DailyRewardController::CanRewardNow() const {
+  return TimeUntilReward() <= Duration::zero();
+}
 
 void DailyRewardController::ResetNextRewardTime() {
   const auto interval = std::chrono::hours(rewardIntervalHours) +

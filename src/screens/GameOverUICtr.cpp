@@ -121,9 +121,8 @@ void GameOverUICtr::Btn_AdsCoin() {
   Show(_adsCoinBtn, false);
   AdDisplayer* ads = AdDisplayer::Instance();
   if (!ads) return;
-  DropCoinsSubscription();
-  coinsAdSubscription_ = AdDisplayer::CompleteRewardedAdToEarnCoins().Subscribe(
-      [this] { OnCompleteRewardedAdToEarnCoins(); });
+  coinsRequest_.Begin(AdDisplayer::CompleteRewardedAdToEarnCoins(),
+                      [this] { OnCompleteRewardedAdToEarnCoins(); });
   ads->ShowRewardedAdToEarnCoins();
 }
 
@@ -152,9 +151,8 @@ void GameOverUICtr::Ads_Continue() {
   AdDisplayer* ads = AdDisplayer::Instance();
   if (!ads) return;
   // A second press replaces the first request's subscription, so one completion continues once.
-  DropContinueSubscription();
-  continueAdSubscription_ = AdDisplayer::CompleteRewardedAdToContinueGame().Subscribe(
-      [this] { OnCompleteRewardedAdToContinueGame(); });
+  continueRequest_.Begin(AdDisplayer::CompleteRewardedAdToContinueGame(),
+                         [this] { OnCompleteRewardedAdToContinueGame(); });
   ads->ShowRewardedAdToContinueGame();
 }
 
@@ -195,15 +193,11 @@ void GameOverUICtr::ShowCoinGetUI(int coinAmount, bool adsExist) {
 }
 
 void GameOverUICtr::DropCoinsSubscription() {
-  if (coinsAdSubscription_ == 0) return;
-  AdDisplayer::CompleteRewardedAdToEarnCoins().Unsubscribe(coinsAdSubscription_);
-  coinsAdSubscription_ = 0;
+  coinsRequest_.Drop();
 }
 
 void GameOverUICtr::DropContinueSubscription() {
-  if (continueAdSubscription_ == 0) return;
-  AdDisplayer::CompleteRewardedAdToContinueGame().Unsubscribe(continueAdSubscription_);
-  continueAdSubscription_ = 0;
+  continueRequest_.Drop();
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/tween/Sequence.h"
+#include "screens/RewardedRequest.h"
 
 namespace engine {
 class CanvasGroup;
@@ -84,8 +85,8 @@ class GameOverUICtr : public engine::Component {
   bool hasOriginalRewardText_ = false;
   int bestAtLoad_ = 0;
   int lastDraw_ = -1;
-  engine::SubscriptionId coinsAdSubscription_ = 0;
-  engine::SubscriptionId continueAdSubscription_ = 0;
+  RewardedRequest coinsRequest_;
+  RewardedRequest continueRequest_;
   engine::SequencePtr countdown_;
 };
 

@@ -41,7 +41,9 @@ void RewardUIController::Close() {
 }
 
 // Deactivation ends the routine, so the flag must not outlive it.
-void RewardUIController::OnDisable() { isRewarding = false; }
+void RewardUIController::OnDisable() {
+  isRewarding = false;
+}
 
 engine::Routine RewardUIController::CRReward(int rewardValue) {
   isRewarding = true;
