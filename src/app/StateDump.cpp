@@ -1,6 +1,7 @@
 #include "app/StateDump.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/ScriptedServices.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "play/BlockManager.h"
@@ -30,7 +32,10 @@
 #include "scenery/CloudCtr.h"
 #include "scenery/SoundManager.h"
 #include "scenery/StarCtr.h"
+#include "screens/CoinGetUICtr.h"
+#include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
+#include "screens/RewardUIController.h"
 #include "screens/UIManager.h"
 #include "services/AdDisplayer.h"
 
@@ -108,7 +113,57 @@ nlohmann::ordered_json DumpScreens(engine::Application& app) {
   out["characterSelectionUI"] = shown(ui->characterSelectionUI);
   const GameOverUICtr* gameOver = app.FindComponent<GameOverUICtr>();
   out["_gachaUI"] = gameOver ? shown(gameOver->_gachaUI) : nlohmann::ordered_json(nullptr);
+  const CoinGetUICtr* coinGet = gameOver ? gameOver->_coinGetUI.get() : nullptr;
+  out["_coinGetUI"] = coinGet ? nlohmann::ordered_json(coinGet->gameObject().IsActiveInHierarchy())
+                              : nlohmann::ordered_json(nullptr);
+  const RewardUIController* reward = app.FindComponent<RewardUIController>();
+  out["rewardUI"] = reward ? nlohmann::ordered_json(reward->gameObject().IsActiveInHierarchy())
+                           : nlohmann::ordered_json(nullptr);
   return out;
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& o) {
+  return o && o->IsActiveInHierarchy();
+}
+
+// The game-over screen's offers as the player sees them; the count-down digit or null.
+nlohmann::ordered_json DumpGameOver(engine::Application& app) {
+  const GameOverUICtr* screen = app.FindComponent<GameOverUICtr>();
+  if (!screen) return nullptr;
+  const engine::GameObject* daily = screen->_dailyRewardBtn.get();
+  const engine::Button* button = daily ? daily->GetComponentInChildren<engine::Button>() : nullptr;
+  const engine::Text* caption = screen->_dailyRewardText.get();
+  const engine::Text* count = screen->_reStartCountText.get();
+  return {{"_adsContinueBtn", Shown(screen->_adsContinueBtn)},
+          {"_adsCoinBtn", Shown(screen->_adsCoinBtn)},
+          {"_dailyRewardBtn", Shown(screen->_dailyRewardBtn)},
+          {"_itemGetBtn", Shown(screen->_itemGetBtn)},
+          {"dailyInteractable", button && button->interactable},
+          {"dailyCaption", caption ? nlohmann::ordered_json(caption->text) : nullptr},
+          {"countdown", count && count->gameObject().IsActiveInHierarchy()
+                            ? nlohmann::ordered_json(count->text)
+                            : nlohmann::ordered_json(nullptr)}};
+}
+
+// The coin reward screen: shown, the amount as displayed (null while hidden), its buttons.
+nlohmann::ordered_json DumpCoinReward(engine::Application& app) {
+  const CoinGetUICtr* screen = app.FindComponent<CoinGetUICtr>();
+  if (!screen) return nullptr;
+  const engine::Text* amount = screen->AmountText();
+  const bool amountShown = Shown(screen->_coinNum);
+  return {{"shown", screen->gameObject().IsActiveInHierarchy()},
+          {"amount", amount && amountShown ? nlohmann::ordered_json(amount->text)
+                                           : nlohmann::ordered_json(nullptr)},
+          {"close", Shown(screen->_closeBtn)},
+          {"double", Shown(screen->_adsMultiBtn)}};
+}
+
+// The daily reward timer: due or not, and whole seconds left (negative when overdue).
+nlohmann::ordered_json DumpDaily() {
+  const DailyRewardController* daily = DailyRewardController::Instance();
+  if (!daily) return nullptr;
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(daily->TimeUntilReward());
+  return {{"canReward", daily->CanRewardNow()}, {"secondsUntil", left.count()}};
 }
 
 // The capsule panel: its button's state, which face shows, the new mark's alpha and the last
@@ -293,6 +348,9 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["carousel"] = DumpCarousel(app);
   s["ads"] = DumpAds();
   s["capsule"] = DumpCapsule(app);
+  s["gameOver"] = DumpGameOver(app);
+  s["coinReward"] = DumpCoinReward(app);
+  s["daily"] = DumpDaily();
   s["background"] = DumpBackground(app);
   return s;
 }

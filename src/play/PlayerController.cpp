@@ -15,8 +15,9 @@ namespace game {
 namespace {
 
 engine::ClassLevel<bool> g_isPlay(false);
-engine::ClassLevel<std::shared_ptr<engine::ObservableInt>> g_stack(
-    [] { return std::make_shared<engine::ObservableInt>(0); });
+engine::ClassLevel<std::shared_ptr<engine::ObservableInt>> g_stack([] {
+  return std::make_shared<engine::ObservableInt>(0);
+});
 engine::ClassLevel<engine::Event<>> g_died;
 engine::ClassLevel<engine::Event<>> g_landed;
 
@@ -35,17 +36,27 @@ int CheckedIndex(Get get, Set set, size_t count) {
 
 }  // namespace
 
-bool& PlayerController::isPlay() { return *g_isPlay; }
-engine::ObservableInt& PlayerController::PlayerStackProperty() { return **g_stack; }
-engine::Event<>& PlayerController::PlayerDiedCall() { return *g_died; }
-engine::Event<>& PlayerController::PlayerLandBlockCall() { return *g_landed; }
+bool& PlayerController::isPlay() {
+  return *g_isPlay;
+}
+engine::ObservableInt& PlayerController::PlayerStackProperty() {
+  return **g_stack;
+}
+engine::Event<>& PlayerController::PlayerDiedCall() {
+  return *g_died;
+}
+engine::Event<>& PlayerController::PlayerLandBlockCall() {
+  return *g_landed;
+}
 
 void PlayerController::CharaDead() {
   isPlay() = false;
   PlayerDiedCall().Raise();
 }
 
-void PlayerController::CharaLandBlock() { PlayerLandBlockCall().Raise(); }
+void PlayerController::CharaLandBlock() {
+  PlayerLandBlockCall().Raise();
+}
 
 void PlayerController::OnEnable() {
   stateSubscription_ = GameManager::GameStateChanged().Subscribe(
@@ -71,9 +82,9 @@ void PlayerController::BuildCharacter() {
   CharacterManager* catalogue = CharacterManager::Instance();
   if (!catalogue || !catalogue->charaInfo || catalogue->charaInfo->Items.empty()) return;
   const auto& characters = catalogue->charaInfo->Items;
-  const int chara = CheckedIndex([&] { return catalogue->CurrentCharacterIndex(); },
-                                 [&](int i) { catalogue->SetCurrentCharacterIndex(i); },
-                                 characters.size());
+  const int chara =
+      CheckedIndex([&] { return catalogue->CurrentCharacterIndex(); },
+                   [&](int i) { catalogue->SetCurrentCharacterIndex(i); }, characters.size());
   engine::GameObject& body = app().Instantiate(characters[chara].obj, &gameObject());
   charaCtr = body.GetComponent<CharaCtr>();
   if (CharaCtr* c = charaCtr.get()) c->RbSwitch(false);
@@ -127,8 +138,17 @@ void PlayerController::DropStart() {
 }
 
 void PlayerController::BringBack() {
+  // The rig hangs from the top of the screen as it is now: the camera has climbed with the tower.
+  if (engine::GameObject* base = _keitoBasePos.get()) {
+    const engine::Camera* camera = engine::Camera::Main(app());
+    const float top = camera ? camera->ViewportToWorldPoint({1, 1, 0}).y : 0;
+    base->transform().SetPosition({0, top, 0});
+  }
   CharaCtr* chara = charaCtr.get();
-  if (chara) chara->gameObject().SetActive(true);
+  if (chara) {
+    chara->gameObject().SetActive(true);
+    chara->RbSwitch(false);  // held at the tip until the drop, as at the start
+  }
   if (engine::Animator* rig = _keitoAnim.get()) {
     rig->transform().SetLocalPosition(kRigHangingPosition);
     rig->gameObject().SetActive(true);

@@ -41,7 +41,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
-                           "facebook", "restart", "home", "characters", "capsule"}) {
+                           "facebook", "restart", "home", "characters", "capsule", "ad"}) {
     data.sprites.icons[icon] =
         RequireSprite(assetDir, std::string("sprites/ui/icon_") + icon + ".svg");
   }
@@ -50,6 +50,11 @@ GameData LoadGameData(const std::string& assetDir) {
     data.sprites.capsule[piece] =
         RequireSprite(assetDir, std::string("sprites/capsule/") + piece + ".svg");
   }
+  for (const char* picture : {"gift_box", "gift_lid", "sunburst", "backdrop", "coin_pile"}) {
+    data.sprites.reward[picture] =
+        RequireSprite(assetDir, std::string("sprites/reward/") + picture + ".svg");
+  }
+  data.sprites.newBestMark = RequireSprite(assetDir, "sprites/ui/mark_new_best.svg");
   data.sprites.capsule["button_open"] = RequireSprite(assetDir, "sprites/ui/button_pink.svg");
   data.sprites.capsule["button_close"] = RequireSprite(assetDir, "sprites/ui/button_green.svg");
   const std::filesystem::path scenery = std::filesystem::path(assetDir) / "sprites/scenery";

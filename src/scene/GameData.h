@@ -46,6 +46,14 @@ struct GameSprites {
     auto it = capsule.find(name);
     return it == capsule.end() ? nullptr : it->second;
   }
+  // The coin reward screen's pictures by file stem (sprites/reward/<name>.svg: "gift_box",
+  // "gift_lid", "sunburst", "backdrop", "coin_pile"); null for a missing name.
+  std::map<std::string, engine::SpritePtr> reward;
+  engine::SpritePtr Reward(const std::string& name) const {
+    auto it = reward.find(name);
+    return it == reward.end() ? nullptr : it->second;
+  }
+  engine::SpritePtr newBestMark;  // the badge beside a beaten best score
   // The background's pictures by file stem (sprites/scenery/<name>.svg: "cloud", "plane", ...).
   std::map<std::string, engine::SpritePtr> scenery;
   engine::SpritePtr Scenery(const std::string& name) const {

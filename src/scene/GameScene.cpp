@@ -32,6 +32,7 @@
 #include "scene/Animations.h"
 #include "scene/Background.h"
 #include "scene/CapsuleMachine.h"
+#include "scene/CoinRewardScreen.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
 #include "scenery/EffectManager.h"
@@ -265,6 +266,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
 
   BuildScreens(app, data);
   BuildCapsuleMachine(app, data);
+  BuildRewardScreens(app, data);
   BuildCurtain(app, data);
   BuildServices(app, data);
 }

@@ -9,10 +9,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "scene/GameOverScreen.h"
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
 #include "screens/CommonUI.h"
-#include "screens/GameOverUICtr.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
 
@@ -89,30 +89,6 @@ void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   AddButton(start, "ShowCharacterSelectionScene", data.sprites.Icon("characters"), {225, 200},
             kIconButton, [&ui] { ui.ShowCharacterSelectionScene(); });
   ui._groupStartUI = &start;
-}
-
-// The game-over group: its screen's contents arrive with the game-over screen; until then a
-// restart and the settings.
-void BuildGameOverGroup(GameObject& parent, const GameData& data, UIManager& ui) {
-  GameObject& over = parent.CreateChild("GroupGameOverUI");
-  Stretch(over);
-  AddLabel(over, "GameOverLabel", "GAME OVER", {0, 160}, {600, 120}, 72, engine::Color::White());
-  AddButton(
-      over, "RestartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.RestartGame(); },
-      "RETRY");
-  AddButton(over, "ShowSettingsUI", data.sprites.Icon("settings"), {-150, 20}, kIconButton,
-            [&ui] { ui.ShowSettingsUI(); });
-  AddButton(over, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {0, 20}, kIconButton,
-            [&ui] { ui.ShowLeaderboardUI(); });
-  AddButton(over, "RateApp", data.sprites.Icon("rate"), {150, 20}, kIconButton,
-            [&ui] { ui.RateApp(); });
-  // The capsule machine's entrance, under the retry button; its panel is wired by the machine.
-  auto& capsule = over.AddComponent<GameOverUICtr>();
-  engine::Button& capsuleButton =
-      AddButton(over, "Btn_GachaUI", data.sprites.Icon("capsule"), {0, -330}, {130, 130},
-                [&capsule] { capsule.Btn_GachaUI(); });
-  capsule._itemGetBtn = &capsuleButton.gameObject();
-  ui._groupGameOverUI = &over;
 }
 
 // The settings panel: a dimmed backdrop that takes the pointer, a panel with the two switches

@@ -1,20 +1,203 @@
 #include "screens/GameOverUICtr.h"
 
-#include "collection/GachaUICtr.h"
+#include <chrono>
+#include <cstdio>
+
 #include "core/CoinManager.h"
+#include "core/GameManager.h"
+#include "core/ScoreManager.h"
+#include "engine/Application.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "screens/CoinGetUICtr.h"
+#include "screens/DailyRewardController.h"
+#include "services/AdDisplayer.h"
 
 namespace game {
+namespace {
+
+constexpr float kCountStep = 1;
+constexpr float kFadeAlpha = 0.5f;
+
+void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
+  if (engine::GameObject* object = o.get()) object->SetActive(shown);
+}
+
+void ShowText(const engine::Ref<engine::Text>& t, bool shown) {
+  if (engine::Text* text = t.get()) text->gameObject().SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
+  if (engine::Text* text = t.get()) text->text = value;
+}
+
+// The push button on the object itself, or the first among its children.
+engine::Button* ButtonOf(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* object = o.get();
+  if (!object) return nullptr;
+  if (auto* own = object->GetComponent<engine::Button>()) return own;
+  return object->GetComponentInChildren<engine::Button>();
+}
+
+}  // namespace
+
+std::string GameOverUICtr::RemainingCaption(long long secondsLeft) {
+  // Hours and minutes of the time left, as the clock components: days and seconds dropped.
+  if (secondsLeft < 0) secondsLeft = 0;
+  const long long hours = secondsLeft / 3600 % 24;
+  const long long minutes = secondsLeft / 60 % 60;
+  char caption[16];
+  std::snprintf(caption, sizeof caption, "%02lld:%02lld", hours, minutes);
+  return caption;
+}
+
+void GameOverUICtr::Awake() {
+  // The best score as the scene started: the run beat it when its score is higher.
+  bestAtLoad_ = app().saveStore().LoadInt(ScoreManager::HIGHSCORE, 0);
+}
 
 void GameOverUICtr::OnEnable() {
+  // The group is built shown and hidden by the screen manager before the first frame; only a
+  // showing at a game over sets the offers up (and draws from the game's random stream).
+  const GameManager* game = GameManager::Instance();
+  if (game && game->GetGameState() == GameState::GameOver) SetUp();
+}
+
+void GameOverUICtr::OnDisable() {
+  DropCoinsSubscription();
+  DropContinueSubscription();
+}
+
+void GameOverUICtr::OnDestroy() {
+  DropCoinsSubscription();
+  DropContinueSubscription();
+}
+
+void GameOverUICtr::SetUp() {
+  if (GameManager::GameCount() >= 1) Show(_adsContinueBtn, false);
+  const bool gift = app().saveStore().LoadBool(kBeginnerCoinKey, false);
+  lastDraw_ = app().random().Range(0, 2);
   const CoinManager* coins = CoinManager::Instance();
-  const bool affordable = coins && coins->Coins() >= GachaUICtr::kPrice;
-  if (engine::GameObject* button = _itemGetBtn.get()) button->SetActive(affordable);
-  if (engine::GameObject* panel = _gachaUI.get()) panel->SetActive(false);
+  if (lastDraw_ == 0 && coins && coins->Coins() >= kCapsuleBalance) Show(_itemGetBtn, true);
+  if (lastDraw_ == 1 || !gift) DailyRewardSection();
+  ShowResult();
+}
+
+void GameOverUICtr::DailyRewardSection() {
+  Show(_dailyRewardBtn, true);
+  if (!hasOriginalRewardText_ && _dailyRewardText) {
+    _originalRewardText = _dailyRewardText->text;
+    hasOriginalRewardText_ = true;
+  }
+  const DailyRewardController* daily = DailyRewardController::Instance();
+  if (!daily) return;
+  engine::Button* button = ButtonOf(_dailyRewardBtn);
+  if (daily->CanRewardNow()) {
+    SetText(_dailyRewardText, _originalRewardText);
+    if (button) button->interactable = true;
+  } else {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(daily->TimeUntilReward());
+    if (button) button->interactable = false;
+    SetText(_dailyRewardText, RemainingCaption(left.count()));
+  }
+}
+
+void GameOverUICtr::ShowResult() {
+  const ScoreManager* score = ScoreManager::Instance();
+  if (!score) return;
+  SetText(_scoreText, std::to_string(score->Score()));
+  SetText(_bestText, std::to_string(score->HighScore()));
+  Show(_newBestMark, score->Score() > bestAtLoad_);
 }
 
 void GameOverUICtr::Btn_GachaUI() {
-  if (engine::GameObject* button = _itemGetBtn.get()) button->SetActive(false);
-  if (engine::GameObject* panel = _gachaUI.get()) panel->SetActive(true);
+  Show(_itemGetBtn, false);
+  Show(_gachaUI, true);
+}
+
+void GameOverUICtr::Btn_AdsCoin() {
+  Show(_adsCoinBtn, false);
+  AdDisplayer* ads = AdDisplayer::Instance();
+  if (!ads) return;
+  coinsRequest_.Begin(AdDisplayer::CompleteRewardedAdToEarnCoins(),
+                      [this] { OnCompleteRewardedAdToEarnCoins(); });
+  ads->ShowRewardedAdToEarnCoins();
+}
+
+void GameOverUICtr::OnCompleteRewardedAdToEarnCoins() {
+  DropCoinsSubscription();
+  ShowCoinGetUI(0, false);
+}
+
+void GameOverUICtr::Btn_DailyReward() {
+  DailyRewardController* daily = DailyRewardController::Instance();
+  if (!daily || !daily->CanRewardNow()) return;
+  int amount = kBeginnerCoins;
+  if (app().saveStore().LoadBool(kBeginnerCoinKey, false)) {
+    // Range(int) leaves out its upper bound: + 1 lets the largest amount come out.
+    amount = RoundedReward(app().random().Range(daily->minRewardValue, daily->maxRewardValue + 1));
+  } else {
+    app().saveStore().SaveBool(kBeginnerCoinKey, true);
+    Show(_itemGetBtn, true);
+  }
+  Show(_dailyRewardBtn, false);
+  ShowCoinGetUI(amount, true);
+  daily->ResetNextRewardTime();
+}
+
+void GameOverUICtr::Ads_Continue() {
+  AdDisplayer* ads = AdDisplayer::Instance();
+  if (!ads) return;
+  // A second press replaces the first request's subscription, so one completion continues once.
+  continueRequest_.Begin(AdDisplayer::CompleteRewardedAdToContinueGame(),
+                         [this] { OnCompleteRewardedAdToContinueGame(); });
+  ads->ShowRewardedAdToContinueGame();
+}
+
+void GameOverUICtr::OnCompleteRewardedAdToContinueGame() {
+  DropContinueSubscription();
+  GameManager* game = GameManager::Instance();
+  if (!game) return;
+  game->ContinueGame();
+  gameObject().SetActive(false);
+
+  SetText(_reStartCountText, std::to_string(kCountFrom));
+  if (engine::CanvasGroup* fade = _fadeCanvas.get()) {
+    fade->alpha = kFadeAlpha;
+    fade->gameObject().SetActive(true);
+  }
+  ShowText(_reStartCountText, true);
+
+  if (countdown_) countdown_->Kill();
+  countdown_ = engine::Tweens::NewSequence(app());
+  countdown_->SetLink(gameObject());
+  for (int n = kCountFrom - 1; n >= 1; --n) {
+    countdown_->AppendInterval(kCountStep);
+    countdown_->AppendCallback([this, n] { SetText(_reStartCountText, std::to_string(n)); });
+  }
+  countdown_->AppendInterval(kCountStep);
+  countdown_->AppendCallback([this] {
+    ShowText(_reStartCountText, false);
+    if (engine::CanvasGroup* fade = _fadeCanvas.get()) fade->gameObject().SetActive(false);
+    if (GameManager* manager = GameManager::Instance()) manager->StartGame();
+  });
+}
+
+void GameOverUICtr::ShowCoinGetUI(int coinAmount, bool adsExist) {
+  CoinGetUICtr* screen = _coinGetUI.get();
+  if (!screen) return;
+  screen->gameObject().SetActive(true);
+  screen->ShowInit(coinAmount, adsExist);
+}
+
+void GameOverUICtr::DropCoinsSubscription() {
+  coinsRequest_.Drop();
+}
+
+void GameOverUICtr::DropContinueSubscription() {
+  continueRequest_.Drop();
 }
 
 }  // namespace game

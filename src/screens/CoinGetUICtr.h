@@ -1,0 +1,62 @@
+// The coin reward screen: a gift box plays for 3 s, then the gift is credited and pops up, the
+// close button shows and, where allowed, a button that doubles the gift for another rewarded ad.
+// The ad's completion is followed through one held subscription, dropped when it arrives, when a
+// new request replaces it and when the screen closes or goes, so a gift is doubled at most once
+// and a gone screen is never called.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/tween/Sequence.h"
+#include "screens/RewardedRequest.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class CoinDirection;
+
+class CoinGetUICtr : public engine::Component {
+ public:
+  static constexpr float kGiftSeconds = 3;
+
+  // Starts the presentation of a gift of `coinAmount` (0: the advertising gift); `adsExist`
+  // offers the double button.
+  void ShowInit(int coinAmount, bool adsExist);
+  // Credits the gift and reveals the buttons.
+  void UIShow(bool ads);
+  // Button operations.
+  void Btn_UIClose();
+  void Btn_MultiCoin();
+  void OnCompRewardedAdCoins();
+
+  int GiftAmount() const { return _getCoinNum; }
+  // The number shown by the amount display.
+  engine::Text* AmountText() const;
+
+  // Designer-set.
+  engine::Ref<CoinDirection> _coinDirection;
+  engine::Ref<engine::GameObject> _closeBtn;
+  engine::Ref<engine::GameObject> _adsMultiBtn;
+  engine::Ref<engine::GameObject> _coinNum;
+
+ protected:
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void DropAdSubscription();
+  void KillSequences();
+
+  int _getCoinNum = 0;
+  bool doubled_ = false;
+  RewardedRequest adRequest_;
+  engine::SequencePtr showSequence_;
+  engine::SequencePtr doubleSequence_;
+};
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#include "screens/RewardUIController.h"
+
+#include <string>
+
+#include "core/CoinManager.h"
+#include "engine/Application.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Text.h"
+#include "scenery/SoundManager.h"
+
+namespace game {
+namespace {
+
+constexpr double kShakeSeconds = 2;
+constexpr float kShakeStep = 0.07f;
+constexpr float kShakeAngle = 10;
+constexpr float kShakeScaleMin = 0.9f;
+constexpr float kShakeScaleMax = 1.3f;
+// The swell stops at 0.15 s of a 0.2 s ramp: three quarters of the way to 20 times.
+constexpr double kSwellSeconds = 0.15;
+constexpr float kSwellRamp = 0.2f;
+constexpr engine::Vec3 kSwellTarget{20, 20, 20};
+constexpr float kCountStep = 0.03f;
+constexpr float kCreditPause = 0.2f;
+constexpr float kCongratsSeconds = 3;
+
+void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
+  if (engine::GameObject* object = o.get()) object->SetActive(shown);
+}
+
+}  // namespace
+
+void RewardUIController::Reward(int rewardValue) {
+  if (isRewarding) return;
+  StartRoutine(CRReward(rewardValue));
+}
+
+void RewardUIController::Close() {
+  if (isRewarding) return;
+  gameObject().SetActive(false);
+}
+
+// Deactivation ends the routine, so the flag must not outlive it.
+void RewardUIController::OnDisable() {
+  isRewarding = false;
+}
+
+engine::Routine RewardUIController::CRReward(int rewardValue) {
+  isRewarding = true;
+  Show(congratsText, false);
+  Show(reward, false);
+  Show(sunburst, false);
+  Show(animatedGiftBox, true);
+  engine::Random& random = app().random();
+
+  double start = app().time().time();
+  while (app().time().time() - start < kShakeSeconds) {
+    if (engine::GameObject* box = animatedGiftBox.get()) {
+      box->transform().SetLocalEulerAngles({0, 0, random.Range(-kShakeAngle, kShakeAngle)});
+      const float x = random.Range(kShakeScaleMin, kShakeScaleMax);
+      const float y = random.Range(kShakeScaleMin, kShakeScaleMax);
+      const float z = random.Range(kShakeScaleMin, kShakeScaleMax);
+      box->transform().SetLocalScale({x, y, z});
+    }
+    co_await engine::WaitSeconds{kShakeStep};
+  }
+
+  start = app().time().time();
+  const engine::Vec3 from =
+      animatedGiftBox ? animatedGiftBox->transform().localScale() : engine::Vec3{1, 1, 1};
+  while (app().time().time() - start < kSwellSeconds) {
+    const float t = static_cast<float>(app().time().time() - start) / kSwellRamp;
+    if (engine::GameObject* box = animatedGiftBox.get()) {
+      box->transform().SetLocalScale(engine::Lerp(from, kSwellTarget, t));
+    }
+    co_await engine::NextFrame{};
+  }
+
+  Show(animatedGiftBox, false);
+  Show(reward, true);
+  for (int i = 1; i <= rewardValue; ++i) {
+    if (engine::Text* text = rewardText.get()) text->text = std::to_string(i);
+    PlayEffect(&SoundManager::tick);
+    co_await engine::WaitSeconds{kCountStep};
+  }
+
+  if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(rewardValue);
+  co_await engine::WaitSeconds{kCreditPause};
+
+  Show(congratsText, true);
+  Show(sunburst, true);
+  if (engine::GameObject* shown = reward.get()) {
+    if (auto* animator = shown->GetComponent<engine::Animator>()) animator->SetTrigger("Reward");
+  }
+  co_await engine::WaitSeconds{kCongratsSeconds};
+  isRewarding = false;
+}
+
+}  // namespace game
