@@ -14,10 +14,12 @@
 #include "scene/UiBuilders.h"
 #include "screens/CoinDirection.h"
 #include "screens/CoinGetUICtr.h"
+#include "screens/DailyGift.h"
 #include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/RewardUIController.h"
 #include "screens/SafeArea.h"
+#include "screens/UIManager.h"
 
 namespace game {
 namespace {
@@ -59,6 +61,9 @@ constexpr Vec2 kLidRest{0, 0.95f};
 
 // The coin reward screen's layout in reference pixels.
 constexpr Vec2 kTitlePosition{0, 400};
+// On the start screen, above the icon row on the right.
+constexpr Vec2 kDailyGiftPosition{225, 330};
+constexpr Vec2 kDailyGiftSize{100, 100};
 constexpr Vec2 kAmountPosition{0, -180};
 constexpr Vec2 kAmountSize{320, 120};
 constexpr Vec2 kDoublePosition{0, -310};
@@ -278,11 +283,27 @@ engine::AnimatorController GiftBoxAnimations() {
   return c;
 }
 
+// The start screen's gift: an icon button under the coins that opens the reward panel.
+void BuildDailyGift(engine::Application& app, const GameData& data) {
+  UIManager* ui = app.FindComponent<UIManager>();
+  RewardUIController* panel = app.FindComponent<RewardUIController>();
+  engine::GameObject* start = ui ? ui->_groupStartUI.get() : nullptr;
+  if (!start || !panel) return;
+  auto& gift = start->AddComponent<DailyGift>();
+  DailyGift* g = &gift;
+  engine::Button& button =
+      AddButton(*start, "Btn_DailyGift", data.sprites.Reward("gift_box"), kDailyGiftPosition,
+                kDailyGiftSize, [g] { g->Btn_DailyGift(); });
+  gift._giftBtn = &button.gameObject();
+  gift._rewardUI = panel;
+}
+
 CoinRewardLabels BuildRewardScreens(engine::Application& app, const GameData& data) {
   app.Spawn("DailyRewardController",
             [](GameObject& o) { o.AddComponent<DailyRewardController>(); });
   CoinRewardLabels labels = BuildCoinGetUI(app, data);
   BuildRewardUI(app, data);
+  BuildDailyGift(app, data);
   if (auto* gameOver = app.FindComponent<GameOverUICtr>()) {
     gameOver->_coinGetUI = app.FindComponent<CoinGetUICtr>();
   }

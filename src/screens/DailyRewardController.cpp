@@ -44,4 +44,9 @@ void DailyRewardController::StoreNextRewardTime(TimePoint time) {
   app().saveStore().SaveDateTime(NextRewardTimePPK, time);
 }
 
+int DailyRewardController::DrawRewardAmount(engine::Random& random) const {
+  // Range(int) leaves out its upper bound: + 1 lets the largest amount come out.
+  return RoundedReward(random.Range(minRewardValue, maxRewardValue + 1));
+}
+
 }  // namespace game

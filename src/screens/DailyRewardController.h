@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/Component.h"
+#include "engine/Random.h"
 #include "engine/SingleInstance.h"
 
 namespace game {
@@ -28,6 +29,11 @@ class DailyRewardController : public engine::Component,
   // Next reward one interval from now (not from the previous due moment).
   void ResetNextRewardTime();
   void StoreNextRewardTime(TimePoint time);
+  // An amount from minRewardValue to maxRewardValue, both included, rounded down to a multiple
+  // of 5.
+  int DrawRewardAmount(engine::Random& random) const;
+  static int RoundedReward(int drawn) { return drawn / kRewardStep * kRewardStep; }
+  static constexpr int kRewardStep = 5;
 
   // Designer-set.
   int rewardIntervalHours = 6;

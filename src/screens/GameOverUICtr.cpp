@@ -136,8 +136,7 @@ void GameOverUICtr::Btn_DailyReward() {
   if (!daily || !daily->CanRewardNow()) return;
   int amount = kBeginnerCoins;
   if (app().saveStore().LoadBool(kBeginnerCoinKey, false)) {
-    // Range(int) leaves out its upper bound: + 1 lets the largest amount come out.
-    amount = RoundedReward(app().random().Range(daily->minRewardValue, daily->maxRewardValue + 1));
+    amount = daily->DrawRewardAmount(app().random());
   } else {
     app().saveStore().SaveBool(kBeginnerCoinKey, true);
     Show(_itemGetBtn, true);

@@ -29,7 +29,6 @@ class GameOverUICtr : public engine::Component {
   static constexpr const char* kBeginnerCoinKey = "BeginnerCoin";
   static constexpr int kBeginnerCoins = 100;
   static constexpr int kCapsuleBalance = 100;
-  static constexpr int kRewardStep = 5;
   static constexpr int kCountFrom = 3;
 
   // Button operations.
@@ -46,7 +45,6 @@ class GameOverUICtr : public engine::Component {
   // The "{0:00}:{1:00}" caption of hours and minutes left.
   static std::string RemainingCaption(long long secondsLeft);
   // A daily amount drawn in [min, max], rounded down to a multiple of 5.
-  static int RoundedReward(int drawn) { return drawn / kRewardStep * kRewardStep; }
 
   // The last set-up's draw (0 or 1), for the state dump and the tests; -1 before the first.
   int LastDraw() const { return lastDraw_; }

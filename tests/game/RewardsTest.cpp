@@ -12,11 +12,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "screens/CoinDirection.h"
 #include "screens/CoinGetUICtr.h"
 #include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/RewardUIController.h"
+#include "screens/UIManager.h"
 #include "services/AdDisplayer.h"
 
 namespace game::testing {
@@ -66,7 +68,8 @@ TEST(RewardsRulesTest, CaptionsShowHoursAndMinutesOfTheTimeLeft) {
 
 TEST(RewardsRulesTest, DailyAmountsRoundDownToFives) {
   const std::pair<int, int> cases[] = {{47, 45}, {60, 60}, {30, 30}, {34, 30}, {55, 55}};
-  for (const auto& [drawn, amount] : cases) EXPECT_EQ(GameOverUICtr::RoundedReward(drawn), amount);
+  for (const auto& [drawn, amount] : cases)
+    EXPECT_EQ(DailyRewardController::RoundedReward(drawn), amount);
 }
 
 TEST_F(RewardsTest, TheDailyTimerFollowsTheStoreAndTheClock) {
@@ -293,6 +296,38 @@ TEST_F(RewardsTest, TheRewardPanelCountsUpCreditsAfterAndRefusesWhileItRuns) {
   EXPECT_FALSE(panel.IsRewarding());
   panel.Close();
   EXPECT_FALSE(panel.gameObject().IsActiveInHierarchy());
+}
+
+// The start screen offers a due daily reward through the reward panel, once the beginner gift has
+// been given at a game over; claiming it moves the timer on.
+TEST_F(RewardsTest, TheStartScreensGiftOpensTheRewardPanelWhenADailyRewardIsDue) {
+  struct Case {
+    bool beginnerGiven;
+    int secondsUntil;
+    bool offered;
+  };
+  for (const Case c : {Case{true, 0, true}, Case{false, 0, false}, Case{true, 60, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.beginnerGiven << " " << c.secondsUntil);
+    Build();
+    app().saveStore().SaveBool(GameOverUICtr::kBeginnerCoinKey, c.beginnerGiven);
+    daily().StoreNextRewardTime(app().localClock().Now() + seconds(c.secondsUntil));
+    UIManager& ui = *app().FindComponent<UIManager>();
+    ui._groupStartUI->SetActive(false);
+    ui._groupStartUI->SetActive(true);
+    engine::Button* gift = engine::FindButtonByOperation(app(), "Btn_DailyGift");
+    EXPECT_EQ(gift != nullptr, c.offered);
+    if (!gift) continue;
+    gift->Click();
+    RewardUIController& panel = *app().FindComponent<RewardUIController>();
+    EXPECT_TRUE(panel.gameObject().IsActiveInHierarchy());
+    EXPECT_TRUE(panel.IsRewarding());
+    EXPECT_FALSE(daily().CanRewardNow());
+    EXPECT_EQ(engine::FindButtonByOperation(app(), "Btn_DailyGift"), nullptr);
+    app().StepSeconds(8);
+    EXPECT_GE(Coins(), daily().minRewardValue);
+    EXPECT_LE(Coins(), daily().maxRewardValue);
+    EXPECT_EQ(Coins() % 5, 0);
+  }
 }
 
 }  // namespace
