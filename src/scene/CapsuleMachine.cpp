@@ -86,9 +86,10 @@ const engine::Color kNewMarkColour{1, 1, 1, 1};
 const engine::Color kUnaffordableTint{0.62f, 0.62f, 0.68f, 1};
 const engine::Color kPriceColour = engine::Color::White();
 const engine::Color kUnaffordablePriceColour = engine::Color::Hex(0xff3b4f);
-const char* const kTitle = "CAPSULE";
-const char* const kOpenCaption = "OPEN";
-const char* const kCloseCaption = "OK!";
+// Keys of the captions in the language table.
+const char* const kTitleKey = "capsule";
+const char* const kOpenKey = "open";
+const char* const kCloseKey = "ok";
 const char* const kPriceCaption = "100";
 
 void AddKeys(AnimationClip& clip, const std::string& path, AnimProperty property,
@@ -228,14 +229,14 @@ engine::Camera& BuildCamera(GameObject& panel) {
 
 // A face of the panel's button, filling the button.
 GameObject& AddFace(GameObject& button, const std::string& name, const engine::SpritePtr& sprite,
-                    const std::string& caption, Vec2 captionPosition) {
+                    const std::string& captionKey, Vec2 captionPosition) {
   GameObject& face = button.CreateChild(name);
   Stretch(face);
   auto& image = face.AddComponent<engine::Image>();
   image.sprite = sprite;
   image.preserveAspect = true;
   image.raycastTarget = false;
-  AddLabel(face, "Caption", caption, captionPosition, {220, 90}, 50, engine::Color::White());
+  AddCaption(face, "Caption", captionKey, captionPosition, {220, 90}, 50, engine::Color::White());
   return face;
 }
 
@@ -247,7 +248,7 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   root.AddComponent<engine::Image>().color = engine::Color::Clear();
   GameObject& safe = root.CreateChild("SafeArea");
   safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-  AddLabel(safe, "Title", kTitle, {0, 430}, {600, 100}, 64, kLabelColour);
+  AddCaption(safe, "Title", kTitleKey, {0, 430}, {600, 100}, 64, kLabelColour);
 
   GameObject& coins = safe.CreateChild("Coins");
   Pin(coins, {1, 1}, {-24, -20}, {280, 90});
@@ -262,13 +263,13 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   // The button's own image only catches the pointer; its faces are drawn by its children.
   button.gameObject().GetComponent<engine::Image>()->color = engine::Color::Clear();
   GameObject& open = AddFace(button.gameObject(), "BtnOpen", data.sprites.Capsule("button_open"),
-                             kOpenCaption, {-70, 6});
+                             kOpenKey, {-70, 6});
   GameObject& priceIcon = open.CreateChild("CoinIcon");
   Place(priceIcon, {62, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
   engine::Text& price = AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
-                              kCloseCaption, {0, 6});
+                              kCloseKey, {0, 6});
 
   GameObject& mark = safe.CreateChild("NewMark");
   Place(mark, kNewMarkPosition, kNewMarkSize);

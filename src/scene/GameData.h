@@ -7,6 +7,8 @@
 
 #include "data/BlockData.h"
 #include "data/CharaData.h"
+#include "data/LangData.h"
+#include "data/LangFonts.h"
 #include "data/LevelData.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/particles/ParticleSettings.h"
@@ -61,6 +63,8 @@ struct GameData {
   engine::SoundBank sounds;                                 // every clip by entry name
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   LinkSettings links;
+  LangData lang;    // the fixed screen texts per language
+  LangFonts fonts;  // their font per script
   GameSprites sprites;
 };
 
