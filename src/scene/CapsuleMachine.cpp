@@ -17,6 +17,7 @@
 #include "scene/Templates.h"
 #include "scene/UiBuilders.h"
 #include "screens/GameOverUICtr.h"
+#include "screens/MatchAlpha.h"
 #include "screens/SafeArea.h"
 
 namespace game {
@@ -90,6 +91,10 @@ const engine::Color kUnaffordablePriceColour = engine::Color::Hex(0xff3b4f);
 const char* const kTitleKey = "capsule";
 const char* const kOpenKey = "open";
 const char* const kCloseKey = "ok";
+const char* const kNewKey = "new";
+constexpr Vec2 kNewCaptionPosition{0, 4};
+constexpr Vec2 kNewCaptionSize{140, 60};
+constexpr float kNewCaptionFont = 40;
 const char* const kPriceCaption = "100";
 
 void AddKeys(AnimationClip& clip, const std::string& path, AnimProperty property,
@@ -236,7 +241,7 @@ GameObject& AddFace(GameObject& button, const std::string& name, const engine::S
   image.sprite = sprite;
   image.preserveAspect = true;
   image.raycastTarget = false;
-  AddCaption(face, "Caption", captionKey, captionPosition, {220, 90}, 50, engine::Color::White());
+  AddCaption(face, "Caption", captionKey, captionPosition, {200, 90}, 50, engine::Color::White());
   return face;
 }
 
@@ -263,7 +268,7 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   // The button's own image only catches the pointer; its faces are drawn by its children.
   button.gameObject().GetComponent<engine::Image>()->color = engine::Color::Clear();
   GameObject& open = AddFace(button.gameObject(), "BtnOpen", data.sprites.Capsule("button_open"),
-                             kOpenKey, {-70, 6});
+                             kOpenKey, {-80, 6});
   GameObject& priceIcon = open.CreateChild("CoinIcon");
   Place(priceIcon, {62, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
@@ -277,6 +282,12 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   markImage.sprite = data.sprites.Capsule("new_mark");
   markImage.color = kNewMarkColour;
   markImage.raycastTarget = false;
+  // The badge is blank; its word is a caption in the device's language that fades with it.
+  AddCaption(mark, "Caption", kNewKey, kNewCaptionPosition, kNewCaptionSize, kNewCaptionFont,
+             engine::Color::White())
+      .gameObject()
+      .AddComponent<MatchAlpha>()
+      .source = &markImage;
 
   ui._btn = &button.gameObject();
   ui._btnOpen = &open;

@@ -32,21 +32,21 @@ constexpr Vec2 kIconButton{110, 110};
 // The settings panel's layout, in reference pixels from the panel's centre: the two switches,
 // then rating, privacy and credits, each with its caption under it; the four small icons below.
 struct SettingsLayout {
-  Vec2 panel{580, 860};
-  Vec2 title{0, 362};
-  Vec2 close{250, 385};
-  Vec2 sound{-105, 215};
-  Vec2 music{105, 215};
-  Vec2 rate{-175, -5};
-  Vec2 privacy{0, -5};
-  Vec2 credit{175, -5};
-  float iconsY = -275;
+  Vec2 panel{580, 800};
+  Vec2 title{0, 332};
+  Vec2 close{250, 355};
+  Vec2 sound{-105, 190};
+  Vec2 music{105, 190};
+  Vec2 rate{-180, -20};
+  Vec2 privacy{0, -20};
+  Vec2 credit{180, -20};
+  float iconsY = -250;
   float iconSpacing = 125;
   float captionGap = 6;      // between an icon's foot and its caption's top
   float captionHeight = 60;  // room for two lines of a long word pair
-  float captionFont = 24;
+  float captionFont = 22;
   float switchCaption = 200;
-  float linkCaption = 170;
+  float linkCaption = 180;
 };
 constexpr SettingsLayout kSettings;
 
@@ -157,15 +157,17 @@ SettingsCaptions BuildSettings(GameObject& parent, const GameData& data, UIManag
   GameObject& panel = settings.CreateChild("Panel");
   Place(panel, {0, 0}, kSettings.panel);
   panel.AddComponent<engine::Image>().sprite = data.sprites.board;
-  AddCaption(panel, "Title", "settings", kSettings.title, {440, 70}, 44);
+  AddCaption(panel, "Title", "settings", kSettings.title, {390, 70}, 40);
   AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close, {90, 90},
             [&ui] { ui.HideSettingsUI(); });
 
   auto caption = [&panel](const char* name, Vec2 under, Vec2 iconSize, float width) {
-    return &AddLabel(
+    engine::Text& label = AddLabel(
         panel, name, "",
         {under.x, under.y - iconSize.y / 2 - kSettings.captionGap - kSettings.captionHeight / 2},
         {width, kSettings.captionHeight}, kSettings.captionFont);
+    label.shrinkToFit = true;
+    return &label;
   };
   SettingsCaptions captions;
   const Vec2 switchSize{130, 130};

@@ -50,6 +50,7 @@ engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
                          const std::string& key, engine::Vec2 position, engine::Vec2 size,
                          float fontSize, engine::Color colour) {
   engine::Text& label = AddLabel(parent, name, "", position, size, fontSize, colour);
+  label.shrinkToFit = true;  // a language's word may be longer than the English one
   label.gameObject().AddComponent<LocalizedText>().key = key;
   return label;
 }
