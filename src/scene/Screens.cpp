@@ -34,7 +34,7 @@ constexpr Vec2 kIconButton{110, 110};
 struct SettingsLayout {
   Vec2 panel{580, 800};
   Vec2 title{0, 332};
-  Vec2 close{250, 355};
+  Vec2 close{240, 355};
   Vec2 sound{-105, 190};
   Vec2 music{105, 190};
   Vec2 rate{-180, -20};
