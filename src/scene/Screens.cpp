@@ -50,8 +50,14 @@ struct SettingsLayout {
 };
 constexpr SettingsLayout kSettings;
 
-// The captions the language manager fills.
-struct SettingsCaptions {
+// The labels the language manager fills, gathered while the screens are built: the settings
+// panel gives its five; the game-over and reward screens give theirs. Null: not in the scene.
+struct LangLabels {
+  engine::Text* rewardGet = nullptr;
+  engine::Text* gachaItem = nullptr;
+  engine::Text* adContinue = nullptr;
+  engine::Text* adCoinGet = nullptr;
+  engine::Text* multiCoinGet = nullptr;
   engine::Text* sound = nullptr;
   engine::Text* bgm = nullptr;
   engine::Text* rate = nullptr;
@@ -150,7 +156,7 @@ void BuildGameOverGroup(GameObject& parent, const GameData& data, UIManager& ui)
 // and the links. The switches and the rating, privacy and credit links carry captions in the
 // device's language (filled by the language manager); the social and game-service icons speak
 // for themselves.
-SettingsCaptions BuildSettings(GameObject& parent, const GameData& data, UIManager& ui) {
+void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui, LangLabels& labels) {
   GameObject& settings = parent.CreateChild("SettingsUI");
   Stretch(settings);
   settings.AddComponent<engine::Image>().color = {0, 0, 0, 0.55f};
@@ -169,14 +175,13 @@ SettingsCaptions BuildSettings(GameObject& parent, const GameData& data, UIManag
     label.shrinkToFit = true;
     return &label;
   };
-  SettingsCaptions captions;
   const Vec2 switchSize{130, 130};
   engine::Button& sound = AddButton(panel, "ToggleSound", data.sprites.Icon("sound_on"),
                                     kSettings.sound, switchSize, [&ui] { ui.ToggleSound(); });
   engine::Button& music = AddButton(panel, "ToggleMusic", data.sprites.Icon("music_on"),
                                     kSettings.music, switchSize, [&ui] { ui.ToggleMusic(); });
-  captions.sound = caption("SoundCaption", kSettings.sound, switchSize, kSettings.switchCaption);
-  captions.bgm = caption("MusicCaption", kSettings.music, switchSize, kSettings.switchCaption);
+  labels.sound = caption("SoundCaption", kSettings.sound, switchSize, kSettings.switchCaption);
+  labels.bgm = caption("MusicCaption", kSettings.music, switchSize, kSettings.switchCaption);
   ui._soundIcon = sound.gameObject().GetComponent<engine::Image>();
   ui._soundOn = data.sprites.Icon("sound_on");
   ui._soundOff = data.sprites.Icon("sound_off");
@@ -190,16 +195,15 @@ SettingsCaptions BuildSettings(GameObject& parent, const GameData& data, UIManag
     void (UIManager::*action)();
     Vec2 position;
     Vec2 size;
-    engine::Text* SettingsCaptions::*caption;  // null: no caption
+    engine::Text* LangLabels::*caption;  // null: no caption
   };
   const Vec2 linkSize{110, 110};
   const Vec2 smallSize{100, 100};
   const Link links[] = {
-      {"RateApp", "rate", &UIManager::RateApp, kSettings.rate, linkSize, &SettingsCaptions::rate},
+      {"RateApp", "rate", &UIManager::RateApp, kSettings.rate, linkSize, &LangLabels::rate},
       {"Privacy", "privacy", &UIManager::Privacy, kSettings.privacy, linkSize,
-       &SettingsCaptions::privacy},
-      {"Credit", "credit", &UIManager::Credit, kSettings.credit, linkSize,
-       &SettingsCaptions::credit},
+       &LangLabels::privacy},
+      {"Credit", "credit", &UIManager::Credit, kSettings.credit, linkSize, &LangLabels::credit},
       {"ShowLeaderboardUI",
        "leaderboard",
        &UIManager::ShowLeaderboardUI,
@@ -229,17 +233,15 @@ SettingsCaptions BuildSettings(GameObject& parent, const GameData& data, UIManag
     AddButton(panel, link.operation, data.sprites.Icon(link.icon), link.position, link.size,
               [&ui, action = link.action] { (ui.*action)(); });
     if (link.caption) {
-      captions.*link.caption = caption((std::string(link.icon) + "Caption").c_str(), link.position,
-                                       link.size, kSettings.linkCaption);
+      labels.*link.caption = caption((std::string(link.icon) + "Caption").c_str(), link.position,
+                                     link.size, kSettings.linkCaption);
     }
   }
   ui.settingsUI = &settings;
-  return captions;
 }
 
 // The language manager, once every label it fills exists.
-void BuildLanguages(engine::Application& app, const GameData& data,
-                    const SettingsCaptions& captions) {
+void BuildLanguages(engine::Application& app, const GameData& data, const LangLabels& labels) {
   app.Spawn("LangManager", [&](GameObject& o) {
     auto& lang = o.AddComponent<LangManager>();
     lang._langData = &data.lang;
@@ -249,18 +251,23 @@ void BuildLanguages(engine::Application& app, const GameData& data,
     lang._c_tcFont = data.fonts.c_tc;
     lang._c_scFont = data.fonts.c_sc;
     lang._ruFont = data.fonts.ru;
-    lang._sound = captions.sound;
-    lang._bgm = captions.bgm;
-    lang._rate = captions.rate;
-    lang._privacy = captions.privacy;
-    lang._credit = captions.credit;
+    lang._rewardGetText = labels.rewardGet;
+    lang._gachaItemText = labels.gachaItem;
+    lang._adContinueText = labels.adContinue;
+    lang._adCoinGetText = labels.adCoinGet;
+    lang._multiCoinGetText = labels.multiCoinGet;
+    lang._sound = labels.sound;
+    lang._bgm = labels.bgm;
+    lang._rate = labels.rate;
+    lang._privacy = labels.privacy;
+    lang._credit = labels.credit;
   });
 }
 
 }  // namespace
 
 void BuildScreens(engine::Application& app, const GameData& data) {
-  SettingsCaptions captions;
+  LangLabels langLabels;
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
     // Drawn with the main camera, so the screens of other cameras (the carousel, the capsule
@@ -275,10 +282,10 @@ void BuildScreens(engine::Application& app, const GameData& data) {
     BuildHeader(safe, data, ui);
     BuildStartGroup(safe, data, ui);
     BuildGameOverGroup(safe, data, ui);
-    captions = BuildSettings(safe, data, ui);
+    BuildSettings(safe, data, ui, langLabels);
   });
   BuildSelectionScreen(app, data, *app.FindComponent<UIManager>());
-  BuildLanguages(app, data, captions);
+  BuildLanguages(app, data, langLabels);
 }
 
 void BuildCurtain(engine::Application& app, const GameData& data) {
