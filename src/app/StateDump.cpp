@@ -36,6 +36,7 @@
 #include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/RewardUIController.h"
+#include "screens/LangManager.h"
 #include "screens/UIManager.h"
 #include "services/AdDisplayer.h"
 
@@ -207,6 +208,24 @@ nlohmann::ordered_json DumpTexts(engine::Application& app) {
   return out;
 }
 
+// The language of the fixed texts: the chosen column, the font given to the managed labels
+// ("file#face"; null for none) and those labels' texts by key (null for an unassigned label).
+nlohmann::ordered_json DumpLang() {
+  const LangManager* lang = LangManager::Instance();
+  if (!lang) return nullptr;
+  nlohmann::ordered_json out;
+  out["column"] = ColumnName(lang->Column());
+  const engine::FontPtr& font = lang->ChosenFont();
+  out["font"] = font ? nlohmann::ordered_json(font->path + "#" + std::to_string(font->faceIndex))
+                     : nlohmann::ordered_json(nullptr);
+  nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+  for (const auto& [key, label] : lang->ManagedLabels()) {
+    labels[key] = label ? nlohmann::ordered_json(label->text) : nlohmann::ordered_json(nullptr);
+  }
+  out["labels"] = std::move(labels);
+  return out;
+}
+
 // The selection carousel; entries in table order, positions in the carousel's own space.
 nlohmann::ordered_json DumpCarousel(engine::Application& app) {
   const CharacterScroller* carousel = app.FindComponent<CharacterScroller>();
@@ -343,6 +362,7 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   }
   s["screens"] = DumpScreens(app);
   s["texts"] = DumpTexts(app);
+  s["lang"] = DumpLang();
   s["camera"] = DumpCamera(app);
   s["sound"] = DumpSound();
   s["carousel"] = DumpCarousel(app);

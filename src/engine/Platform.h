@@ -10,10 +10,11 @@ enum class PlatformKind { Android, IOS, Other };
 
 class Platform {
  public:
-  // `language`: an ISO 639-1 code such as "en" or "ja"; empty asks the system.
+  // `language`: a language tag such as "en", "pt-BR" or "zh-Hant"; empty asks the system.
   Platform(std::string language, PlatformKind kind);
 
-  // Lower-case ISO 639-1 code of the device's first preferred language; "en" when unknown.
+  // The device's first preferred language as a tag: the ISO 639-1 code in lower case, then the
+  // script (title case) and region (upper case) when known: "ja", "zh-Hant", "zh-TW".
   const std::string& DeviceLanguage() const { return language_; }
   PlatformKind Kind() const { return kind_; }
 
@@ -22,7 +23,12 @@ class Platform {
   PlatformKind kind_;
 };
 
-// The system's first preferred language (SDL_GetPreferredLocales), "en" when it reports none.
+// A language code in the tag form above: "_" becomes "-", a POSIX ".UTF-8" or "@..." tail is
+// dropped, "ZH_hant_tw" becomes "zh-Hant-TW". "en" for an empty code.
+std::string NormaliseLanguageTag(const std::string& code);
+
+// The system's first preferred language with its region (SDL_GetPreferredLocales), "en" when
+// it reports none.
 std::string SystemLanguage();
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "scene/Templates.h"
 #include "scene/UiBuilders.h"
 #include "screens/GameOverUICtr.h"
+#include "screens/MatchAlpha.h"
 #include "screens/SafeArea.h"
 
 namespace game {
@@ -86,9 +87,14 @@ const engine::Color kNewMarkColour{1, 1, 1, 1};
 const engine::Color kUnaffordableTint{0.62f, 0.62f, 0.68f, 1};
 const engine::Color kPriceColour = engine::Color::White();
 const engine::Color kUnaffordablePriceColour = engine::Color::Hex(0xff3b4f);
-const char* const kTitle = "CAPSULE";
-const char* const kOpenCaption = "OPEN";
-const char* const kCloseCaption = "OK!";
+// Keys of the captions in the language table.
+const char* const kTitleKey = "capsule";
+const char* const kOpenKey = "open";
+const char* const kCloseKey = "ok";
+const char* const kNewKey = "new";
+constexpr Vec2 kNewCaptionPosition{0, 4};
+constexpr Vec2 kNewCaptionSize{140, 60};
+constexpr float kNewCaptionFont = 40;
 const char* const kPriceCaption = "100";
 
 void AddKeys(AnimationClip& clip, const std::string& path, AnimProperty property,
@@ -228,14 +234,14 @@ engine::Camera& BuildCamera(GameObject& panel) {
 
 // A face of the panel's button, filling the button.
 GameObject& AddFace(GameObject& button, const std::string& name, const engine::SpritePtr& sprite,
-                    const std::string& caption, Vec2 captionPosition) {
+                    const std::string& captionKey, Vec2 captionPosition) {
   GameObject& face = button.CreateChild(name);
   Stretch(face);
   auto& image = face.AddComponent<engine::Image>();
   image.sprite = sprite;
   image.preserveAspect = true;
   image.raycastTarget = false;
-  AddLabel(face, "Caption", caption, captionPosition, {220, 90}, 50, engine::Color::White());
+  AddCaption(face, "Caption", captionKey, captionPosition, {200, 90}, 50, engine::Color::White());
   return face;
 }
 
@@ -247,7 +253,7 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   root.AddComponent<engine::Image>().color = engine::Color::Clear();
   GameObject& safe = root.CreateChild("SafeArea");
   safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-  AddLabel(safe, "Title", kTitle, {0, 430}, {600, 100}, 64, kLabelColour);
+  AddCaption(safe, "Title", kTitleKey, {0, 430}, {600, 100}, 64, kLabelColour);
 
   GameObject& coins = safe.CreateChild("Coins");
   Pin(coins, {1, 1}, {-24, -20}, {280, 90});
@@ -262,13 +268,13 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   // The button's own image only catches the pointer; its faces are drawn by its children.
   button.gameObject().GetComponent<engine::Image>()->color = engine::Color::Clear();
   GameObject& open = AddFace(button.gameObject(), "BtnOpen", data.sprites.Capsule("button_open"),
-                             kOpenCaption, {-70, 6});
+                             kOpenKey, {-80, 6});
   GameObject& priceIcon = open.CreateChild("CoinIcon");
   Place(priceIcon, {62, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
   engine::Text& price = AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
-                              kCloseCaption, {0, 6});
+                              kCloseKey, {0, 6});
 
   GameObject& mark = safe.CreateChild("NewMark");
   Place(mark, kNewMarkPosition, kNewMarkSize);
@@ -276,6 +282,12 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   markImage.sprite = data.sprites.Capsule("new_mark");
   markImage.color = kNewMarkColour;
   markImage.raycastTarget = false;
+  // The badge is blank; its word is a caption in the device's language that fades with it.
+  AddCaption(mark, "Caption", kNewKey, kNewCaptionPosition, kNewCaptionSize, kNewCaptionFont,
+             engine::Color::White())
+      .gameObject()
+      .AddComponent<MatchAlpha>()
+      .source = &markImage;
 
   ui._btn = &button.gameObject();
   ui._btnOpen = &open;

@@ -191,8 +191,9 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
 
     GameObject* safe = nullptr;
     BuildCanvas(root, camera, safe);
-    AddLabel(*safe, "Title", kCaptions.title, kTitlePosition, {600, 100}, 72,
-             engine::Color::White());
+    Localize(AddLabel(*safe, "Title", kCaptions.title, kTitlePosition, {600, 100}, 72,
+                      engine::Color::White()),
+             "present");
     GameObject& amount = BuildAmount(*safe, data, kAmountPosition);
     screen._coinNum = &amount;
 
@@ -211,6 +212,7 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
     engine::Button& close = AddButton(
         *safe, "Btn_UIClose", data.sprites.button, kClosePosition, kCloseButton,
         [&screen] { screen.Btn_UIClose(); }, kCaptions.close);
+    Localize(*close.gameObject().GetComponentInChildren<engine::Text>(), "ok");
     screen._closeBtn = &close.gameObject();
     root.SetActive(false);
   });
@@ -226,8 +228,10 @@ void BuildRewardUI(engine::Application& app, const GameData& data) {
     GameObject& box = BuildGiftBox(root, data, kRewardStageLayer, "AnimatedGiftBox");
     GameObject* safe = nullptr;
     BuildCanvas(root, camera, safe);
-    engine::Text& congrats = AddLabel(*safe, "Congrats", kCaptions.congrats, kCongratsPosition,
-                                      {600, 90}, 52, engine::Color::Hex(0xffd166));
+    engine::Text& congrats =
+        Localize(AddLabel(*safe, "Congrats", kCaptions.congrats, kCongratsPosition, {600, 90}, 52,
+                          engine::Color::Hex(0xffd166)),
+                 "congrats");
     GameObject& amount = BuildAmount(*safe, data, kRewardAmountPosition);
     AnimationClip idle("Idle", 0, false);
     AnimationClip pop("Reward", 0.4f, false);
@@ -239,9 +243,12 @@ void BuildRewardUI(engine::Application& app, const GameData& data) {
     controller.SetDefaultState("Idle");
     controller.AddAnyStateTransition("Reward", engine::Condition::Trigger("Reward"));
     amount.AddComponent<engine::Animator>().controller = controller;
-    AddButton(
-        *safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
-        [&panel] { panel.Close(); }, kCaptions.rewardClose);
+    Localize(*AddButton(
+                  *safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
+                  [&panel] { panel.Close(); }, kCaptions.rewardClose)
+                  .gameObject()
+                  .GetComponentInChildren<engine::Text>(),
+             "ok");
     panel.animatedGiftBox = &box;
     panel.congratsText = &congrats.gameObject();
     panel.sunburst = &rays;

@@ -67,6 +67,8 @@ GameData LoadGameData(const std::string& assetDir) {
   if (data.sprites.scenery.empty()) throw DataError(scenery.string() + ": no scenery sprites");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   data.achievements = LoadAchievementData(assetDir + "/data/achievements.json");
+  data.lang = LoadLangData(assetDir + "/data/lang.json");
+  data.fonts = LoadLangFonts(assetDir + "/data/fonts.json", assetDir);
   try {
     data.effects = engine::LoadParticleEffects(assetDir + "/data/effects.json");
   } catch (const engine::ParticleError& e) {

@@ -9,6 +9,8 @@
 #include "data/AchievementData.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
+#include "data/LangData.h"
+#include "data/LangFonts.h"
 #include "data/LevelData.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/particles/ParticleSettings.h"
@@ -72,6 +74,8 @@ struct GameData {
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   LinkSettings links;
   std::vector<ScoreAchievement> achievements;  // in table order
+  LangData lang;    // the fixed screen texts per language
+  LangFonts fonts;  // their font per script
   GameSprites sprites;
 };
 

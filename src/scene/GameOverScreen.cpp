@@ -77,16 +77,17 @@ void BuildResult(GameObject& over, const GameData& data, GameOverUICtr& screen) 
   plate.color = kResultPlate;
   plate.raycastTarget = false;
   const engine::Color white = engine::Color::White();
-  AddLabel(result, "ScoreCaption", kCaptions.score, {-170, 0}, {120, 40}, 26, white);
+  Localize(AddLabel(result, "ScoreCaption", kCaptions.score, {-170, 0}, {120, 40}, 26, white),
+           "score");
   screen._scoreText = &AddLabel(result, "ScoreValue", "0", {-70, 0}, {110, 60}, 46, white);
-  AddLabel(result, "BestCaption", kCaptions.best, {50, 0}, {100, 40}, 26, white);
+  Localize(AddLabel(result, "BestCaption", kCaptions.best, {50, 0}, {100, 40}, 26, white), "best");
   screen._bestText = &AddLabel(result, "BestValue", "0", {150, 0}, {110, 60}, 46, white);
   GameObject& mark = result.CreateChild("NewBest");
   Place(mark, kNewBestPosition, kNewBestSize);
   auto& badge = mark.AddComponent<engine::Image>();
   badge.sprite = data.sprites.newBestMark;
   badge.raycastTarget = false;
-  AddLabel(mark, "Caption", kCaptions.newBest, {0, 4}, {140, 40}, 22, white);
+  Localize(AddLabel(mark, "Caption", kCaptions.newBest, {0, 4}, {140, 40}, 22, white), "new_best");
   mark.SetActive(false);
   screen._newBestMark = &mark;
 }
@@ -112,8 +113,9 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   GameObject& over = parent.CreateChild("GroupGameOverUI");
   Stretch(over);
   auto& screen = over.AddComponent<GameOverUICtr>();
-  AddLabel(over, "GameOverLabel", kCaptions.title, kTitlePosition, kTitleSize, kTitleFont,
-           engine::Color::White());
+  Localize(AddLabel(over, "GameOverLabel", kCaptions.title, kTitlePosition, kTitleSize,
+                    kTitleFont, engine::Color::White()),
+           "game_over");
   BuildResult(over, data, screen);
 
   engine::Button& continueButton = AddButton(
@@ -131,9 +133,10 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   screen._dailyRewardText = CaptionOf(reward);
   labels._rewardGetText = CaptionOf(reward);
 
-  AddButton(
-      over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
-      [&ui] { ui.RestartGame(); }, kCaptions.retry);
+  Localize(*CaptionOf(AddButton(
+               over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
+               [&ui] { ui.RestartGame(); }, kCaptions.retry)),
+           "retry");
 
   engine::Button& adCoins = AddButton(
       over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,

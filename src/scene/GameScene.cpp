@@ -264,9 +264,10 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
   });
   BuildBackground(data, camera, BuildGround(app, data, first.getHeight()));
 
-  BuildScreens(app, data);
+  LangLabels labels = BuildScreens(app, data);
   BuildCapsuleMachine(app, data);
-  BuildRewardScreens(app, data);
+  labels.multiCoinGet = BuildRewardScreens(app, data)._multiCoinGetText.get();
+  BuildLanguages(app, data, labels);
   BuildCurtain(app, data);
   BuildServices(app, data);
 }

@@ -13,6 +13,8 @@
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
 #include "screens/CommonUI.h"
+#include "screens/GameOverUICtr.h"
+#include "screens/LangManager.h"
 #include "screens/SafeArea.h"
 #include "screens/UIManager.h"
 
@@ -27,6 +29,27 @@ constexpr int kCurtainOrder = 100;
 constexpr Vec2 kWideButton{400, 130};
 const engine::Color kHeaderPlateColour{0.08f, 0.1f, 0.18f, 0.35f};
 constexpr Vec2 kIconButton{110, 110};
+
+// The settings panel's layout, in reference pixels from the panel's centre: the two switches,
+// then rating, privacy and credits, each with its caption under it; the four small icons below.
+struct SettingsLayout {
+  Vec2 panel{580, 800};
+  Vec2 title{0, 332};
+  Vec2 close{240, 355};
+  Vec2 sound{-105, 190};
+  Vec2 music{105, 190};
+  Vec2 rate{-180, -20};
+  Vec2 privacy{0, -20};
+  Vec2 credit{180, -20};
+  float iconsY = -250;
+  float iconSpacing = 125;
+  float captionGap = 6;      // between an icon's foot and its caption's top
+  float captionHeight = 60;  // room for two lines of a long word pair
+  float captionFont = 22;
+  float switchCaption = 200;
+  float linkCaption = 180;
+};
+constexpr SettingsLayout kSettings;
 
 // The header: best score at the top left, coins at the top right; the run's score in large
 // type below them (its own object, shown only in play and on the game-over screen).
@@ -45,8 +68,8 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& best = header.CreateChild("Best");
   Pin(best, {0, 1}, {20, -16}, {220, 96});
   plate(best);
-  AddLabel(best, "BestCaption", "BEST", {0, 22}, {180, 36}, 26, engine::Color::White()).alignment =
-      engine::TextAlign::MiddleLeft;
+  AddCaption(best, "BestCaption", "best", {0, 22}, {180, 36}, 26, engine::Color::White())
+      .alignment = engine::TextAlign::MiddleLeft;
   engine::Text& bestValue =
       AddLabel(best, "BestScore", "0", {0, -16}, {180, 50}, 44, engine::Color::White());
   bestValue.alignment = engine::TextAlign::MiddleLeft;
@@ -77,9 +100,9 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
 void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& start = parent.CreateChild("GroupStartUI");
   Stretch(start);
-  AddButton(
-      start, "StartGame", data.sprites.button, {0, -170}, kWideButton, [&ui] { ui.StartGame(); },
-      "START");
+  AddButtonCaption(AddButton(start, "StartGame", data.sprites.button, {0, -170}, kWideButton,
+                             [&ui] { ui.StartGame(); }),
+                   "start");
   AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,
@@ -92,22 +115,35 @@ void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
 }
 
 // The settings panel: a dimmed backdrop that takes the pointer, a panel with the two switches
-// and the links.
-void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui) {
+// and the links. The switches and the rating, privacy and credit links carry captions in the
+// device's language (filled by the language manager); the social and game-service icons speak
+// for themselves.
+void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui, LangLabels& labels) {
   GameObject& settings = parent.CreateChild("SettingsUI");
   Stretch(settings);
   settings.AddComponent<engine::Image>().color = {0, 0, 0, 0.55f};
   GameObject& panel = settings.CreateChild("Panel");
-  Place(panel, {0, 0}, {560, 720});
+  Place(panel, {0, 0}, kSettings.panel);
   panel.AddComponent<engine::Image>().sprite = data.sprites.board;
-  AddLabel(panel, "Title", "SETTINGS", {0, 312}, {400, 70}, 44);
-  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), {250, 330}, {90, 90},
+  AddCaption(panel, "Title", "settings", kSettings.title, {390, 70}, 40);
+  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close, {90, 90},
             [&ui] { ui.HideSettingsUI(); });
 
-  engine::Button& sound = AddButton(panel, "ToggleSound", data.sprites.Icon("sound_on"), {-90, 170},
-                                    {130, 130}, [&ui] { ui.ToggleSound(); });
-  engine::Button& music = AddButton(panel, "ToggleMusic", data.sprites.Icon("music_on"), {90, 170},
-                                    {130, 130}, [&ui] { ui.ToggleMusic(); });
+  auto caption = [&panel](const char* name, Vec2 under, Vec2 iconSize, float width) {
+    engine::Text& label = AddLabel(
+        panel, name, "",
+        {under.x, under.y - iconSize.y / 2 - kSettings.captionGap - kSettings.captionHeight / 2},
+        {width, kSettings.captionHeight}, kSettings.captionFont);
+    label.shrinkToFit = true;
+    return &label;
+  };
+  const Vec2 switchSize{130, 130};
+  engine::Button& sound = AddButton(panel, "ToggleSound", data.sprites.Icon("sound_on"),
+                                    kSettings.sound, switchSize, [&ui] { ui.ToggleSound(); });
+  engine::Button& music = AddButton(panel, "ToggleMusic", data.sprites.Icon("music_on"),
+                                    kSettings.music, switchSize, [&ui] { ui.ToggleMusic(); });
+  labels.sound = caption("SoundCaption", kSettings.sound, switchSize, kSettings.switchCaption);
+  labels.bgm = caption("MusicCaption", kSettings.music, switchSize, kSettings.switchCaption);
   ui._soundIcon = sound.gameObject().GetComponent<engine::Image>();
   ui._soundOn = data.sprites.Icon("sound_on");
   ui._soundOff = data.sprites.Icon("sound_off");
@@ -120,26 +156,79 @@ void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui) {
     const char* icon;
     void (UIManager::*action)();
     Vec2 position;
+    Vec2 size;
+    engine::Text* LangLabels::*caption;  // null: no caption
   };
+  const Vec2 linkSize{110, 110};
+  const Vec2 smallSize{100, 100};
   const Link links[] = {
-      {"ShowLeaderboardUI", "leaderboard", &UIManager::ShowLeaderboardUI, {-150, 0}},
-      {"ShowAchievementsUI", "achievements", &UIManager::ShowAchievementsUI, {0, 0}},
-      {"RateApp", "rate", &UIManager::RateApp, {150, 0}},
-      {"Privacy", "privacy", &UIManager::Privacy, {-150, -150}},
-      {"Credit", "credit", &UIManager::Credit, {0, -150}},
-      {"OpenTwitterPage", "twitter", &UIManager::OpenTwitterPage, {150, -150}},
-      {"OpenFacebookPage", "facebook", &UIManager::OpenFacebookPage, {0, -290}},
+      {"RateApp", "rate", &UIManager::RateApp, kSettings.rate, linkSize, &LangLabels::rate},
+      {"Privacy", "privacy", &UIManager::Privacy, kSettings.privacy, linkSize,
+       &LangLabels::privacy},
+      {"Credit", "credit", &UIManager::Credit, kSettings.credit, linkSize, &LangLabels::credit},
+      {"ShowLeaderboardUI",
+       "leaderboard",
+       &UIManager::ShowLeaderboardUI,
+       {-kSettings.iconSpacing * 1.5f, kSettings.iconsY},
+       smallSize,
+       nullptr},
+      {"ShowAchievementsUI",
+       "achievements",
+       &UIManager::ShowAchievementsUI,
+       {-kSettings.iconSpacing * 0.5f, kSettings.iconsY},
+       smallSize,
+       nullptr},
+      {"OpenTwitterPage",
+       "twitter",
+       &UIManager::OpenTwitterPage,
+       {kSettings.iconSpacing * 0.5f, kSettings.iconsY},
+       smallSize,
+       nullptr},
+      {"OpenFacebookPage",
+       "facebook",
+       &UIManager::OpenFacebookPage,
+       {kSettings.iconSpacing * 1.5f, kSettings.iconsY},
+       smallSize,
+       nullptr},
   };
   for (const Link& link : links) {
-    AddButton(panel, link.operation, data.sprites.Icon(link.icon), link.position, kIconButton,
+    AddButton(panel, link.operation, data.sprites.Icon(link.icon), link.position, link.size,
               [&ui, action = link.action] { (ui.*action)(); });
+    if (link.caption) {
+      labels.*link.caption = caption((std::string(link.icon) + "Caption").c_str(), link.position,
+                                     link.size, kSettings.linkCaption);
+    }
   }
   ui.settingsUI = &settings;
 }
 
 }  // namespace
 
-void BuildScreens(engine::Application& app, const GameData& data) {
+void BuildLanguages(engine::Application& app, const GameData& data, const LangLabels& labels) {
+  app.Spawn("LangManager", [&](GameObject& o) {
+    auto& lang = o.AddComponent<LangManager>();
+    lang._langData = &data.lang;
+    lang._enFont = data.fonts.en;
+    lang._jpFont = data.fonts.jp;
+    lang._krFont = data.fonts.kr;
+    lang._c_tcFont = data.fonts.c_tc;
+    lang._c_scFont = data.fonts.c_sc;
+    lang._ruFont = data.fonts.ru;
+    lang._rewardGetText = labels.rewardGet;
+    lang._gachaItemText = labels.gachaItem;
+    lang._adContinueText = labels.adContinue;
+    lang._adCoinGetText = labels.adCoinGet;
+    lang._multiCoinGetText = labels.multiCoinGet;
+    lang._sound = labels.sound;
+    lang._bgm = labels.bgm;
+    lang._rate = labels.rate;
+    lang._privacy = labels.privacy;
+    lang._credit = labels.credit;
+  });
+}
+
+LangLabels BuildScreens(engine::Application& app, const GameData& data) {
+  LangLabels langLabels;
   app.Spawn("EventSystem", [](GameObject& o) { o.AddComponent<engine::UiSystem>(); });
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
     // Drawn with the main camera, so the screens of other cameras (the carousel, the capsule
@@ -153,10 +242,15 @@ void BuildScreens(engine::Application& app, const GameData& data) {
     safe.AddComponent<SafeArea>().panel = &Stretch(safe);
     BuildHeader(safe, data, ui);
     BuildStartGroup(safe, data, ui);
-    BuildGameOverGroup(safe, data, ui);
-    BuildSettings(safe, data, ui);
+    const GameOverLabels over = BuildGameOverGroup(safe, data, ui);
+    langLabels.rewardGet = over._rewardGetText.get();
+    langLabels.gachaItem = over._gachaItemText.get();
+    langLabels.adContinue = over._adContinueText.get();
+    langLabels.adCoinGet = over._adCoinGetText.get();
+    BuildSettings(safe, data, ui, langLabels);
   });
   BuildSelectionScreen(app, data, *app.FindComponent<UIManager>());
+  return langLabels;
 }
 
 void BuildCurtain(engine::Application& app, const GameData& data) {

@@ -6,11 +6,29 @@
 
 namespace engine {
 class Application;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
 
-void BuildScreens(engine::Application& app, const GameData& data);
+// The labels the language manager fills, gathered while the screens are built: the settings
+// panel gives its five, the game-over and reward screens theirs. Null: not in the scene.
+struct LangLabels {
+  engine::Text* rewardGet = nullptr;
+  engine::Text* gachaItem = nullptr;
+  engine::Text* adContinue = nullptr;
+  engine::Text* adCoinGet = nullptr;
+  engine::Text* multiCoinGet = nullptr;
+  engine::Text* sound = nullptr;
+  engine::Text* bgm = nullptr;
+  engine::Text* rate = nullptr;
+  engine::Text* privacy = nullptr;
+  engine::Text* credit = nullptr;
+};
+
+LangLabels BuildScreens(engine::Application& app, const GameData& data);
+// The language manager, once every label it fills exists.
+void BuildLanguages(engine::Application& app, const GameData& data, const LangLabels& labels);
 void BuildCurtain(engine::Application& app, const GameData& data);
 
 }  // namespace game

@@ -107,7 +107,7 @@ GameObject& AddMark(GameObject& parent, const std::string& name, engine::SpriteP
 
 void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
                    CharacterScroller& carousel) {
-  AtEdge(AddLabel(safe, "Title", "CHARACTERS", {}, {600, 80}, 52, engine::Color::White()), 1,
+  AtEdge(AddCaption(safe, "Title", "characters", {}, {600, 80}, 52, engine::Color::White()), 1,
          kLayout.title.y);
   const engine::SpritePtr charaIcon =
       data.characters.Items.empty() ? nullptr : data.characters.Items.front().sprite;
@@ -124,10 +124,10 @@ void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
                                [c] { c->CategoryBlock(); });
   carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
   carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
-  carousel._selectBtn = &AtEdge(AddButton(
-                                    safe, "Btn_Select", data.sprites.buttonGreen, {},
-                                    kLayout.selectButtonSize, [c] { c->Btn_Select(); }, "SELECT"),
-                                0, kLayout.selectButton.y);
+  engine::Button& select = AddButton(safe, "Btn_Select", data.sprites.buttonGreen, {},
+                                     kLayout.selectButtonSize, [c] { c->Btn_Select(); });
+  AddButtonCaption(select, "select");
+  carousel._selectBtn = &AtEdge(select, 0, kLayout.selectButton.y);
   AtEdge(AddButton(safe, "CloseCharacterSelectionScene", data.sprites.Icon("close"), {},
                    kLayout.closeButtonSize, [&ui] { ui.CloseCharacterSelectionScene(); }),
          0, kLayout.closeButton.y);

@@ -1,9 +1,11 @@
 #include "scene/UiBuilders.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/CustomButton.h"
+#include "screens/LocalizedText.h"
 #include "services/Utilities.h"
 
 namespace game {
@@ -32,9 +34,9 @@ engine::RectTransform& Pin(engine::GameObject& o, engine::Vec2 corner, engine::V
   return rect;
 }
 
-engine::Text& AddLabel(engine::GameObject& parent, const std::string& name,
-                       const std::string& text, engine::Vec2 position, engine::Vec2 size,
-                       float fontSize, engine::Color colour) {
+engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       engine::Vec2 position, engine::Vec2 size, float fontSize,
+                       engine::Color colour) {
   engine::GameObject& o = parent.CreateChild(name);
   Place(o, position, size);
   auto& label = o.AddComponent<engine::Text>();
@@ -42,6 +44,37 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name,
   label.fontSize = fontSize;
   label.color = colour;
   return label;
+}
+
+engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
+                         const std::string& key, engine::Vec2 position, engine::Vec2 size,
+                         float fontSize, engine::Color colour) {
+  return Localize(AddLabel(parent, name, "", position, size, fontSize, colour), key);
+}
+
+engine::Text& Localize(engine::Text& label, const std::string& key) {
+  label.shrinkToFit = true;  // a language's word may be longer than the English one
+  label.gameObject().AddComponent<LocalizedText>().key = key;
+  return label;
+}
+
+namespace {
+
+// Where a wide button's caption sits: a little above the middle of the face, clear of its rim.
+struct CaptionPlace {
+  engine::Vec2 position, box;
+  float fontSize;
+};
+CaptionPlace PlaceCaption(engine::Vec2 size) {
+  return {{0, 6}, {size.x - 20, size.y - 30}, size.y * 0.37f};
+}
+
+}  // namespace
+
+engine::Text& AddButtonCaption(engine::Button& button, const std::string& key) {
+  const auto* rect = button.gameObject().GetComponent<engine::RectTransform>();
+  const CaptionPlace at = PlaceCaption(rect->sizeDelta());
+  return AddCaption(button.gameObject(), "Caption", key, at.position, at.box, at.fontSize);
 }
 
 engine::Button& AddButton(engine::GameObject& parent, const std::string& operation,
@@ -58,7 +91,8 @@ engine::Button& AddButton(engine::GameObject& parent, const std::string& operati
   button.onClick.Subscribe([] { Utilities::ButtonClickSound(); });
   button.onClick.Subscribe(std::move(action));
   if (!caption.empty()) {
-    AddLabel(o, "Caption", caption, {0, 6}, {size.x - 20, size.y - 30}, size.y * 0.37f);
+    const CaptionPlace at = PlaceCaption(size);
+    AddLabel(o, "Caption", caption, at.position, at.box, at.fontSize);
   }
   return button;
 }

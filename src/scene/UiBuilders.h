@@ -26,9 +26,18 @@ engine::RectTransform& Place(engine::GameObject& o, engine::Vec2 position, engin
 // Pinned to a corner or edge of the parent: anchor and pivot at `corner` (fractions, y up).
 engine::RectTransform& Pin(engine::GameObject& o, engine::Vec2 corner, engine::Vec2 position,
                            engine::Vec2 size);
-engine::Text& AddLabel(engine::GameObject& parent, const std::string& name,
-                       const std::string& text, engine::Vec2 position, engine::Vec2 size,
-                       float fontSize, engine::Color colour = kLabelColour);
+engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, const std::string& text,
+                       engine::Vec2 position, engine::Vec2 size, float fontSize,
+                       engine::Color colour = kLabelColour);
+// A label whose text comes from the language table's row `key`, in the device's language and
+// that language's font, when it starts (LocalizedText).
+engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
+                         const std::string& key, engine::Vec2 position, engine::Vec2 size,
+                         float fontSize, engine::Color colour = kLabelColour);
+// Makes an existing label follow the row `key` (its text stays as the fallback).
+engine::Text& Localize(engine::Text& label, const std::string& key);
+// The caption of a wide button, placed as AddButton places its own, from the row `key`.
+engine::Text& AddButtonCaption(engine::Button& button, const std::string& key);
 // A button whose face sinks while held, bound to `operation`; every click also plays the
 // button sound. With a caption it is a wide button; without, an icon button.
 engine::Button& AddButton(engine::GameObject& parent, const std::string& operation,

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "screens/LangManager.h"
 
 namespace game {
 namespace {
@@ -25,11 +26,14 @@ void CommonUI::Awake() {
   Init();
 }
 
-void CommonUI::OnDestroy() { ReleaseInstance(this); }
+void CommonUI::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void CommonUI::Init() {
   engine::Image* title = _titleImg.get();
-  if (title && app().platform().DeviceLanguage() != "ja") title->sprite = _titleEn;
+  const bool japanese = LangManager::ColumnFor(app().platform().DeviceLanguage()) == LangColumn::jp;
+  if (title && !japanese) title->sprite = _titleEn;
   SetCanvasShown(true);
   _seq = engine::Tweens::NewSequence(app());
   _seq->SetLink(gameObject());

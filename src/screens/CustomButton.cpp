@@ -9,9 +9,13 @@ constexpr float kSink = 5;
 
 }  // namespace
 
-void CustomButton::OnPointerDown() { MoveFace(-kSink); }
+void CustomButton::OnPointerDown() {
+  MoveFace(-kSink);
+}
 
-void CustomButton::OnPointerUp() { MoveFace(kSink); }
+void CustomButton::OnPointerUp() {
+  MoveFace(kSink);
+}
 
 void CustomButton::MoveFace(float dy) {
   if (engine::RectTransform* face = _rectTf.get()) {

@@ -13,7 +13,8 @@ void SafeArea::Awake() {
   const engine::Rect safe = screen.safeArea;
   const float w = static_cast<float>(screen.width);
   const float h = static_cast<float>(screen.height);
-  rect->SetAnchors({safe.x / w, safe.y / h}, {(safe.x + safe.width) / w, (safe.y + safe.height) / h});
+  rect->SetAnchors({safe.x / w, safe.y / h},
+                   {(safe.x + safe.width) / w, (safe.y + safe.height) / h});
 }
 
 }  // namespace game

@@ -9,12 +9,12 @@
 #include "engine/services/GameService.h"
 #include "engine/services/Links.h"
 #include "engine/services/Services.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scenery/SoundManager.h"
 #include "services/AppInfo.h"
 #include "services/Utilities.h"
-#include "engine/tween/Tweens.h"
 
 namespace game {
 namespace {
@@ -58,11 +58,17 @@ void UIManager::Start() {
   ShowStartUI();
 }
 
-void UIManager::OnScoreUpdated(int newScore) { SetNumber(score, newScore); }
+void UIManager::OnScoreUpdated(int newScore) {
+  SetNumber(score, newScore);
+}
 
-void UIManager::OnHighscoreUpdated(int newScore) { SetNumber(bestScore, newScore); }
+void UIManager::OnHighscoreUpdated(int newScore) {
+  SetNumber(bestScore, newScore);
+}
 
-void UIManager::OnCoinsUpdated(int coinNum) { SetNumber(coinText, coinNum); }
+void UIManager::OnCoinsUpdated(int coinNum) {
+  SetNumber(coinText, coinNum);
+}
 
 void UIManager::Reset() {
   Show(mainCanvas, true);
@@ -78,7 +84,9 @@ void UIManager::ShowSettingsUI() {
   UpdateMusicButtons();
 }
 
-void UIManager::HideSettingsUI() { Show(settingsUI, false); }
+void UIManager::HideSettingsUI() {
+  Show(settingsUI, false);
+}
 
 void UIManager::ToggleSound() {
   if (SoundManager* sounds = SoundManager::Instance()) sounds->ToggleSound();
@@ -114,9 +122,13 @@ void UIManager::CloseCharacterSelectionScene() {
   Show(characterSelectionUI, false);
 }
 
-void UIManager::ShowLeaderboardUI() { OpenView(&engine::GameService::ShowLeaderboardUI); }
+void UIManager::ShowLeaderboardUI() {
+  OpenView(&engine::GameService::ShowLeaderboardUI);
+}
 
-void UIManager::ShowAchievementsUI() { OpenView(&engine::GameService::ShowAchievementsUI); }
+void UIManager::ShowAchievementsUI() {
+  OpenView(&engine::GameService::ShowAchievementsUI);
+}
 
 // Before the game service is signed in, a view button starts the sign-in and opens nothing.
 void UIManager::OpenView(void (engine::GameService::*show)()) {
@@ -128,7 +140,9 @@ void UIManager::OpenView(void (engine::GameService::*show)()) {
   }
 }
 
-void UIManager::RateApp() { Utilities::RateApp(app()); }
+void UIManager::RateApp() {
+  Utilities::RateApp(app());
+}
 
 void UIManager::Privacy() {
   if (const AppInfo* info = AppInfo::Instance()) {
@@ -142,11 +156,17 @@ void UIManager::Credit() {
   }
 }
 
-void UIManager::OpenTwitterPage() { Utilities::OpenTwitterPage(app()); }
+void UIManager::OpenTwitterPage() {
+  Utilities::OpenTwitterPage(app());
+}
 
-void UIManager::OpenFacebookPage() { Utilities::OpenFacebookPage(app()); }
+void UIManager::OpenFacebookPage() {
+  Utilities::OpenFacebookPage(app());
+}
 
-void UIManager::ButtonClickSound() { Utilities::ButtonClickSound(); }
+void UIManager::ButtonClickSound() {
+  Utilities::ButtonClickSound();
+}
 
 void UIManager::StartGame() {
   if (GameManager* game = GameManager::Instance()) game->StartGame();

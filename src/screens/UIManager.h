@@ -15,7 +15,7 @@ namespace engine {
 class GameService;
 class Image;
 class Text;
-}
+}  // namespace engine
 
 namespace game {
 

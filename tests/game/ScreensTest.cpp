@@ -1,8 +1,8 @@
 // The screen groups follow the game state; the header texts follow the score and the wallet.
 #include "SceneFixture.h"
 #include "core/CoinManager.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "screens/CommonUI.h"
 #include "screens/UIManager.h"
 #include "services/AppInfo.h"
@@ -51,11 +51,12 @@ TEST_F(ScreensTest, TheGameOverGroupOpensAfterOnePointTwoRealSecondsEvenWhenTime
 }
 
 TEST_F(ScreensTest, TheCurtainShowsTheEnglishTitleForEveryLanguageButJapanese) {
-  for (const char* language : {"en", "ja", "de"}) {
+  const std::pair<const char*, bool> languages[] = {{"en", false},   {"ja", true}, {"de", false},
+                                                    {"ja-JP", true}, {"JA", true}, {"jv", false}};
+  for (const auto& [language, japanese] : languages) {
     SCOPED_TRACE(language);
     language_ = language;
     Build();
-    const bool japanese = language_ == "ja";
     EXPECT_EQ(CommonUI::Instance()->_titleImg->sprite,
               japanese ? data_.sprites.title : data_.sprites.titleEn);
   }

@@ -17,14 +17,26 @@ struct Font {
 };
 using FontPtr = std::shared_ptr<const Font>;
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                       LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct TextStyle {
   FontPtr font;          // null: the default font
   float pixelSize = 32;  // em size in screen pixels
   Color color = Color::White();
   TextAlign align = TextAlign::MiddleCenter;
+  // When a word (or a run of text without spaces) is wider than the box, the whole text is drawn
+  // smaller until it fits, instead of breaking the word.
+  bool shrinkToFit = false;
 };
 
 class Painter {

@@ -56,18 +56,25 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   const std::string path = style.font ? style.font->path : kDefaultFontPath;
   const int face = style.font ? style.font->faceIndex : 0;
   const int align = WrappedAlignFor(style.align);
+  const bool shrink = style.shrinkToFit && wrapWidth > 0;
   const TextKey key{std::string(text), FontKey{path, face, pixelSize}, std::max(wrapWidth, 0),
-                    align};
+                    align, shrink};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUse = ++uses_;
     return it->second.texture;
   }
 
-  TTF_Font* font = OpenFont(path, face, pixelSize);
-  if (!font && path != kDefaultFontPath) font = OpenFont(kDefaultFontPath, 0, pixelSize);
+  const std::string utf8(text);
+  std::string usedPath = path;
+  int usedFace = face;
+  if (!OpenFont(path, face, pixelSize) && path != kDefaultFontPath) {
+    usedPath = kDefaultFontPath;
+    usedFace = 0;
+  }
+  const int size = shrink ? FittingSize(utf8, usedPath, usedFace, pixelSize, wrapWidth) : pixelSize;
+  TTF_Font* font = OpenFont(usedPath, usedFace, size);
   if (!font) return {};
   TTF_SetFontWrappedAlign(font, align);
-  const std::string utf8(text);
   SDL_Surface* surface =
       TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255},
                                      static_cast<Uint32>(std::max(wrapWidth, 0)));
@@ -86,6 +93,32 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   EvictIfFull();
   entries_.emplace(key, Entry{made, ++uses_});
   return made;
+}
+
+int TextTextures::FittingSize(const std::string& text, const std::string& path, int face,
+                              int pixelSize, int wrapWidth) {
+  int size = pixelSize;
+  // Widths grow nearly in proportion to the size; a few steps settle any rounding.
+  for (int step = 0; step < 4 && size > 1; ++step) {
+    TTF_Font* font = OpenFont(path, face, size);
+    if (!font) return size;
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find_first_of(" \n", start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) {
+        int w = 0;
+        int h = 0;
+        if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+          widest = std::max(widest, w);
+      }
+      start = end + 1;
+    }
+    if (widest <= wrapWidth) return size;
+    size = std::max(1, std::min(size - 1, size * wrapWidth / widest));
+  }
+  return size;
 }
 
 void TextTextures::EvictIfFull() {

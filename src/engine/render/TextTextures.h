@@ -41,8 +41,9 @@ class TextTextures {
   Texture Find(std::string_view text, const TextStyle& style, int wrapWidth);
 
  private:
-  using FontKey = std::tuple<std::string, int, int>;           // path, face, pixel size
-  using TextKey = std::tuple<std::string, FontKey, int, int>;  // text, font, wrap, alignment
+  using FontKey = std::tuple<std::string, int, int>;  // path, face, pixel size
+  // text, font, wrap, alignment, shrink to fit
+  using TextKey = std::tuple<std::string, FontKey, int, int, bool>;
   struct Entry {
     Texture texture;
     std::uint64_t lastUse = 0;
@@ -50,6 +51,9 @@ class TextTextures {
 
   TTF_Font* OpenFont(const std::string& path, int face, int pixelSize);
   void EvictIfFull();
+  // The pixel size at which the widest word of `text` fits `wrapWidth` (never above `pixelSize`).
+  int FittingSize(const std::string& text, const std::string& path, int face, int pixelSize,
+                  int wrapWidth);
 
   SDL_Renderer* renderer_;
   std::map<FontKey, TTF_Font*> fonts_;

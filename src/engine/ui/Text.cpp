@@ -10,7 +10,8 @@ void Text::Draw(Painter& painter, float groupAlpha) const {
   c.a *= groupAlpha;
   if (text.empty() || c.a <= 0) return;
   const UiPlacement place = PlaceUi(gameObject());
-  painter.DrawText(text, TextStyle{font, fontSize * place.pixelScale, c, alignment}, place.rect);
+  painter.DrawText(text, TextStyle{font, fontSize * place.pixelScale, c, alignment, shrinkToFit},
+                   place.rect);
 }
 
 }  // namespace engine

@@ -21,6 +21,7 @@ class Text : public Component {
   float fontSize = 32;
   Color color = Color::White();
   TextAlign alignment = TextAlign::MiddleCenter;
+  bool shrinkToFit = false;  // see TextStyle
 };
 
 }  // namespace engine

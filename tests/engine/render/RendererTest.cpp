@@ -355,6 +355,43 @@ TEST_F(OffscreenFrame, TextIsDrawnInsideItsBoxAsAligned) {
   EXPECT_GT(whiteIn(30, 75, 60, 100), 5) << "last line at the bottom right";
 }
 
+TEST_F(OffscreenFrame, AWordTooWideForItsBoxShrinksInsteadOfBreakingWhenAsked) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.align = TextAlign::UpperLeft;
+  const Rect box{0, 0, 60, 100};
+  renderer_->AddOverlay([&](Painter& p) { p.DrawText("ОТКРЫТЬ", style, box); });
+  auto whiteRows = [&](int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x) count += At(x, y).Sum() > 600;
+    return count;
+  };
+  Capture();
+  EXPECT_GT(whiteRows(24, 100), 5) << "broken over two lines at full size";
+  style.shrinkToFit = true;
+  Capture();
+  EXPECT_GT(whiteRows(0, 24), 5);
+  EXPECT_EQ(whiteRows(24, 100), 0) << "one smaller line";
+}
+
+TEST_F(OffscreenFrame, JapaneseTextIsDrawnFromAFaceOfAFontCollection) {
+  TextStyle style;
+  style.pixelSize = 14;
+  style.font = std::make_shared<const Font>(
+      Font{.path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", .faceIndex = 0});
+  renderer_->AddOverlay([&](Painter& p) { p.DrawText("設定", style, Rect{0, 40, 60, 20}); });
+  auto white = [&](int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x) count += At(x, y).Sum() > 600;
+    return count;
+  };
+  Capture();
+  EXPECT_GT(white(40, 60), 20) << "the two characters' strokes";
+  EXPECT_EQ(white(0, 38) + white(62, 100), 0) << "only inside the box";
+}
+
 TEST_F(OffscreenFrame, WorldTextIsDrawnAtItsObjectOverTheSpritesAndFollowsTheCamera) {
   // Screen 60 x 100 at orthographic size 5: 10 pixels per unit, the camera at the centre.
   AddSprite("under", white_, {0, 2, 0}).sortingOrder = 50;

@@ -1,0 +1,38 @@
+#include "data/LangFonts.h"
+
+#include <filesystem>
+
+#include "data/JsonTable.h"
+
+namespace game {
+
+LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
+  const JsonTable table(path);
+  auto load = [&](const char* field) {
+    auto it = table.root().find(field);
+    if (it == table.root().end()) table.Fail(field, "missing");
+    const std::string file = table.String(*it, field, "file");
+    const float face = table.Number(*it, field, "face");
+    if (face < 0 || face != static_cast<float>(static_cast<int>(face))) {
+      table.Fail(field, "field face must be a whole number from 0");
+    }
+    std::filesystem::path full(file);
+    if (full.is_relative()) full = std::filesystem::path(assetDir) / full;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+      table.Fail(field, "field file: " + full.string() + " does not exist");
+    }
+    return std::make_shared<const engine::Font>(
+        engine::Font{.path = full.string(), .faceIndex = static_cast<int>(face)});
+  };
+  LangFonts fonts;
+  fonts.en = load("en");
+  fonts.jp = load("jp");
+  fonts.kr = load("kr");
+  fonts.c_tc = load("c_tc");
+  fonts.c_sc = load("c_sc");
+  fonts.ru = load("ru");
+  return fonts;
+}
+
+}  // namespace game
