@@ -67,6 +67,14 @@ void AddAdBadge(engine::Button& button, const GameData& data, Vec2 buttonSize) {
   image.sprite = data.sprites.Icon("ad");
   image.preserveAspect = true;
   image.raycastTarget = false;
+  // The caption moves over to make room for the badge, so a long word never runs under it.
+  if (engine::Text* caption = CaptionOf(button)) {
+    auto* rect = caption->gameObject().GetComponent<engine::RectTransform>();
+    const float room = kAdBadgeSize.x + 12;
+    rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{room / 2, 0});
+    rect->SetSizeDelta(rect->sizeDelta() - Vec2{room, 0});
+    caption->shrinkToFit = true;
+  }
 }
 
 void BuildResult(GameObject& over, const GameData& data, GameOverUICtr& screen) {
@@ -113,8 +121,8 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   GameObject& over = parent.CreateChild("GroupGameOverUI");
   Stretch(over);
   auto& screen = over.AddComponent<GameOverUICtr>();
-  Localize(AddLabel(over, "GameOverLabel", kCaptions.title, kTitlePosition, kTitleSize,
-                    kTitleFont, engine::Color::White()),
+  Localize(AddLabel(over, "GameOverLabel", kCaptions.title, kTitlePosition, kTitleSize, kTitleFont,
+                    engine::Color::White()),
            "game_over");
   BuildResult(over, data, screen);
 
