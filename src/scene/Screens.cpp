@@ -119,10 +119,13 @@ void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
 // device's language (filled by the language manager); the social and game-service icons speak
 // for themselves.
 void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui, LangLabels& labels) {
+  // The dimming covers the whole screen; the panel keeps inside the safe rectangle.
   GameObject& settings = parent.CreateChild("SettingsUI");
   Stretch(settings);
   settings.AddComponent<engine::Image>().color = {0, 0, 0, 0.55f};
-  GameObject& panel = settings.CreateChild("Panel");
+  GameObject& safe = settings.CreateChild("SafeArea");
+  safe.AddComponent<SafeArea>().panel = &Stretch(safe);
+  GameObject& panel = safe.CreateChild("Panel");
   Place(panel, {0, 0}, kSettings.panel);
   panel.AddComponent<engine::Image>().sprite = data.sprites.board;
   AddCaption(panel, "Title", "settings", kSettings.title, {390, 70}, 40);
@@ -247,7 +250,7 @@ LangLabels BuildScreens(engine::Application& app, const GameData& data) {
     langLabels.gachaItem = over._gachaItemText.get();
     langLabels.adContinue = over._adContinueText.get();
     langLabels.adCoinGet = over._adCoinGetText.get();
-    BuildSettings(safe, data, ui, langLabels);
+    BuildSettings(canvas, data, ui, langLabels);
   });
   BuildSelectionScreen(app, data, *app.FindComponent<UIManager>());
   return langLabels;

@@ -1,5 +1,7 @@
 // The screen groups follow the game state; the header texts follow the score and the wallet.
 #include "SceneFixture.h"
+#include "app/GameSession.h"
+#include "engine/ui/RectTransform.h"
 #include "core/CoinManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -74,6 +76,30 @@ TEST_F(ScreensTest, TheAppInfoOutlivesReloadsAndCompletesItsLinksOnce) {
   EXPECT_EQ(AppInfo::Instance(), info);  // the reloaded scene's copy went
   EXPECT_EQ(app().FindComponents<AppInfo>().size(), 1u);
   EXPECT_EQ(info->TWITTER_LINK, twitter);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// On a phone with a notch the settings panel keeps inside the safe rectangle, while its dimming
+// reaches every edge of the screen.
+TEST(SettingsLayoutTest, TheDimmingCoversTheWholeScreenAndThePanelTheSafeArea) {
+  SessionOptions options;
+  options.seed = 1;
+  options.language = "en";
+  options.screen = {1080, 2340, {0, 80, 1080, 2200}};
+  GameSession session(options);
+  session.app().StepFrame();
+  UIManager& ui = *session.app().FindComponent<UIManager>();
+  ui.ShowSettingsUI();
+  const engine::Rect dim = engine::PlaceUi(*ui.settingsUI).rect;
+  EXPECT_EQ(dim, (engine::Rect{0, 0, 1080, 2340}));
+  const engine::Rect panel = engine::PlaceUi(*ui.settingsUI->FindChild("Panel")).rect;
+  EXPECT_GE(panel.y, 2340 - 80 - 2200);
+  EXPECT_LE(panel.y + panel.height, 2340 - 80);
 }
 
 }  // namespace
