@@ -135,14 +135,16 @@ bool ScriptRunner::Execute(const std::string& line) {
       app.localClock().Shift(Number(w[1], "SECONDS"));
     }
   } else if (cmd == "key") {
-    ExpectArgs(w, 1, 1, "key space|escape");
+    ExpectArgs(w, 1, 1, "key space|enter|escape");
     engine::Key key;
     if (w[1] == "space") {
       key = engine::Key::Space;
+    } else if (w[1] == "enter") {
+      key = engine::Key::Enter;
     } else if (w[1] == "escape") {
       key = engine::Key::Escape;
     } else {
-      throw ScriptError("unknown key \"" + w[1] + "\" (space or escape)");
+      throw ScriptError("unknown key \"" + w[1] + "\" (space, enter or escape)");
     }
     app.input().KeyDown(key);
     releaseKey_ = static_cast<int>(key);

@@ -141,10 +141,11 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   screen._dailyRewardText = CaptionOf(reward);
   labels._rewardGetText = CaptionOf(reward);
 
-  Localize(*CaptionOf(AddButton(
-               over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
-               [&ui] { ui.RestartGame(); }, kCaptions.retry)),
-           "retry");
+  engine::Button& retry = AddButton(
+      over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
+      [&ui] { ui.RestartGame(); }, kCaptions.retry);
+  retry.keys = kConfirmKeys;
+  Localize(*CaptionOf(retry), "retry");
 
   engine::Button& adCoins = AddButton(
       over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,

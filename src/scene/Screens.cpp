@@ -100,9 +100,10 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
 void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& start = parent.CreateChild("GroupStartUI");
   Stretch(start);
-  AddButtonCaption(AddButton(start, "StartGame", data.sprites.button, {0, -170}, kWideButton,
-                             [&ui] { ui.StartGame(); }),
-                   "start");
+  engine::Button& startButton = AddButton(start, "StartGame", data.sprites.button, {0, -170},
+                                          kWideButton, [&ui] { ui.StartGame(); });
+  startButton.keys = kConfirmKeys;
+  AddButtonCaption(startButton, "start");
   AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,

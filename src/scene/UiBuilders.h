@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -18,6 +20,8 @@ class Text;
 namespace game {
 
 inline const engine::Color kLabelColour = engine::Color::Hex(0x2b2d42);
+// On the desktop these keys press a screen's main button (start, retry).
+inline const std::vector<engine::Key> kConfirmKeys{engine::Key::Space, engine::Key::Enter};
 
 // Fills the parent's rect.
 engine::RectTransform& Stretch(engine::GameObject& o);

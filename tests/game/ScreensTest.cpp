@@ -1,9 +1,9 @@
 // The screen groups follow the game state; the header texts follow the score and the wallet.
 #include "SceneFixture.h"
 #include "app/GameSession.h"
-#include "engine/ui/RectTransform.h"
 #include "core/CoinManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/CommonUI.h"
 #include "screens/UIManager.h"

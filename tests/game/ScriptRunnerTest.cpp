@@ -95,8 +95,7 @@ TEST(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameOutput) {
 }
 
 TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
-  const ScriptRun run = RunScript(
-      "wait 1\npress StartGame\nwait 1\npress RestartGame\n");
+  const ScriptRun run = RunScript("wait 1\npress StartGame\nwait 1\npress RestartGame\n");
   EXPECT_NE(run.status, 0);  // the restart button belongs to the game-over screen
   EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 4: cannot press RestartGame: not active"));
 }
@@ -112,7 +111,7 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
       {"frames 1.5", "whole number"},
       {"wait", "usage: wait SECONDS"},
       {"tap 700 10", "640 x 1136"},
-      {"key enter", "unknown key"},
+      {"key tab", "unknown key"},
       {"press NoSuchButton", "not found"},
       {"drag 10 10 20 20", "usage: drag X1 Y1 X2 Y2 SECONDS"},
       {"drag 10 10 20 2000 0.5", "drag position must lie on the 640 x 1136 screen"},
@@ -128,6 +127,18 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
     EXPECT_THAT(run.err, ::testing::StartsWith("error: line 3: "));
     EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
   }
+}
+
+TEST(ScriptRunnerTest, SpaceOrEnterPressesStartAndRetry) {
+  const ScriptRun run = RunScript(
+      "wait 1\nkey space\nwait 1\nstate\nwait 15\nstate\n"
+      "key enter\nwait 1\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto states = run.states();
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["state"], "Playing");
+  EXPECT_EQ(states[1]["state"], "GameOver");
+  EXPECT_EQ(states[2]["state"], "Init");  // the retry reloaded the scene
 }
 
 TEST(ScriptRunnerTest, ScreenshotWritesAPicture) {

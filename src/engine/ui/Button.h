@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -33,6 +35,8 @@ class Button : public Component {
   bool interactable = true;
   // The name of the operation the button is bound to ("StartGame", "Btn_DailyReward").
   std::string operation;
+  // Keys that click the button as a tap on it would, while it is clickable and uncovered.
+  std::vector<Key> keys;
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+
 #include "engine/Application.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
@@ -37,16 +39,30 @@ Button* HandlerOf(GameObject& o) {
 
 void UiSystem::Update() {
   const Input& input = app().input();
-  if (!input.IsPointerPressed() && !input.IsPointerReleased()) return;
   if (!IsActingSystem()) return;
-  // An open service overlay (an ad, a dialog) holds the pointer.
+  // An open service overlay (an ad, a dialog) holds the pointer and the keys.
   if (app().services().IsOverlayOpen()) return;
+  ClickByKeys();
+  if (!input.IsPointerPressed() && !input.IsPointerReleased()) return;
   if (input.IsPointerPressed()) {
     // A second press without a release seen (a lost pointer-up) drops the first one.
     Release(input.PointerPosition(), false);
     Press(input.PointerPosition());
   }
   if (input.IsPointerReleased()) Release(input.PointerPosition(), true);
+}
+
+void UiSystem::ClickByKeys() {
+  const Input& input = app().input();
+  for (Button* b : app().FindComponents<Button>()) {
+    const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
+                                   [&input](Key k) { return input.IsKeyPressed(k); });
+    if (!bound || !b->IsClickable()) continue;
+    const Rect r = PlaceUi(b->gameObject()).rect;
+    if (FindButtonAt(app(), {r.x + r.width / 2, r.y + r.height / 2}) != b) continue;
+    b->Click();
+    return;  // one key press, one button
+  }
 }
 
 void UiSystem::OnDisable() {

@@ -7,8 +7,9 @@
 // children over parents. What catches the pointer is any enabled Button or raycast-target Image
 // outside groups that let raycasts through; the press goes to the nearest enabled Button on the
 // caught object or its parents, so an image over a button blocks it and a button's own icon
-// does not. A press and a release in the same frame make a tap. If several UiSystems exist,
-// only the first running one in hierarchy order acts.
+// does not. A press and a release in the same frame make a tap. A key pressed this frame clicks
+// the first clickable button bound to it (Button::keys) whose centre nothing covers. If several
+// UiSystems exist, only the first running one in hierarchy order acts.
 #pragma once
 
 #include <string>
@@ -37,6 +38,7 @@ class UiSystem : public Component {
   bool IsActingSystem() const;
   void Press(Vec2 screenPos);
   void Release(Vec2 screenPos, bool mayClick);
+  void ClickByKeys();
 
   Ref<Button> pressed_;
 };

@@ -254,6 +254,32 @@ TEST(UiSystem, CanvasOverEveryCameraCatchesThePointerBeforeACameraCanvas) {
   EXPECT_EQ(Names{"overEveryCamera"}, s.clicked);
 }
 
+// A key clicks its button only while the button could be tapped: shown, interactable and not
+// covered by something drawn over it.
+TEST(UiSystem, AKeyClicksTheUncoveredClickableButtonBoundToIt) {
+  UiScene s;
+  GameObject& c = s.MakeCanvas("canvas");
+  Button& start = s.MakeButton(c, "start", {100, 100, 200, 100});
+  start.keys = {Key::Space, Key::Enter};
+  auto press = [&](Key k) {
+    s.app.input().KeyDown(k);
+    s.app.StepFrame();
+    s.app.input().KeyUp(k);
+    s.app.StepFrame();
+  };
+  press(Key::Enter);
+  press(Key::Escape);  // not bound
+  EXPECT_EQ(Names{"start"}, s.clicked);
+  start.interactable = false;
+  press(Key::Space);
+  EXPECT_EQ(Names{"start"}, s.clicked);
+  start.interactable = true;
+  GameObject& cover = s.MakeCanvas("cover", 5);
+  s.MakeImage(cover, "dim", {0, 0, 640, 1136});
+  press(Key::Space);
+  EXPECT_EQ(Names{"start"}, s.clicked);
+}
+
 TEST(UiSystem, ADerivedButtonReplacesThePressAndReleaseHandlers) {
   UiScene s;
   GameObject& canvas = s.MakeCanvas("canvas");
