@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/tween/Tweens.h"
 #include "scenery/SoundManager.h"
@@ -30,13 +31,27 @@ engine::TweenPtr FadeText(engine::WorldText& label, float alpha, float seconds) 
 
 }  // namespace
 
-void EffectManager::Awake() { ClaimInstance(this); }
+void EffectManager::Awake() {
+  ClaimInstance(this);
+}
 
-void EffectManager::OnDestroy() { ReleaseInstance(this); }
+void EffectManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void EffectManager::Start() {
   // The pop-up is invisible until its first use.
   if (engine::WorldText* label = _scoreUpText.get()) label->color.a = 0;
+  // The board hangs from a pivot just above the view's top, which a taller screen raises: swung
+  // out, it stays out of sight on every screen (the camera fits its size before this).
+  engine::GameObject* board = _stackNumBoard.get();
+  const engine::Camera* camera =
+      board && board->parent() ? board->parent()->GetComponent<engine::Camera>() : nullptr;
+  if (camera) {
+    const engine::Vec3 p = board->transform().localPosition();
+    board->transform().SetLocalPosition(
+        {p.x, camera->orthographicSize + stackBoardPivotAboveTop, p.z});
+  }
 }
 
 void EffectManager::JustEffectScore(int amount) {

@@ -36,6 +36,8 @@ class EffectManager : public engine::Component, public engine::SingleInstance<Ef
   engine::Ref<engine::GameObject> _stackNumBoard;
   engine::Ref<engine::WorldText> _stackNumBoardText;
   engine::Ref<engine::ParticleSystem> stackShowFx;
+  // How far above the view's top edge the board's pivot sits (world units).
+  float stackBoardPivotAboveTop = 0.45f;
 
  protected:
   void Awake() override;

@@ -2,6 +2,8 @@
 #include "SceneFixture.h"
 #include "app/GameSession.h"
 #include "core/CoinManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -100,6 +102,32 @@ TEST(SettingsLayoutTest, TheDimmingCoversTheWholeScreenAndThePanelTheSafeArea) {
   const engine::Rect panel = engine::PlaceUi(*ui.settingsUI->FindChild("Panel")).rect;
   EXPECT_GE(panel.y, 2340 - 80 - 2200);
   EXPECT_LE(panel.y + panel.height, 2340 - 80);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Swung out between its shows, the stack board is out of sight on short and tall screens alike.
+TEST(StackBoardLayoutTest, TheHiddenBoardStaysAboveTheView) {
+  for (const engine::Screen screen : {engine::Screen{640, 1136, {0, 0, 640, 1136}},
+                                      engine::Screen{1080, 2340, {0, 80, 1080, 2200}},
+                                      engine::Screen{1440, 3200, {0, 0, 1440, 3200}}}) {
+    SCOPED_TRACE(screen.height);
+    SessionOptions options;
+    options.seed = 1;
+    options.language = "en";
+    options.screen = screen;
+    GameSession session(options);
+    session.app().StepFrames(2);
+    const engine::Camera* camera = engine::Camera::Main(session.app());
+    const engine::GameObject* face = session.app().FindObject("StackNumBoard")->FindChild("Face");
+    const engine::Rect board = face->GetComponent<engine::SpriteRenderer>()->bounds();
+    const engine::Rect view = camera->ViewRect();
+    EXPECT_GT(board.y, view.y + view.height) << "the board reaches into the view";
+  }
 }
 
 }  // namespace
