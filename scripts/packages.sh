@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, only those that are missing.
-# Sourced by ./play and ./test.
+# Sourced by ./play and ./test; the package manager's output goes to a log shown on failure.
 set -euo pipefail
 
 BLOCKHOP_PACKAGES=(
@@ -11,15 +11,37 @@ BLOCKHOP_PACKAGES=(
   fonts-dejavu-core fonts-noto-cjk
 )
 
+# Where apt's output is kept: build/install.log beside the sources unless BLOCKHOP_INSTALL_LOG
+# names another file.
+BLOCKHOP_INSTALL_LOG="${BLOCKHOP_INSTALL_LOG:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/install.log}"
+
 install_missing_packages() {
-  local missing=()
+  local missing=() p
   for p in "${BLOCKHOP_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
+      missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing missing packages: ${missing[*]}"
+
   local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "error: missing packages ${missing[*]}: run as root or install sudo" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  local log="$BLOCKHOP_INSTALL_LOG"
+  mkdir -p "$(dirname "$log")"
+  echo "Installing ${#missing[@]} missing package(s): ${missing[*]} (log: $log)"
+  # env, not a variable before sudo: sudo drops the caller's environment.
+  if ! {
+    "${sudo[@]}" apt-get update -qq &&
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  } >"$log" 2>&1; then
+    echo "error: installing ${missing[*]} failed; the end of $log:" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
 }

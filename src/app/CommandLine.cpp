@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace game {
 namespace {
@@ -24,9 +25,16 @@ bool ParseRect(const std::string& text, engine::Rect& r) {
 
 }  // namespace
 
+const char* GameVersion() {
+  return BLOCKHOP_VERSION;
+}
+
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   CLI::App cli{"Blockhop: stack the sliding blocks, one jump at a time."};
-  cli.option_defaults()->always_capture_default();
+  // Defaults are shown only where an option has a value of its own; an option left empty
+  // (seed, save file, data folder, language, screen) says in words what happens instead.
+  cli.set_version_flag("--version", std::string("blockhop ") + GameVersion(),
+                       "Print the version and exit");
   std::uint64_t seed = 0;
   cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
   cli.add_option("--script", out.script, "Script of commands for --headless ('-' = stdin)");
@@ -35,21 +43,28 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--language", out.session.language, "Device language, e.g. en or ja");
+  cli.add_option("--language", out.session.language,
+                 "Device language, e.g. en or ja (default: the system's)");
   std::string screen, safeArea, platform = "other";
   cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)");
   cli.add_option("--safe-area", safeArea,
                  "The device's safe rectangle X,Y,W,H in pixels, origin "
                  "bottom left (default: the whole screen)");
   cli.add_option("--platform", platform, "Platform kind: android, ios or other")
-      ->check(CLI::IsMember({"android", "ios", "other"}));
+      ->check(CLI::IsMember({"android", "ios", "other"}))
+      ->capture_default_str();
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
-  sim->add_option("--runs", so.runs, "Number of runs")->check(CLI::PositiveNumber);
-  sim->add_option("--seed", so.seed, "Seed from which each run's seed is derived");
+  sim->add_option("--runs", so.runs, "Number of runs")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  sim->add_option("--seed", so.seed, "Seed from which each run's seed is derived")
+      ->capture_default_str();
   sim->add_option("--bot", so.bot, "Who plays: perfect or casual")
-      ->check(CLI::IsMember({"perfect", "casual"}));
-  sim->add_option("--max-stack", so.maxStack, "End a run once the stack reaches K")
+      ->check(CLI::IsMember({"perfect", "casual"}))
+      ->capture_default_str();
+  sim->add_option("--max-stack", so.maxStack,
+                  "End a run once the stack reaches K (default: no end)")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
   try {

@@ -19,6 +19,9 @@ struct CommandLine {
   bool simJson = false;
 };
 
+// The game's version, "MAJOR.MINOR.PATCH", as the build sets it.
+const char* GameVersion();
+
 // Parses argv; on --help or a bad option prints the message and returns false with `exitCode`.
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode);
 

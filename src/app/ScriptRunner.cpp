@@ -152,7 +152,13 @@ bool ScriptRunner::Execute(const std::string& line) {
     ExpectArgs(w, 1, 1, "press OPERATION");
     const engine::ButtonSearch found = engine::SearchButtonByOperation(app, w[1]);
     if (!found.button) {
-      throw ScriptError("cannot press " + w[1] + ": " + engine::ButtonLookupText(found.result));
+      // Name what can be pressed instead, so a typo or a wrong screen is plain at once.
+      std::string pressable;
+      for (const std::string& op : engine::PressableOperations(app)) {
+        pressable += (pressable.empty() ? "" : ", ") + op;
+      }
+      throw ScriptError("cannot press " + w[1] + ": " + engine::ButtonLookupText(found.result) +
+                        " (pressable now: " + (pressable.empty() ? "none" : pressable) + ")");
     }
     found.button->Click();
   } else if (cmd == "state") {

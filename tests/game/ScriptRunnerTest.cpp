@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "app/GameSession.h"
@@ -98,6 +100,40 @@ TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
   const ScriptRun run = RunScript("wait 1\npress StartGame\nwait 1\npress RestartGame\n");
   EXPECT_NE(run.status, 0);  // the restart button belongs to the game-over screen
   EXPECT_THAT(run.err, ::testing::HasSubstr("error: line 4: cannot press RestartGame: not active"));
+}
+
+TEST(ScriptRunnerTest, AFailedPressListsTheOperationsPressableNowSorted) {
+  struct Case {
+    const char* script;
+    const char* pressed;
+    const char* listed;  // one of the pressable operations then
+    const char* absent;  // one that is not
+  };
+  const Case cases[] = {
+      {"wait 1\npress Foo\n", "cannot press Foo: not found", "StartGame", "RestartGame"},
+      {"wait 1\npress ShowSettingsUI\nwait 1\npress RestartGame\n",
+       "cannot press RestartGame: not active", "HideSettingsUI", "RestartGame"},
+      {"wait 1\npress StartGame\nwait 12\npress StartGame\n", "cannot press StartGame",
+       "RestartGame", "StartGame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ScriptRun run = RunScript(c.script);
+    EXPECT_NE(run.status, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.err, m, std::regex("\\(pressable now: ([^)]*)\\)")))
+        << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr(c.pressed));
+    std::vector<std::string> listed;
+    std::istringstream names(m[1].str());
+    for (std::string name; std::getline(names, name, ',');) {
+      listed.push_back(name.substr(name.find_first_not_of(' ')));
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "each once";
+    EXPECT_THAT(listed, ::testing::Contains(c.listed));
+    EXPECT_THAT(listed, ::testing::Not(::testing::Contains(c.absent)));
+  }
 }
 
 TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) {

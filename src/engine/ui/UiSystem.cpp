@@ -131,6 +131,16 @@ ButtonSearch SearchButtonByOperation(const Application& app, const std::string& 
   return search;
 }
 
+std::vector<std::string> PressableOperations(const Application& app) {
+  std::vector<std::string> operations;
+  for (Button* b : app.FindComponents<Button>()) {
+    if (!b->operation.empty() && b->IsClickable()) operations.push_back(b->operation);
+  }
+  std::sort(operations.begin(), operations.end());
+  operations.erase(std::unique(operations.begin(), operations.end()), operations.end());
+  return operations;
+}
+
 Button* FindButtonByOperation(const Application& app, const std::string& operation) {
   return SearchButtonByOperation(app, operation).button;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -62,6 +63,8 @@ struct ButtonSearch {
 // or a group lets raycasts through), NotActive (its object is inactive in the hierarchy, the
 // component or its canvas is disabled), NotFound (no button has that operation).
 ButtonSearch SearchButtonByOperation(const Application& app, const std::string& operation);
+// The operations of every clickable button, sorted, each once: what a script can press now.
+std::vector<std::string> PressableOperations(const Application& app);
 // The clickable button bound to `operation`, else null.
 Button* FindButtonByOperation(const Application& app, const std::string& operation);
 // "found", "not found", "not active", "not interactable".
