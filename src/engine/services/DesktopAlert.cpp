@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Application.h"
+#include "engine/render/Painter.h"
 #include "engine/services/PendingCalls.h"
 
 namespace engine {
@@ -18,11 +20,54 @@ std::shared_ptr<Alert> DesktopAlert::Show(const std::string& title, const std::s
   std::vector<std::string> buttons{button0};
   if (!button1.empty()) buttons.push_back(button1);
   const int pressed = box_(title, message, buttons);
-  if (pressed < 0 || pressed >= static_cast<int>(buttons.size())) return nullptr;
   auto alert = std::make_shared<Alert>();
+  if (pressed < 0 || pressed >= static_cast<int>(buttons.size())) {
+    // No system box: the game draws the question itself (one card at a time).
+    if (card_) return nullptr;
+    card_ = std::make_unique<Card>(Card{title, message, buttons, alert});
+    pointer_.Reset();
+    return alert;
+  }
   // The service keeps the alert until its answer is out, so the caller need not hold it.
   calls_.Post([alert, pressed] { alert->onComplete.Raise(pressed); });
   return alert;
+}
+
+std::vector<Rect> DesktopAlert::ButtonRects(const OverlayLayout& layout) const {
+  if (card_->buttons.size() > 1) return {layout.left, layout.right};
+  Rect centred = layout.left;
+  centred.x = layout.panel.x + (layout.panel.width - centred.width) / 2;
+  return {centred};
+}
+
+bool DesktopAlert::Update(Application& app, bool takesInput) {
+  if (!card_ || !takesInput) return false;
+  const OverlayLayout layout = LayoutOverlay(app.screen().width, app.screen().height);
+  int answer = pointer_.Click(app.input(), ButtonRects(layout));
+  if (answer < 0 && app.input().IsBackReleased())
+    answer = static_cast<int>(card_->buttons.size()) - 1;
+  if (answer < 0) return false;
+  const std::shared_ptr<Alert> alert = card_->alert;
+  card_.reset();
+  pointer_.Reset();
+  calls_.Post([alert, answer] { alert->onComplete.Raise(answer); });
+  return true;
+}
+
+void DesktopAlert::Draw(Painter& painter) const {
+  if (!card_) return;
+  const OverlayLayout layout = LayoutOverlay(painter.Width(), painter.Height());
+  const float s = layout.scale;
+  DrawOverlayCard(painter, layout);
+  const Rect& p = layout.panel;
+  DrawOverlayText(painter, card_->title, {p.x + 20 * s, p.y + 80 * s, p.width - 40 * s, 160 * s},
+                  56, s, Color::Hex(0xffc83d));
+  DrawOverlayText(painter, card_->message, {p.x + 20 * s, p.y + 260 * s, p.width - 40 * s, 120 * s},
+                  32, s, Color::White());
+  const std::vector<Rect> rects = ButtonRects(layout);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    DrawOverlayButton(painter, rects[i], card_->buttons[i], s, i == 0);
+  }
 }
 
 int ShowSdlMessageBox(const std::string& title, const std::string& message,

@@ -1,5 +1,7 @@
 // Native alerts on the desktop: SDL's message box, shown from the main thread by Show (it blocks
-// until answered, as desktop dialogs do). The answer is delivered by the next Services::Update.
+// until answered, as desktop dialogs do). Where the system cannot show one (no message-box helper),
+// the alert is drawn in the game as an overlay card instead, answered by its buttons or the back
+// key (the last button). The answer is delivered by a Services::Update.
 #pragma once
 
 #include <functional>
@@ -8,9 +10,12 @@
 #include <vector>
 
 #include "engine/services/NativeAlert.h"
+#include "engine/services/ServiceOverlay.h"
 
 namespace engine {
 
+class Application;
+class Painter;
 class PendingCalls;
 
 class DesktopAlert final : public NativeAlert {
@@ -24,9 +29,26 @@ class DesktopAlert final : public NativeAlert {
   std::shared_ptr<Alert> Show(const std::string& title, const std::string& message,
                               const std::string& button0, const std::string& button1) override;
 
+  // The in-game card, while one is open.
+  bool IsOpen() const { return card_ != nullptr; }
+  // Its buttons and the back key; true when this frame's input answered it.
+  bool Update(Application& app, bool takesInput);
+  void Draw(Painter& painter) const;
+
  private:
+  struct Card {
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    std::shared_ptr<Alert> alert;
+  };
+  // Where the card's buttons lie: one centred, or two side by side.
+  std::vector<Rect> ButtonRects(const OverlayLayout& layout) const;
+
   PendingCalls& calls_;
   MessageBox box_;
+  std::unique_ptr<Card> card_;
+  OverlayPointer pointer_;
 };
 
 // SDL_ShowMessageBox with the buttons left to right; Enter picks the first, Escape or closing the

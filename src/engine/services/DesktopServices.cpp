@@ -39,6 +39,9 @@ void DesktopServices::Update(Application& app) {
   const bool adWasOpen = ads_.IsAdOpen();
   closed |= ads_.Update(app, inputFree);
   inputFree = !adWasOpen;
+  const bool alertWasOpen = alert_.IsOpen();
+  closed |= alert_.Update(app, inputFree);
+  inputFree = inputFree && !alertWasOpen;
   const bool reviewWasOpen = review_.IsOpen();
   closed |= review_.Update(app, inputFree);
   inputFree = inputFree && !reviewWasOpen;
@@ -51,11 +54,13 @@ void DesktopServices::Draw(Painter& painter) {
   ads_.DrawBanner(painter);
   gameService_.Draw(painter);
   review_.Draw(painter);
+  alert_.Draw(painter);
   ads_.DrawAd(painter);
 }
 
 bool DesktopServices::IsOverlayOpen() const {
-  return closedByInput_ || ads_.IsAdOpen() || review_.IsOpen() || gameService_.IsViewOpen();
+  return closedByInput_ || ads_.IsAdOpen() || alert_.IsOpen() || review_.IsOpen() ||
+         gameService_.IsViewOpen();
 }
 
 }  // namespace engine

@@ -53,9 +53,10 @@ class DesktopServices final : public Services {
   ReviewDialog& storeReview() override { return review_; }
   Links& links() override { return links_; }
 
-  // Only the topmost open overlay (ad, then review dialog, then views) takes the input.
+  // Only the topmost open overlay (ad, then alert card, then review dialog, then views) takes
+  // the input.
   void Update(Application& app) override;
-  // The banner, the views, the review dialog, then a full-screen ad on top.
+  // The banner, the views, the review dialog, the alert card, then a full-screen ad on top.
   void Draw(Painter& painter) override;
   bool IsOverlayOpen() const override;
   void Quit() override {}

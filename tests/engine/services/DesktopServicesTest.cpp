@@ -65,11 +65,35 @@ TEST_F(DesktopServicesTest, AnAlertDeliversThePressedButtonWithTheNextUpdate) {
   }
 }
 
-TEST_F(DesktopServicesTest, AnAlertThatCannotBeShownComesBackNull) {
-  services->nativeAlert().Show("Note", "", "OK", "");
-  EXPECT_EQ(boxButtons, std::vector<std::string>{"OK"});
+// Without a system message box the question is drawn in the game: its buttons answer, the back
+// key picks the last one, and it holds the input while open.
+TEST_F(DesktopServicesTest, AnAlertTheSystemCannotShowIsDrawnInTheGame) {
   boxAnswer = -1;
-  EXPECT_EQ(services->nativeAlert().Show("Quit?", "", "Yes", "No"), nullptr);
+  struct Case {
+    const char* button1;
+    bool back;
+    int answer;
+  };
+  for (const Case c : {Case{"No", false, 1}, Case{"No", true, 1}, Case{"", true, 0}}) {
+    SCOPED_TRACE(std::string(c.button1) + (c.back ? " back" : " tap"));
+    auto alert = services->nativeAlert().Show("Quit?", "Leave the game?", "Yes", c.button1);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(services->IsOverlayOpen());
+    EXPECT_EQ(services->nativeAlert().Show("Again?", "", "Yes", "No"), nullptr) << "one at a time";
+    TextPainter painter;
+    services->Draw(painter);
+    EXPECT_GE(painter.IndexOf("Leave the game?"), 0);
+    std::vector<int> got;
+    alert->onComplete.Subscribe([&](int i) { got.push_back(i); });
+    if (c.back) {
+      PressBack(app);
+    } else {
+      TapAt(app, Centre(Layout().right));
+    }
+    app.StepFrame();
+    EXPECT_EQ(got, std::vector<int>{c.answer});
+    EXPECT_FALSE(services->IsOverlayOpen());
+  }
   boxes.clear();
   EXPECT_EQ(services->nativeAlert().Show("Quit?", "", "", "No"), nullptr);
   EXPECT_TRUE(boxes.empty()) << "no box without a first button";
