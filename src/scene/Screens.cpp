@@ -16,6 +16,7 @@
 #include "screens/GameOverUICtr.h"
 #include "screens/LangManager.h"
 #include "screens/SafeArea.h"
+#include "screens/TapHint.h"
 #include "screens/UIManager.h"
 
 namespace game {
@@ -94,6 +95,19 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   score.fontSize = 120;
   score.color = engine::Color::White();
   ui.score = &score;
+}
+
+// "Tap to jump" on a dark plate in the upper middle, clear of the score and of the tower.
+void BuildTapHint(GameObject& parent, const GameData& data) {
+  GameObject& hint = parent.CreateChild("TapHint");
+  Place(hint, {0, 120}, {440, 84});
+  hint.AddComponent<engine::CanvasGroup>();
+  auto& plate = hint.AddComponent<engine::Image>();
+  plate.sprite = data.sprites.plate;
+  plate.color = kHeaderPlateColour;
+  plate.raycastTarget = false;
+  AddCaption(hint, "Caption", "tap_to_jump", {0, 0}, {400, 64}, 40, engine::Color::White());
+  parent.AddComponent<TapHint>()._hint = &hint;
 }
 
 // The start group: the start button and a row of icons (settings, leaderboard, achievements).
@@ -245,6 +259,7 @@ LangLabels BuildScreens(engine::Application& app, const GameData& data) {
     GameObject& safe = canvas.CreateChild("SafeArea");
     safe.AddComponent<SafeArea>().panel = &Stretch(safe);
     BuildHeader(safe, data, ui);
+    BuildTapHint(safe, data);
     BuildStartGroup(safe, data, ui);
     const GameOverLabels over = BuildGameOverGroup(safe, data, ui);
     langLabels.rewardGet = over._rewardGetText.get();

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/CommonUI.h"
+#include "screens/TapHint.h"
 #include "screens/UIManager.h"
 #include "services/AppInfo.h"
 
@@ -127,6 +128,44 @@ TEST(StackBoardLayoutTest, TheHiddenBoardStaysAboveTheView) {
     const engine::Rect board = face->GetComponent<engine::SpriteRenderer>()->bounds();
     const engine::Rect view = camera->ViewRect();
     EXPECT_GT(board.y, view.y + view.height) << "the board reaches into the view";
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class TapHintTest : public SceneFixture {
+ protected:
+  engine::GameObject& hint() { return *app().FindObject("MainCanvas")->FindChild("TapHint"); }
+  int Runs() { return app().saveStore().LoadInt(TapHint::kRunsKey, 0); }
+};
+
+// In the first runs the hint shows from the start of play until the first jump, which is
+// counted; a continue's return to play shows nothing, and after three counted runs it is gone.
+TEST_F(TapHintTest, ShowsUntilTheFirstJumpOfAPlayersFirstRuns) {
+  Build();
+  StartPlaying();
+  EXPECT_TRUE(hint().IsActiveInHierarchy());
+  Tap();  // before the character is live: no jump, the hint stays
+  EXPECT_TRUE(hint().IsActiveInHierarchy());
+  ASSERT_TRUE(Until([] { return PlayerController::isPlay(); }, 3));
+  Tap();
+  EXPECT_FALSE(hint().IsActiveInHierarchy());
+  EXPECT_EQ(Runs(), 1);
+
+  game().GameOver();
+  game().ContinueGame();
+  game().StartGame();
+  EXPECT_FALSE(hint().IsActiveInHierarchy());
+
+  for (int runs : {2, 3}) {
+    Build();
+    app().saveStore().SaveInt(TapHint::kRunsKey, runs);
+    StartPlaying();
+    EXPECT_EQ(hint().IsActiveInHierarchy(), runs < 3) << runs;
   }
 }
 
