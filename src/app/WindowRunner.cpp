@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Bot.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -41,7 +44,7 @@ engine::Screen WindowScreen(const engine::Screen* device) {
 
 }  // namespace
 
-int RunWindow(SessionOptions options, bool deviceScreenGiven) {
+int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& botName) {
   options.virtualClock = false;
   options.sound = true;
   options.desktopServices = true;
@@ -61,9 +64,25 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   engine::Application& app = session.app();
   engine::Renderer renderer(app, std::move(backend));
   AddGameOverlays(renderer, app);
+  std::unique_ptr<Bot> bot;
+  if (!botName.empty()) {
+    bot = MakeBot(botName, options.seed.value_or(1));
+    if (!bot) {
+      std::fprintf(stderr, "blockhop: unknown bot \"%s\" (perfect or casual)\n", botName.c_str());
+      return 2;
+    }
+  }
 
   while (renderer.PollEvents() && !app.IsQuitRequested()) {
     const Uint64 begin = SDL_GetPerformanceCounter();
+    if (bot) {
+      bot->BeforeFrame(app);
+      // Off play, the bot starts the next game from whichever screen offers it.
+      for (const char* operation : {"StartGame", "RestartGame"}) {
+        const engine::ButtonSearch found = engine::SearchButtonByOperation(app, operation);
+        if (found.button) found.button->Click();
+      }
+    }
     app.RunFrame();
     renderer.Render();
     // Vsync usually paces the loop; this keeps to the requested rate when it does not.
