@@ -10,6 +10,7 @@
 #include "engine/render/VideoBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "play/PlayerController.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kRefWidth = 640;
 constexpr int kRefHeight = 1136;
+constexpr double kBotPressDelay = 1.5;  // seconds a screen is up before the bot presses on
 
 // A window of the device's aspect (the reference portrait screen unless one is given), shrunk to
 // fit the desktop's usable area; the device's safe rectangle is scaled along.
@@ -65,6 +67,7 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
   engine::Renderer renderer(app, std::move(backend));
   AddGameOverlays(renderer, app);
   std::unique_ptr<Bot> bot;
+  double botIdle = 0;
   if (!botName.empty()) {
     bot = MakeBot(botName, options.seed.value_or(1));
     if (!bot) {
@@ -77,10 +80,17 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
     const Uint64 begin = SDL_GetPerformanceCounter();
     if (bot) {
       bot->BeforeFrame(app);
-      // Off play, the bot starts the next game from whichever screen offers it.
-      for (const char* operation : {"StartGame", "RestartGame"}) {
-        const engine::ButtonSearch found = engine::SearchButtonByOperation(app, operation);
-        if (found.button) found.button->Click();
+      // Off play, the bot starts the next game from whichever screen offers it, once the screen
+      // has been up a moment (as a person would, and after the curtain has opened).
+      botIdle = PlayerController::isPlay() ? 0 : botIdle + app.FrameLength();
+      if (botIdle >= kBotPressDelay) {
+        for (const char* operation : {"StartGame", "RestartGame"}) {
+          const engine::ButtonSearch found = engine::SearchButtonByOperation(app, operation);
+          if (!found.button) continue;
+          found.button->Click();
+          botIdle = 0;
+          break;
+        }
       }
     }
     app.RunFrame();
