@@ -43,7 +43,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                  "bottom left (default: the whole screen)");
   cli.add_option("--platform", platform, "Platform kind: android, ios or other")
       ->check(CLI::IsMember({"android", "ios", "other"}));
-  cli.add_option("--bot", out.windowBot,
+  cli.add_option("--autoplay", out.windowBot,
                  "In the window, let a bot play every game (perfect or casual)")
       ->check(CLI::IsMember({"perfect", "casual"}));
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
