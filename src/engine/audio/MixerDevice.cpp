@@ -56,10 +56,11 @@ void MixerDevice::SetMaster(float headroom, const LimiterSettings& limiter) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
-  auto fresh = std::make_unique<Limiter>(limiter, rate);
-  SDL_LockAudio();
-  limiter_.swap(fresh);
-  SDL_UnlockAudio();
+  // Mix_SetPostMix takes the mixer's own lock, so once it returns the callback is not running
+  // and the limiter can be replaced safely.
+  Mix_SetPostMix(nullptr, nullptr);
+  limiter_ = std::make_unique<Limiter>(limiter, rate);
+  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, this);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (channels_[ch].source < 0) continue;
     if (AudioSource* s = SourceById(channels_[ch].source))

@@ -59,7 +59,7 @@ class MixerDevice : public AudioDevice {
 
   std::map<const AudioClip*, CachedChunk> chunks_;
   float headroom_ = 1;
-  // Read by the mixer thread inside PostMix; replaced only with the audio device locked.
+  // Read by the mixer thread inside PostMix; replaced only while PostMix is unregistered.
   std::unique_ptr<Limiter> limiter_;
   int outputChannels_ = 2;
   std::array<Channel, kChannels> channels_{};
