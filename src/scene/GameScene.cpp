@@ -114,7 +114,7 @@ void BuildSound(engine::Application& app, const GameData& data) {
                                                .ceilingDb = -1.2f,
                                                .attackSeconds = 0.001f,
                                                .releaseSeconds = 0.15f,
-                                               .makeupGain = 1.8f};
+                                               .makeupGain = 2.1f};
     sounds.bgmSource->SetVolume(kMusicLevel);
     sounds.sfxSource->SetVolume(kEffectsLevel);
     sounds.specialSfxSource->SetVolume(kEffectsLevel);
