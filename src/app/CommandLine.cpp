@@ -53,6 +53,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   cli.add_option("--platform", platform, "Platform kind: android, ios or other")
       ->check(CLI::IsMember({"android", "ios", "other"}))
       ->capture_default_str();
+  cli.add_option("--autoplay", out.windowBot,
+                 "In the window, let a bot play every game (perfect or casual)")
+      ->check(CLI::IsMember({"perfect", "casual"}));
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
   sim->add_option("--runs", so.runs, "Number of runs")

@@ -13,6 +13,7 @@ struct CommandLine {
   SessionOptions session;
   bool headless = false;
   std::string script;        // "-" reads standard input
+  std::string windowBot;     // --autoplay: who plays in the window (empty: the player)
   bool screenGiven = false;  // --screen: the window opens with that aspect
   bool sim = false;          // the `sim` subcommand was given
   SimOptions simOptions;

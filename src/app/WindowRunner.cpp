@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Bot.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "play/PlayerController.h"
 #include "scene/GameScene.h"
 
 namespace game {
@@ -14,6 +18,7 @@ namespace {
 
 constexpr int kRefWidth = 640;
 constexpr int kRefHeight = 1136;
+constexpr double kBotPressDelay = 1.5;  // seconds a screen is up before the bot presses on
 
 // A window of the device's aspect (the reference portrait screen unless one is given), shrunk to
 // fit the desktop's usable area; the device's safe rectangle is scaled along.
@@ -41,7 +46,7 @@ engine::Screen WindowScreen(const engine::Screen* device) {
 
 }  // namespace
 
-int RunWindow(SessionOptions options, bool deviceScreenGiven) {
+int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& botName) {
   options.virtualClock = false;
   options.sound = true;
   options.desktopServices = true;
@@ -61,9 +66,33 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven) {
   engine::Application& app = session.app();
   engine::Renderer renderer(app, std::move(backend));
   AddGameOverlays(renderer, app);
+  std::unique_ptr<Bot> bot;
+  double botIdle = 0;
+  if (!botName.empty()) {
+    bot = MakeBot(botName, options.seed.value_or(1));
+    if (!bot) {
+      std::fprintf(stderr, "blockhop: unknown bot \"%s\" (perfect or casual)\n", botName.c_str());
+      return 2;
+    }
+  }
 
   while (renderer.PollEvents() && !app.IsQuitRequested()) {
     const Uint64 begin = SDL_GetPerformanceCounter();
+    if (bot) {
+      bot->BeforeFrame(app);
+      // Off play, the bot starts the next game from whichever screen offers it, once the screen
+      // has been up a moment (as a person would, and after the curtain has opened).
+      botIdle = PlayerController::isPlay() ? 0 : botIdle + app.FrameLength();
+      if (botIdle >= kBotPressDelay) {
+        for (const char* operation : {"StartGame", "RestartGame"}) {
+          const engine::ButtonSearch found = engine::SearchButtonByOperation(app, operation);
+          if (!found.button) continue;
+          found.button->Click();
+          botIdle = 0;
+          break;
+        }
+      }
+    }
     app.RunFrame();
     renderer.Render();
     // Vsync usually paces the loop; this keeps to the requested rate when it does not.

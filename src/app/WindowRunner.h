@@ -2,6 +2,8 @@
 // mouse, touch and keyboard.
 #pragma once
 
+#include <string>
+
 #include "app/GameSession.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 // Runs until the window is closed; returns the process exit status. Without a display it says
 // so, with how to run headless, and returns non-zero.
 // With `deviceScreenGiven` the window takes the aspect (and safe area) of options.screen.
-int RunWindow(SessionOptions options, bool deviceScreenGiven);
+// With `bot` ("perfect" or "casual", from --autoplay) a bot plays in the window and starts every
+// next game itself, for listening to (or recording, with SDL's disk audio driver) long runs.
+int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& bot = "");
 
 }  // namespace game

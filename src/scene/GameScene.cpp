@@ -100,10 +100,25 @@ void BuildSound(engine::Application& app, const GameData& data) {
       return s ? s : &device.CreateSource(name);
     };
     sounds.bgmSource = source("music");
-    // Music sits under the effects, so an effect over a loud bar never clips.
-    sounds.bgmSource->SetVolume(0.7f);
     sounds.sfxSource = source("effects");
     sounds.specialSfxSource = source("special");
+    // The mix. Three effects can start in one frame at a perfect landing (the landing, the
+    // chime and the coin), each peaking at -3 dBFS, on top of the music: the headroom keeps
+    // their sum under the mixer's full scale and the limiter brings the loudness back without
+    // letting a peak past -1.2 dBFS.
+    constexpr float kMusicLevel = 0.6f;
+    constexpr float kEffectsLevel = 1.0f;
+    constexpr float kHeadroom = 0.45f;
+    constexpr engine::LimiterSettings kLimiter{.thresholdDb = -3,
+                                               .kneeDb = -2,
+                                               .ceilingDb = -1.2f,
+                                               .attackSeconds = 0.001f,
+                                               .releaseSeconds = 0.15f,
+                                               .makeupGain = 2.1f};
+    sounds.bgmSource->SetVolume(kMusicLevel);
+    sounds.sfxSource->SetVolume(kEffectsLevel);
+    sounds.specialSfxSource->SetVolume(kEffectsLevel);
+    device.SetMaster(kHeadroom, kLimiter);
   });
 }
 

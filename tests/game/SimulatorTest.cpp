@@ -1,7 +1,5 @@
 // The simulator: runs end for the right reason with the right counts, the same seed plays the
 // same runs, the summary sums them up correctly, and `blockhop sim` parses and prints as told.
-#include "app/Simulator.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Simulator.h"
 
 namespace game {
 namespace {
@@ -159,8 +158,8 @@ Parsed Parse(std::vector<std::string> args) {
 }
 
 TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
-  const Parsed given = Parse({"sim", "--runs", "7", "--seed", "3", "--bot", "casual",
-                              "--max-stack", "4", "--json"});
+  const Parsed given =
+      Parse({"sim", "--runs", "7", "--seed", "3", "--bot", "casual", "--max-stack", "4", "--json"});
   ASSERT_TRUE(given.ok);
   EXPECT_TRUE(given.cmd.sim);
   EXPECT_EQ(given.cmd.simOptions.runs, 7);
@@ -190,6 +189,19 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
     EXPECT_FALSE(p.ok) << bad[1] << " " << bad[2];
     EXPECT_NE(p.exitCode, 0);
   }
+}
+
+TEST(SimulatorTest, WindowAutoplayNamesABotAndLeavesTheSimulatorsOwn) {
+  const Parsed window = Parse({"--autoplay", "perfect", "--seed", "5"});
+  ASSERT_TRUE(window.ok);
+  EXPECT_FALSE(window.cmd.sim);
+  EXPECT_EQ(window.cmd.windowBot, "perfect");
+  EXPECT_EQ(Parse({}).cmd.windowBot, "");
+  const Parsed sim = Parse({"sim", "--bot", "casual"});
+  ASSERT_TRUE(sim.ok);
+  EXPECT_EQ(sim.cmd.simOptions.bot, "casual");
+  EXPECT_EQ(sim.cmd.windowBot, "");
+  EXPECT_FALSE(Parse({"--autoplay", "lazy"}).ok);
 }
 
 TEST(SimulatorTest, PrintsOneJsonLineAndAProgressBarOnlyOnATerminal) {

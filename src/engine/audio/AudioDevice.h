@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 
@@ -39,6 +40,13 @@ class AudioDevice {
 
   virtual bool IsSilent() const = 0;
 
+  // The master bus: every channel is scaled by `headroom` before the mixer sums them (its sum
+  // saturates), and the summed output runs through a limiter. Silent devices ignore it.
+  virtual void SetMaster(float headroom, const LimiterSettings& limiter) {
+    (void)headroom;
+    (void)limiter;
+  }
+
   // The clock used for the log and clip timing: a function (say the app's game time) or a fixed
   // value set by the caller each frame. Starts at 0.
   void SetTimeSource(std::function<double()> now) { timeSource_ = std::move(now); }
@@ -65,6 +73,9 @@ class AudioDevice {
   // paused).
   virtual bool IsClipSounding(const AudioSource& source) const = 0;
 
+  AudioSource* SourceById(int id) {
+    return id >= 0 && id < static_cast<int>(sources_.size()) ? sources_[id].get() : nullptr;
+  }
   static float EffectiveVolume(const AudioSource& source, float scale);
   // The clip the last Play started and the seconds it has sounded (pauses left out).
   static const AudioClipPtr& StartedClip(const AudioSource& source) { return source.playing_; }

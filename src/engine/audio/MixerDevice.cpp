@@ -32,10 +32,48 @@ std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
   Mix_AllocateChannels(kChannels);
   // Reserved channels are never handed out by Mix_PlayChannel(-1, ...).
   Mix_ReserveChannels(kMaxSources);
-  return std::unique_ptr<MixerDevice>(new MixerDevice());
+  auto device = std::unique_ptr<MixerDevice>(new MixerDevice());
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  device->outputChannels_ = channels;
+  device->limiter_ = std::make_unique<Limiter>(LimiterSettings{}, rate);
+  // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
+  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, device.get());
+  return device;
+}
+
+void MixerDevice::PostMix(void* self, std::uint8_t* stream, int bytes) {
+  auto* device = static_cast<MixerDevice*>(self);
+  const auto frames = static_cast<std::size_t>(bytes) / sizeof(std::int16_t) /
+                      static_cast<std::size_t>(std::max(device->outputChannels_, 1));
+  device->limiter_->Process(reinterpret_cast<std::int16_t*>(stream), frames,
+                            device->outputChannels_);
+}
+
+void MixerDevice::SetMaster(float headroom, const LimiterSettings& limiter) {
+  headroom_ = std::clamp(headroom, 0.0f, 1.0f);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  // Mix_SetPostMix takes the mixer's own lock, so once it returns the callback is not running
+  // and the limiter can be replaced safely.
+  Mix_SetPostMix(nullptr, nullptr);
+  limiter_ = std::make_unique<Limiter>(limiter, rate);
+  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, this);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (channels_[ch].source < 0) continue;
+    if (AudioSource* s = SourceById(channels_[ch].source))
+      Mix_Volume(ch, Volume(*s, channels_[ch].scale));
+  }
+}
+
+int MixerDevice::Volume(const AudioSource& source, float scale) const {
+  return MixVolume(EffectiveVolume(source, scale) * headroom_);
 }
 
 MixerDevice::~MixerDevice() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
   Mix_CloseAudio();
@@ -70,7 +108,7 @@ void MixerDevice::StartClip(AudioSource& source) {
   Mix_Chunk* chunk = ChunkFor(StartedClip(source));
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
-  Mix_Volume(ch, MixVolume(EffectiveVolume(source, 1)));
+  Mix_Volume(ch, Volume(source, 1));
   Mix_PlayChannel(ch, chunk, source.loop() ? -1 : 0);
 }
 
@@ -82,7 +120,7 @@ void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, fl
   for (int ch = kMaxSources; ch < kChannels; ++ch) {
     if (Mix_Playing(ch)) continue;
     channels_[ch] = {.source = source.id(), .scale = scale};
-    Mix_Volume(ch, MixVolume(EffectiveVolume(source, scale)));
+    Mix_Volume(ch, Volume(source, scale));
     Mix_PlayChannel(ch, chunk, 0);
     return;
   }
@@ -101,9 +139,8 @@ void MixerDevice::StopSource(AudioSource& source) {
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {
-  ForChannelsOf(source, [&source](int ch, Channel& c) {
-    Mix_Volume(ch, MixVolume(EffectiveVolume(source, c.scale)));
-  });
+  ForChannelsOf(source,
+                [this, &source](int ch, Channel& c) { Mix_Volume(ch, Volume(source, c.scale)); });
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {

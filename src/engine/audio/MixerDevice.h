@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class MixerDevice : public AudioDevice {
   ~MixerDevice() override;
 
   bool IsSilent() const override { return false; }
+  void SetMaster(float headroom, const LimiterSettings& limiter) override;
 
  protected:
   void StartClip(AudioSource& source) override;
@@ -52,7 +54,14 @@ class MixerDevice : public AudioDevice {
   template <class Each>
   void ForChannelsOf(const AudioSource& source, Each each);
 
+  static void PostMix(void* self, std::uint8_t* stream, int bytes);
+  int Volume(const AudioSource& source, float scale) const;
+
   std::map<const AudioClip*, CachedChunk> chunks_;
+  float headroom_ = 1;
+  // Read by the mixer thread inside PostMix; replaced only while PostMix is unregistered.
+  std::unique_ptr<Limiter> limiter_;
+  int outputChannels_ = 2;
   std::array<Channel, kChannels> channels_{};
 };
 

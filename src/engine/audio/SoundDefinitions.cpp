@@ -207,7 +207,78 @@ std::vector<Note> ParseNotes(const std::string& text, float transpose) {
   return notes;
 }
 
-Track ParseTrack(const json& j, double loopBeats) {
+// The song's sections in play order, each with its length in beats.
+struct FormEntry {
+  std::string section;
+  double beats = 0;
+};
+
+// The text of a "notes" value: one string, or a list of strings (say a bar each).
+std::string NotesText(const json& notes, const std::string& field) {
+  if (notes.is_string()) return notes.get<std::string>();
+  if (!notes.is_array()) Fail(field, "not a string or a list of strings");
+  std::string text;
+  for (const json& line : notes) {
+    if (!line.is_string()) Fail(field, "not a string or a list of strings");
+    text += line.get<std::string>() + " ";
+  }
+  return text;
+}
+
+double TotalBeats(const std::vector<Note>& notes) {
+  double beats = 0;
+  for (const Note& n : notes) beats += n.beats;
+  return beats;
+}
+
+// A track's part for each section of the form, one after the other. A part shorter than its
+// section repeats to fill it (the last note cut at the section's end); a section the track has
+// no part for is a rest.
+std::vector<Note> FollowForm(const json& parts, const std::vector<FormEntry>& form,
+                             float transpose) {
+  if (!parts.is_object() || parts.empty()) Fail("parts", "not an object of notes by section");
+  std::map<std::string, std::vector<Note>> bySection;
+  for (const auto& [section, notes] : parts.items()) {
+    const auto known = std::find_if(form.begin(), form.end(),
+                                    [&](const FormEntry& e) { return e.section == section; });
+    if (known == form.end()) Fail("parts", "section " + Quoted(section) + " is not in the form");
+    const std::string field = "parts." + section;
+    try {
+      bySection[section] = ParseNotes(NotesText(notes, field), transpose);
+    } catch (const DefError& e) {
+      // "field notes: ..." from the note parser names this part instead.
+      const std::string what = e.what();
+      const std::string prefix = "field notes: ";
+      throw DefError(
+          what.rfind(prefix, 0) == 0 ? "field " + field + ": " + what.substr(prefix.size()) : what);
+    }
+    const double beats = TotalBeats(bySection[section]);
+    if (beats > known->beats + 1e-6) {
+      std::ostringstream os;
+      os << "last " << beats << " beats, longer than the section (" << known->beats << ")";
+      Fail(field, os.str());
+    }
+  }
+  std::vector<Note> out;
+  for (const FormEntry& entry : form) {
+    auto it = bySection.find(entry.section);
+    if (it == bySection.end()) {
+      out.push_back({.freqs = {}, .beats = static_cast<float>(entry.beats)});
+      continue;
+    }
+    for (double beat = 0; beat < entry.beats - 1e-6;) {
+      for (Note note : it->second) {
+        if (beat >= entry.beats - 1e-6) break;
+        note.beats = static_cast<float>(std::min<double>(note.beats, entry.beats - beat));
+        beat += note.beats;
+        out.push_back(std::move(note));
+      }
+    }
+  }
+  return out;
+}
+
+Track ParseTrack(const json& j, double loopBeats, const std::vector<FormEntry>& form) {
   Fields f(j, "the track");
   Track t;
   t.name = f.String("name", "");
@@ -225,22 +296,16 @@ Track ParseTrack(const json& j, double loopBeats) {
   t.pan = f.Number("pan", 0, -1, 1);
   t.bend = f.Number("bend", 0, -48, 48);
   const float transpose = f.Number("transpose", 0, -48, 48);
-  if (!f.Has("notes")) Fail("notes", "missing");
-  const json& notes = f.Get("notes");
-  std::string text;
-  if (notes.is_string()) {
-    text = notes.get<std::string>();
-  } else if (notes.is_array()) {
-    for (const json& line : notes) {
-      if (!line.is_string()) Fail("notes", "not a string or a list of strings");
-      text += line.get<std::string>() + " ";
-    }
+  const bool hasNotes = f.Has("notes"), hasParts = f.Has("parts");
+  if (hasNotes && hasParts) Fail("parts", "given with notes (a track has one or the other)");
+  if (hasParts) {
+    if (form.empty()) Fail("parts", "the song has no form");
+    t.notes = FollowForm(f.Get("parts"), form, transpose);
   } else {
-    Fail("notes", "not a string or a list of strings");
+    if (!hasNotes) Fail("notes", "missing");
+    t.notes = ParseNotes(NotesText(f.Get("notes"), "notes"), transpose);
   }
-  t.notes = ParseNotes(text, transpose);
-  double beats = 0;
-  for (const Note& n : t.notes) beats += n.beats;
+  const double beats = TotalBeats(t.notes);
   if (beats <= 0) Fail("notes", "empty");
   if (beats > loopBeats + 1e-6) {
     std::ostringstream os;
@@ -251,13 +316,46 @@ Track ParseTrack(const json& j, double loopBeats) {
   return t;
 }
 
+// "sections": {"A": 8, "B": 8, "fill": 1} (bars each) and "form": ["A", "B", "A", "fill"].
+std::vector<FormEntry> ParseForm(Fields& f, int beatsPerBar) {
+  const bool hasSections = f.Has("sections"), hasForm = f.Has("form");
+  if (!hasSections && !hasForm) return {};
+  if (!hasSections) Fail("sections", "missing (the form needs them)");
+  if (!hasForm) Fail("form", "missing (the sections need one)");
+  if (f.Has("bars")) Fail("bars", "given with a form (the form sets the length)");
+  const json& sections = f.Get("sections");
+  if (!sections.is_object() || sections.empty()) Fail("sections", "not an object of bars by name");
+  const json& order = f.Get("form");
+  if (!order.is_array() || order.empty()) Fail("form", "not a list of section names");
+  std::vector<FormEntry> form;
+  for (const json& name : order) {
+    if (!name.is_string()) Fail("form", "not a list of section names");
+    const std::string section = name.get<std::string>();
+    if (!sections.contains(section)) Fail("form", "unknown section " + Quoted(section));
+    const json& bars = sections.at(section);
+    if (!bars.is_number_integer() || bars.get<long long>() < 1 || bars.get<long long>() > 64) {
+      Fail("sections." + section, "not a whole number of bars in 1..64");
+    }
+    form.push_back({section, static_cast<double>(bars.get<long long>()) * beatsPerBar});
+  }
+  return form;
+}
+
 SongDef ParseSong(const std::string& name, const json& j) {
   Fields f(j, "the song");
   SongDef song;
   song.name = name;
   song.bpm = f.Number("bpm", song.bpm, 20, 400);
-  song.bars = f.Integer("bars", song.bars, 1, 256);
   song.beatsPerBar = f.Integer("beatsPerBar", song.beatsPerBar, 1, 16);
+  const std::vector<FormEntry> form = ParseForm(f, song.beatsPerBar);
+  if (form.empty()) {
+    song.bars = f.Integer("bars", song.bars, 1, 256);
+  } else {
+    double beats = 0;
+    for (const FormEntry& e : form) beats += e.beats;
+    song.bars = static_cast<int>(std::lround(beats / song.beatsPerBar));
+    if (song.bars > 256) Fail("form", std::to_string(song.bars) + " bars, more than 256");
+  }
   song.peakDb = f.Number("peak", song.peakDb, -60, 0);
   if (!f.Has("tracks") || !f.Get("tracks").is_array() || f.Get("tracks").empty()) {
     Fail("tracks", "not a list of tracks");
@@ -266,7 +364,7 @@ SongDef ParseSong(const std::string& name, const json& j) {
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     try {
       song.tracks.push_back(
-          ParseTrack(tracks[i], static_cast<double>(song.bars) * song.beatsPerBar));
+          ParseTrack(tracks[i], static_cast<double>(song.bars) * song.beatsPerBar, form));
     } catch (const DefError& e) {
       const std::string label =
           tracks[i].is_object() && tracks[i].contains("name") && tracks[i]["name"].is_string()

@@ -13,6 +13,7 @@ namespace {
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kEndFadeSeconds = 0.006;
+constexpr int kControlFrames = 16;
 
 // Shape of decays and releases: 1 at x = 0 falling to exactly 0 at x = 1, fast at first.
 double Fall(double x) {
@@ -70,16 +71,41 @@ std::vector<float> RenderTone(const Voice& v, double f0, double f1, double gate,
   double held = noise.Next();
   double phase = 0;
   double lp1 = 0, lp2 = 0, hp = 0;
-  for (int i = 0; i < frames; ++i) {
-    const double t = i / kRate;
-    double f = f0;
+  // Pitch, level and the gliding cutoff change slowly: they are worked out every kControlFrames
+  // frames and followed in straight lines between, which keeps the exp/pow/sin calls off the
+  // per-sample path (a minute of chords is millions of samples).
+  struct Control {
+    double f, level, lpCoeff;
+  };
+  auto control = [&](double t) {
+    Control c{f0, 0, lpCoeff};
     if (sweeping) {
       const double u = std::min(t / sweepTime, 1.0);
-      f = v.sweep == Sweep::Exponential ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
+      c.f = v.sweep == Sweep::Exponential ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
     }
     if (v.vibratoDepth > 0 && v.vibratoRate > 0) {
-      f *= std::exp2(v.vibratoDepth / 12.0 * std::sin(kTwoPi * v.vibratoRate * t));
+      c.f *= std::exp2(v.vibratoDepth / 12.0 * std::sin(kTwoPi * v.vibratoRate * t));
     }
+    c.level = t < gate ? EnvelopeWhileHeld(env, t)
+                       : releaseFrom * Fall((t - gate) / std::max<double>(env.release, 1e-6));
+    if (gliding) {
+      const double cutoff =
+          v.lowpass * std::pow(v.lowpassEnd / v.lowpass, std::min(t / total, 1.0));
+      c.lpCoeff = lowpassCoeff(cutoff);
+    }
+    return c;
+  };
+  Control from = control(0), to = from;
+  for (int i = 0; i < frames; ++i) {
+    const int step = i % kControlFrames;
+    if (step == 0) {
+      from = i == 0 ? from : to;
+      to = control((i + kControlFrames) / kRate);
+    }
+    const double w = static_cast<double>(step) / kControlFrames;
+    const double f = from.f + (to.f - from.f) * w;
+    const double level = from.level + (to.level - from.level) * w;
+    lpCoeff = from.lpCoeff + (to.lpCoeff - from.lpCoeff) * w;
     const double dt = std::min(f / kRate, 1.0);
     double s = 0;
     switch (v.wave) {
@@ -111,10 +137,6 @@ std::vector<float> RenderTone(const Voice& v, double f0, double f1, double gate,
     if (v.wave == Wave::Noise && (f <= 0 || f >= kRate)) held = noise.Next();
 
     if (v.lowpass > 0) {
-      if (gliding) {
-        const double cutoff = v.lowpass * std::pow(v.lowpassEnd / v.lowpass, t / total);
-        lpCoeff = lowpassCoeff(cutoff);
-      }
       lp1 += lpCoeff * (s - lp1);
       lp2 += lpCoeff * (lp1 - lp2);
       s = lp2;
@@ -123,9 +145,6 @@ std::vector<float> RenderTone(const Voice& v, double f0, double f1, double gate,
       hp += hpCoeff * (s - hp);
       s -= hp;
     }
-    const double level = t < gate
-                             ? EnvelopeWhileHeld(env, t)
-                             : releaseFrom * Fall((t - gate) / std::max<double>(env.release, 1e-6));
     out[i] = static_cast<float>(s * level * v.volume);
   }
   return out;
@@ -196,38 +215,54 @@ double SongLoopSeconds(const SongDef& def) {
   return def.bars * def.beatsPerBar * 60.0 / def.bpm;
 }
 
+namespace {
+
+// One track over the whole loop, stereo, with its own noise seeds so tracks can render apart.
+std::vector<float> RenderTrack(const Track& track, std::size_t trackIndex, double beatSeconds,
+                               double loopBeats, std::size_t loopFrames) {
+  std::vector<float> mix(loopFrames * 2);
+  double patternBeats = 0;
+  for (const Note& n : track.notes) patternBeats += n.beats;
+  if (patternBeats <= 0) return mix;
+  const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1) * std::numbers::pi / 4;
+  const float left = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
+  const float right = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
+  const double bendRatio = std::exp2(track.bend / 12.0);
+  auto seed = static_cast<std::uint32_t>(trackIndex * 100003u + 1);
+  for (double beat = 0; beat < loopBeats - 1e-9;) {
+    for (const Note& note : track.notes) {
+      if (beat >= loopBeats - 1e-9) break;
+      const auto startFrame = static_cast<std::size_t>(std::lround(beat * beatSeconds * kRate));
+      const double gate = note.beats * beatSeconds * track.gate;
+      for (float freq : note.freqs) {
+        const double end = track.bend != 0 ? freq * bendRatio : 0;
+        const std::vector<float> tone = RenderTone(track.voice, freq, end, gate, seed++);
+        for (std::size_t i = 0; i < tone.size(); ++i) {
+          const std::size_t frame = (startFrame + i) % loopFrames;
+          mix[frame * 2] += tone[i] * left;
+          mix[frame * 2 + 1] += tone[i] * right;
+        }
+      }
+      beat += note.beats;
+    }
+  }
+  return mix;
+}
+
+}  // namespace
+
 AudioClipPtr RenderSong(const SongDef& def) {
   const double beatSeconds = 60.0 / def.bpm;
   const double loopBeats = static_cast<double>(def.bars) * def.beatsPerBar;
   const auto loopFrames = static_cast<std::size_t>(std::lround(SongLoopSeconds(def) * kRate));
   std::vector<float> mix(loopFrames * 2);
   if (loopFrames == 0) return std::make_shared<const AudioClip>(def.name, 2, std::move(mix));
-  std::uint32_t seed = 1;
-  for (const Track& track : def.tracks) {
-    double patternBeats = 0;
-    for (const Note& n : track.notes) patternBeats += n.beats;
-    if (patternBeats <= 0) continue;
-    const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1) * std::numbers::pi / 4;
-    const float left = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
-    const float right = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
-    const double bendRatio = std::exp2(track.bend / 12.0);
-    for (double beat = 0; beat < loopBeats - 1e-9;) {
-      for (const Note& note : track.notes) {
-        if (beat >= loopBeats - 1e-9) break;
-        const auto startFrame = static_cast<std::size_t>(std::lround(beat * beatSeconds * kRate));
-        const double gate = note.beats * beatSeconds * track.gate;
-        for (float freq : note.freqs) {
-          const double end = track.bend != 0 ? freq * bendRatio : 0;
-          const std::vector<float> tone = RenderTone(track.voice, freq, end, gate, seed++);
-          for (std::size_t i = 0; i < tone.size(); ++i) {
-            const std::size_t frame = (startFrame + i) % loopFrames;
-            mix[frame * 2] += tone[i] * left;
-            mix[frame * 2 + 1] += tone[i] * right;
-          }
-        }
-        beat += note.beats;
-      }
-    }
+  // Tracks are rendered one by one on the calling thread (the browser build has no threads) and
+  // summed in their order, so the result is the same every time.
+  for (std::size_t t = 0; t < def.tracks.size(); ++t) {
+    const std::vector<float> part =
+        RenderTrack(def.tracks[t], t, beatSeconds, loopBeats, loopFrames);
+    for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += part[i];
   }
   NormaliseTo(mix, def.peakDb);
   return std::make_shared<const AudioClip>(def.name, 2, std::move(mix));

@@ -92,7 +92,7 @@ TEST_F(GameSoundsTest, ClipsStayWithinLevelLimitsAndEndQuietly) {
   }
 }
 
-TEST_F(GameSoundsTest, SongsLoopAtTheirTempoForAboutSixteenSeconds) {
+TEST_F(GameSoundsTest, SongsLoopAtTheirTempoAfterAtLeastAMinute) {
   ASSERT_EQ(*error_, "");
   std::string error;
   const auto songs = LoadSongDefs(kSounds + "/music.json", error);
@@ -100,7 +100,7 @@ TEST_F(GameSoundsTest, SongsLoopAtTheirTempoForAboutSixteenSeconds) {
   const struct {
     const char* name;
     float minBpm, maxBpm, minSeconds, maxSeconds;
-  } table[] = {{"bg_mountain", 90, 100, 14, 18}, {"background", 120, 130, 12, 16}};
+  } table[] = {{"bg_mountain", 80, 100, 60, 120}, {"background", 120, 140, 60, 120}};
   for (const auto& row : table) {
     const auto song = std::find_if(songs.begin(), songs.end(),
                                    [&](const SongDef& s) { return s.name == row.name; });

@@ -94,6 +94,44 @@ TEST(SoundDefinitionsTest, NoteStringsExpandToRestsChordsHitsAndTransposedPitche
   EXPECT_NEAR(s.tracks[1].notes[0].freqs[0], 440, 1e-2);
 }
 
+TEST(SoundDefinitionsTest, FormLaysThePartsOfEachTrackOutSectionBySection) {
+  // A is two bars, B one, the fill one: A B A fill is six bars of three beats.
+  std::string error;
+  const auto defs = ParseSongDefs(R"({"songs": {"s": {"bpm": 100, "beatsPerBar": 3,
+      "sections": {"A": 2, "B": 1, "fill": 1}, "form": ["A", "B", "A", "fill"],
+      "tracks": [
+        {"name": "lead", "instrument": {}, "parts": {"A": "C4/2 D4/2", "B": ["E4/1", "F4/2"]}},
+        {"name": "drums", "instrument": {}, "notes": "x/1"}]}}})",
+                                  "music.json", error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(defs.size(), 1u);
+  const SongDef& s = defs[0];
+  EXPECT_EQ(s.bars, 6);
+  const std::vector<Note>& lead = s.tracks[0].notes;
+  // A (6 beats) repeats its 4-beat part and cuts the repeat's second note; the fill rests.
+  const struct {
+    const char* pitch;
+    float beats;
+  } expected[] = {{"C4", 2}, {"D4", 2}, {"C4", 2}, {"E4", 1},   {"F4", 2},
+                  {"C4", 2}, {"D4", 2}, {"C4", 2}, {nullptr, 3}};
+  ASSERT_EQ(lead.size(), std::size(expected));
+  double total = 0;
+  for (std::size_t i = 0; i < lead.size(); ++i) {
+    EXPECT_FLOAT_EQ(lead[i].beats, expected[i].beats) << "note " << i;
+    if (expected[i].pitch) {
+      ASSERT_EQ(lead[i].freqs.size(), 1u) << "note " << i;
+      EXPECT_NEAR(lead[i].freqs[0], *NoteFrequency(expected[i].pitch), 1e-2) << "note " << i;
+    } else {
+      EXPECT_TRUE(lead[i].freqs.empty()) << "note " << i;
+    }
+    total += lead[i].beats;
+  }
+  EXPECT_DOUBLE_EQ(total, 18);
+  // A track of plain notes still repeats over the whole song.
+  const AudioClipPtr clip = RenderSong(s);
+  EXPECT_NEAR(clip->length(), 18 * 60.0 / 100, 1e-3);
+}
+
 struct BadCase {
   bool song;
   const char* text;
@@ -176,7 +214,43 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"songs": {"s": {"tracks": [{"name": "b", "instrument": {"wave": "sine2"}, "notes": "C4/1"}]}}})",
             R"(AUDIO: assets/sounds/music.json song s: track b: instrument: field wave: unknown "sine2")"},
         BadCase{true, R"({"songs": {"s": {"tracks": [{"name": "b", "notes": "C4/1"}]}}})",
-                "AUDIO: assets/sounds/music.json song s: track b: field instrument: missing"}));
+                "AUDIO: assets/sounds/music.json song s: track b: field instrument: missing"},
+        BadCase{true,
+                R"({"songs": {"s": {"sections": {"A": 1}, "form": ["A", "C"], "tracks": []}}})",
+                R"(AUDIO: assets/sounds/music.json song s: field form: unknown section "C")"},
+        BadCase{true, R"({"songs": {"s": {"form": ["A"], "tracks": []}}})",
+                "AUDIO: assets/sounds/music.json song s: field sections: missing (the form needs "
+                "them)"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"bars": 4, "sections": {"A": 1}, "form": ["A"], "tracks": []}}})",
+            "AUDIO: assets/sounds/music.json song s: field bars: given with a form (the form "
+            "sets the length)"},
+        BadCase{true, R"({"songs": {"s": {"sections": {"A": 0}, "form": ["A"], "tracks": []}}})",
+                "AUDIO: assets/sounds/music.json song s: field sections.A: not a whole number of "
+                "bars in 1..64"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"sections": {"A": 1}, "form": ["A"], "tracks": [{"name": "b", "instrument": {}, "parts": {"B": "C4/1"}}]}}})",
+            R"(AUDIO: assets/sounds/music.json song s: track b: field parts: section "B" is not in the form)"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"sections": {"A": 1}, "form": ["A"], "tracks": [{"name": "b", "instrument": {}, "parts": {"A": "C4/3 C4/2"}}]}}})",
+            "AUDIO: assets/sounds/music.json song s: track b: field parts.A: last 5 beats, longer "
+            "than the section (4)"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"sections": {"A": 1}, "form": ["A"], "tracks": [{"name": "b", "instrument": {}, "parts": {"A": "C4/1 Q4/1"}}]}}})",
+            R"(AUDIO: assets/sounds/music.json song s: track b: field parts.A: unknown note "Q4" in "Q4/1")"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"tracks": [{"name": "b", "instrument": {}, "parts": {"A": "C4/1"}}]}}})",
+            "AUDIO: assets/sounds/music.json song s: track b: field parts: the song has no form"},
+        BadCase{
+            true,
+            R"({"songs": {"s": {"sections": {"A": 1}, "form": ["A"], "tracks": [{"name": "b", "instrument": {}, "notes": "C4/1", "parts": {"A": "C4/1"}}]}}})",
+            "AUDIO: assets/sounds/music.json song s: track b: field parts: given with notes (a "
+            "track has one or the other)"}));
 
 TEST(SoundDefinitionsTest, UnreadableFilesAreReported) {
   std::string error;
