@@ -312,15 +312,18 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   out["simSecondsPerWallSecond"] = Round3(wall > 0 ? t.simSeconds / wall : 0);
   nlohmann::ordered_json perRun = nlohmann::ordered_json::array();
   for (const RunResult& r : runs) {
-    perRun.push_back({{"seed", r.seed},
-                      {"score", r.score},
-                      {"stack", r.stack},
-                      {"level", r.level},
-                      {"perfect", r.perfect},
-                      {"landings", r.landings},
-                      {"coins", r.coins},
-                      {"cause", r.cause},
-                      {"unavoidable", r.unavoidable}});
+    perRun.push_back(
+        {{"seed", r.seed},
+         {"score", r.score},
+         {"stack", r.stack},
+         {"level", r.level},
+         {"perfect", r.perfect},
+         {"landings", r.landings},
+         {"coins", r.coins},
+         {"cause", r.cause},
+         {"unavoidable", r.unavoidable},
+         {"strikeGap", r.strikingBlock > 0 ? nlohmann::ordered_json(Round3(r.strikeGap))
+                                           : nlohmann::ordered_json()}});
   }
   out["perRun"] = perRun;
   return out;

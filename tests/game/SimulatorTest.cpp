@@ -127,6 +127,7 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   report.runs = {Made(1, 1, 0, 0, 0, 0), Made(5, 4, 1, 2, 3, 1), Made(3, 2, 0, 1, 1, 0),
                  Made(10, 9, 2, 8, 4, -1)};
   report.runs[1].unavoidable = true;
+  report.runs[1].strikeGap = 0.0504;
   report.wallSeconds = 2;
   const auto j = SummaryJson(report);
 
@@ -146,6 +147,8 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   EXPECT_EQ(j["deaths"]["unavoidable"], 1);
   EXPECT_EQ(j["perRun"][1]["unavoidable"], true);
   EXPECT_EQ(j["perRun"][0]["unavoidable"], false);
+  EXPECT_DOUBLE_EQ(j["perRun"][1]["strikeGap"].get<double>(), 0.05);
+  EXPECT_TRUE(j["perRun"][3]["strikeGap"].is_null()) << "no death, no gap";
   EXPECT_EQ(j["endings"]["maxStack"], 1);
   EXPECT_DOUBLE_EQ(j["runsPerSecond"].get<double>(), 2.0);
   EXPECT_DOUBLE_EQ(j["simSecondsPerWallSecond"].get<double>(), 20.0);
