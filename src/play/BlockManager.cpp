@@ -47,22 +47,16 @@ Payout PayoutFor(int justCount) {
 
 }  // namespace
 
-void BlockManager::Awake() {
-  ClaimInstance(this);
-}
+void BlockManager::Awake() { ClaimInstance(this); }
 
-void BlockManager::OnDestroy() {
-  ReleaseInstance(this);
-}
+void BlockManager::OnDestroy() { ReleaseInstance(this); }
 
 void BlockManager::OnEnable() {
   stateSubscription_ = GameManager::GameStateChanged().Subscribe(
       [this](GameState next, GameState old) { OnGameStateChanged(next, old); });
 }
 
-void BlockManager::OnDisable() {
-  GameManager::GameStateChanged().Unsubscribe(stateSubscription_);
-}
+void BlockManager::OnDisable() { GameManager::GameStateChanged().Unsubscribe(stateSubscription_); }
 
 void BlockManager::Start() {
   ApplyBlockSkin();
@@ -131,8 +125,8 @@ void BlockManager::CreateBlock() {
 
   const float distance = FairStartDistance(block, std::fabs(x), mover.speed);
   lastRestTime_ = app().time().time() + distance / mover.speed;
-  block.GetRb()->SetPosition(
-      {std::copysign(distance, x), BlockTotalHeight()});  // the transform follows
+  // The transform follows the body.
+  block.GetRb()->SetPosition({std::copysign(distance, x), BlockTotalHeight()});
 
   if (random.Range(0.0f, 10.0f) >= kCoinThreshold && blockOnCoin) {
     engine::GameObject& coin = app().Instantiate(blockOnCoin, &block.gameObject());
