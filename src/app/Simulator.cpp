@@ -14,7 +14,11 @@
 #include "core/ScoreManager.h"
 #include "data/DataError.h"
 #include "engine/Application.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "play/BlockManager.h"
+#include "play/BlockMovement.h"
+#include "play/CharaCtr.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 
@@ -42,6 +46,39 @@ int LevelNow() {
 int CoinsNow() {
   const CoinManager* coins = CoinManager::Instance();
   return coins ? coins->Coins() : 0;
+}
+
+// The block that struck: the oldest not landed on that has stopped sliding (a touch stops it).
+const BlockProperties* StrikingBlock(const BlockManager& blocks) {
+  for (const auto& ref : blocks.MovingBlockList) {
+    const BlockProperties* b = ref.get();
+    if (b && !b->GetBlockMovement()->ShouldMove()) return b;
+  }
+  return nullptr;
+}
+
+// When the striking block's edge reached the character's side. It slid at its speed until the
+// touch stopped it this frame, so a block found past that point (under a character coming down)
+// arrived as long before as it took to slide the rest.
+double ArrivalTime(const engine::Application& app, const BlockManager& blocks,
+                   const BlockProperties& block) {
+  const float past = blocks.ReachDistance(block) - std::fabs(block.transform().position().x);
+  const float speed = block.GetBlockMovement()->speed;
+  const double now = app.time().time();
+  return past > 0 && speed > 0 ? now - past / speed : now;
+}
+
+// Seconds a jump asked for at a landing needs before the feet are above one block height: the
+// impulse waits for the next physics step, then the character rises.
+double ClearTime(engine::Application& app, const BlockManager& blocks) {
+  const PlayerController* player = app.FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  const engine::Rigidbody2D* rb = chara ? chara->_rb.get() : nullptr;
+  if (!rb) return 0;
+  const float gravity = -app.physics().gravity().y * rb->gravityScale();
+  const JumpWindow jump =
+      JumpWindowFor(chara->jumpForce, rb->mass(), gravity, blocks.BlockHeight());
+  return app.time().fixedDeltaTime() + jump.above;
 }
 
 double Median(std::vector<double> values) {
@@ -102,6 +139,7 @@ struct Totals {
   long perfect = 0;
   long coins = 0;
   int struck = 0;
+  int unavoidable = 0;
   int maxStack = 0;
   int timeCap = 0;
   double simSeconds = 0;
@@ -117,6 +155,7 @@ Totals Sum(const std::vector<RunResult>& runs) {
     t.simSeconds += r.simSeconds;
     if (r.strikingBlock > 0) {
       t.struck += 1;
+      if (r.unavoidable) t.unavoidable += 1;
       t.strikingBlocks.push_back(r.strikingBlock);
     } else if (r.cause == "max stack") {
       t.maxStack += 1;
@@ -185,7 +224,9 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   }
 
   // Class-level events belong to this application, so the subscription goes with it.
+  double lastLanding = app.time().time();
   const engine::SubscriptionId landed = PlayerController::PlayerLandBlockCall().Subscribe([&] {
+    lastLanding = app.time().time();
     result.landings += 1;
     const BlockManager* blocks = BlockManager::Instance();
     if (blocks && blocks->justCount > 0) result.perfect += 1;
@@ -201,6 +242,11 @@ RunResult SimulateRun(const SimOptions& options, int index) {
       result.strikingBlock = stack.Value() + 1;
       result.deathLevel = LevelNow();
       result.cause = "struck by block " + std::to_string(result.strikingBlock);
+      const BlockManager* blocks = BlockManager::Instance();
+      if (const BlockProperties* striker = blocks ? StrikingBlock(*blocks) : nullptr) {
+        result.strikeGap = ArrivalTime(app, *blocks, *striker) - lastLanding;
+        result.unavoidable = result.strikeGap < ClearTime(app, *blocks);
+      }
       break;
     }
     if (options.maxStack && stack.Value() >= *options.maxStack) {
@@ -258,6 +304,7 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   deaths["byLevel"] = LevelObject(PerLevel(runs, &RunResult::deathLevel));
   deaths["medianBlock"] = nullptr;
   if (!t.strikingBlocks.empty()) deaths["medianBlock"] = Round3(Median(t.strikingBlocks));
+  deaths["unavoidable"] = t.unavoidable;
   out["deaths"] = deaths;
   out["simSeconds"] = Round3(t.simSeconds);
   out["wallSeconds"] = Round3(wall);
@@ -265,14 +312,18 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   out["simSecondsPerWallSecond"] = Round3(wall > 0 ? t.simSeconds / wall : 0);
   nlohmann::ordered_json perRun = nlohmann::ordered_json::array();
   for (const RunResult& r : runs) {
-    perRun.push_back({{"seed", r.seed},
-                      {"score", r.score},
-                      {"stack", r.stack},
-                      {"level", r.level},
-                      {"perfect", r.perfect},
-                      {"landings", r.landings},
-                      {"coins", r.coins},
-                      {"cause", r.cause}});
+    perRun.push_back(
+        {{"seed", r.seed},
+         {"score", r.score},
+         {"stack", r.stack},
+         {"level", r.level},
+         {"perfect", r.perfect},
+         {"landings", r.landings},
+         {"coins", r.coins},
+         {"cause", r.cause},
+         {"unavoidable", r.unavoidable},
+         {"strikeGap", r.strikingBlock > 0 ? nlohmann::ordered_json(Round3(r.strikeGap))
+                                           : nlohmann::ordered_json()}});
   }
   out["perRun"] = perRun;
   return out;
@@ -320,6 +371,7 @@ std::string SummaryText(const SimReport& report) {
   line("deaths by level", perLevel(PerLevel(runs, &RunResult::deathLevel)));
   line("median striking block",
        t.strikingBlocks.empty() ? std::string("-") : Format("%.1f", Median(t.strikingBlocks)));
+  line("unavoidable deaths", std::to_string(t.unavoidable) + " of " + std::to_string(t.struck));
   line("runs per second", Format("%.2f", wall > 0 ? runs.size() / wall : 0));
   line("sim s per wall s", Format("%.0f", wall > 0 ? t.simSeconds / wall : 0));
   return s;

@@ -1,6 +1,7 @@
 // The simulator behind `blockhop sim`: plays many headless runs with a bot, each in its own
 // session and from its own seed, and sums them up (score, stack, perfect landings, levels,
-// coins, causes of death, speed) as aligned text or one line of JSON.
+// coins, causes of death, deaths no player could have avoided, speed) as aligned text or one
+// line of JSON.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,11 @@ struct RunResult {
   int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
   int strikingBlock = 0;  // the number of the block that struck; 0 without a death
   double simSeconds = 0;  // simulated seconds from the start of play to the end
+  // For a death: seconds from the last landing on a new block (or the start of play) to the
+  // striking block's edge reaching the character, and whether that was too soon for a jump
+  // started at the landing to clear the block (one physics step plus the rise above one block).
+  double strikeGap = 0;
+  bool unavoidable = false;
 };
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad

@@ -31,6 +31,11 @@ LevelData LoadLevelData(const std::string& path) {
   LevelData data;
   data.timePatterns = LoadRanges<TimePattern>(table, "timePatterns");
   data.speedPatterns = LoadRanges<SpeedPattern>(table, "speedPatterns");
+  if (table.root().contains("minArrivalGap")) {
+    data.minArrivalGap = table.Number(table.root(), "top level", "minArrivalGap");
+    if (!(data.minArrivalGap >= 0))
+      table.Fail("top level", "field minArrivalGap must not be below zero");
+  }
   return data;
 }
 

@@ -22,10 +22,14 @@ struct LevelData {
 
   std::vector<TimePattern> timePatterns;
   std::vector<SpeedPattern> speedPatterns;
+  // Seconds between one block coming to rest at the centre and the next reaching the character,
+  // at the least; a block due sooner starts farther out. 0 leaves the stream as drawn.
+  float minArrivalGap = 0;
 };
 
 // Loads and checks the table: at least five rows in each array, min <= max, every value above
-// zero. Throws DataError naming the file, row and field.
+// zero; minArrivalGap, when given, a number not below zero. Throws DataError naming the file, row
+// and field.
 LevelData LoadLevelData(const std::string& path);
 
 }  // namespace game

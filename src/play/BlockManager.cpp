@@ -5,13 +5,15 @@
 
 #include "collection/CharacterManager.h"
 #include "core/CoinManager.h"
-#include "core/ScoreManager.h"
 #include "core/GameManager.h"
+#include "core/ScoreManager.h"
 #include "engine/Application.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "play/BlockMovement.h"
+#include "play/CharaCtr.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scenery/EffectManager.h"
@@ -116,11 +118,15 @@ void BlockManager::CreateBlock() {
   engine::Random& random = app().random();
   mover.direction = random.Range(0, 2) == 0 ? -1 : 1;
   const float x = mover.direction == 1 ? mover.maxMovementLeft : mover.maxMovementRight;
-  block.GetRb()->SetPosition({x, BlockTotalHeight()});  // the transform follows
 
   LevelManager& levels = *LevelManager::Instance();
   const SpeedPattern& speed = levels.levelData->speedPatterns[levels.GetPatternkey()];
   mover.speed = random.Range(speed.min, speed.max);
+
+  const float distance = FairStartDistance(block, std::fabs(x), mover.speed);
+  lastRestTime_ = app().time().time() + distance / mover.speed;
+  // The transform follows the body.
+  block.GetRb()->SetPosition({std::copysign(distance, x), BlockTotalHeight()});
 
   if (random.Range(0.0f, 10.0f) >= kCoinThreshold && blockOnCoin) {
     engine::GameObject& coin = app().Instantiate(blockOnCoin, &block.gameObject());
@@ -131,6 +137,30 @@ void BlockManager::CreateBlock() {
   block.CharaOn = false;
   mover.SetShouldMove(true);
   MovingBlockList.emplace_back(&block);
+}
+
+float BlockManager::ReachDistance(const BlockProperties& block) const {
+  float reach = block.getWidth() / 2;
+  const PlayerController* player = app().FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  if (const auto* box =
+          chara ? chara->gameObject().GetComponent<engine::BoxCollider2D>() : nullptr) {
+    reach += box->size().x / 2;
+  }
+  return reach;
+}
+
+// A block that would reach the character sooner than minArrivalGap after the previous block
+// comes to rest (where a perfect landing on it ends) starts farther out, off screen, at its drawn
+// speed: a jump started at that landing then always clears it.
+float BlockManager::FairStartDistance(const BlockProperties& block, float distance,
+                                      float speed) const {
+  const LevelData& level = *LevelManager::Instance()->levelData;
+  if (!(level.minArrivalGap > 0) || !(speed > 0)) return distance;
+  const double arrival = app().time().time() + (distance - ReachDistance(block)) / speed;
+  const double earliest = lastRestTime_ + level.minArrivalGap;
+  if (arrival >= earliest) return distance;
+  return distance + static_cast<float>((earliest - arrival) * speed);
 }
 
 void BlockManager::OnGameStateChanged(GameState newState, GameState oldState) {
@@ -147,6 +177,7 @@ void BlockManager::OnGameStateChanged(GameState newState, GameState oldState) {
     case GameState::Continue:
       _blockCreateNum = PlayerController::PlayerStackProperty().Value();
       ClearMovingBlocks();
+      lastRestTime_ = std::numeric_limits<double>::lowest();  // nothing slides any more
       break;
     case GameState::GameOver:
       _blockCreateAllow = false;
@@ -232,8 +263,9 @@ void BlockManager::OnPerfectEffectAction(BlockProperties& landBlock) {
   for (auto& ref : BlockEffectList) {
     if (ref) markers.push_back(ref.get());
   }
-  std::stable_sort(markers.begin(), markers.end(),
-                   [](const BlockEffect* a, const BlockEffect* b) { return a->JustNum > b->JustNum; });
+  std::stable_sort(markers.begin(), markers.end(), [](const BlockEffect* a, const BlockEffect* b) {
+    return a->JustNum > b->JustNum;
+  });
   for (BlockEffect* marker : markers) marker->JustEffect();
 
   if (SoundManager* sounds = SoundManager::Instance(); sounds && !sounds->justBlock.empty()) {

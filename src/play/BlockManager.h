@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "core/GameState.h"
@@ -35,6 +36,11 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   // the block below goes back to the pool. A block counts once.
   void LandBlockCheck(BlockProperties& landBlock);
   float TimeOut() const { return timeOut; }
+  // How far from the centre line a sliding block's edge meets the character's side: half the
+  // block's width plus half the character's (the block's alone without a character).
+  float ReachDistance(const BlockProperties& block) const;
+  // Game time at which the latest block comes to rest at the centre if nobody touches it.
+  double LastRestTime() const { return lastRestTime_; }
   float TimeElapsed() const { return timeElapsed; }
 
   // A coin was touched since the last landing.
@@ -68,6 +74,7 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   void OnGameStateChanged(GameState newState, GameState oldState);
   void ApplyBlockSkin();
   void CreateBlock();
+  float FairStartDistance(const BlockProperties& block, float distance, float speed) const;
   BlockProperties& TakeBlock();
   void ClearMovingBlocks();
   void CoinGetCheck(BlockProperties& landBlock);
@@ -81,6 +88,7 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   float timeOut = 3.0f;
   float timeElapsed = 0;
   bool _blockCreateAllow = false;
+  double lastRestTime_ = std::numeric_limits<double>::lowest();
   engine::SubscriptionId stateSubscription_ = 0;
 };
 

@@ -157,6 +157,53 @@ TEST_F(BlockManagerTest, BlocksAfterNumberTwentyComeFromThePoolOldestFirst) {
   EXPECT_FLOAT_EQ(oldest->transform().position().y, kBlockHeight * 22);
 }
 
+// A block due at the character sooner than minArrivalGap after the previous one comes to rest
+// starts farther out, just far enough, at its drawn speed; with no gap set, or waits long enough,
+// every block starts at the edge.
+struct SpacingCase {
+  float wait;
+  float gap;
+  bool pushed;  // whether some block has to start beyond the edge
+};
+
+class BlockSpacingTest : public BlockManagerTest,
+                         public ::testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(BlockSpacingTest, ABlockDueTooSoonAfterThePreviousRestStartsFartherOut) {
+  const SpacingCase c = GetParam();
+  data_.level = UniformLevels(c.wait, c.wait, 4.0f, 4.0f);
+  data_.level.minArrivalGap = c.gap;
+  Build();
+  StartPlaying();
+  double previousRest = -1e9;
+  bool anyPushed = false;
+  for (int n = 0; n < 6; ++n) {
+    UntilSpawn();
+    const BlockProperties& block = *blocks().activeBlock;
+    const float speed = blocks().activeBlockMovement->speed;
+    EXPECT_FLOAT_EQ(speed, 4.0f);
+    const double now = app().time().time();
+    const float distance = std::fabs(block.transform().position().x);
+    const double arrival = now + (distance - blocks().ReachDistance(block)) / speed;
+    ASSERT_GE(distance, 5 - 1e-4f);
+    if (distance > 5 + 1e-4f) {
+      anyPushed = true;
+      EXPECT_NEAR(arrival, previousRest + c.gap, 1e-3) << "block " << n << " pushed too far";
+    }
+    if (c.gap > 0) {
+      EXPECT_GE(arrival, previousRest + c.gap - 1e-3) << "block " << n;
+    }
+    previousRest = now + distance / speed;
+    EXPECT_NEAR(blocks().LastRestTime(), previousRest, 1e-3);
+  }
+  EXPECT_EQ(anyPushed, c.pushed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BlockSpacingTest,
+                         ::testing::Values(SpacingCase{0.3f, 0.5f, true},
+                                           SpacingCase{0.3f, 0, false},
+                                           SpacingCase{2.0f, 0.5f, false}));
+
 TEST_F(BlockManagerTest, TheChosenSkinIsWornAndABadIndexIsResetToZero) {
   struct Case {
     int stored;

@@ -1,8 +1,13 @@
 // Difficulty levels follow the score one step per check; each level allows its pattern keys.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "SceneFixture.h"
+#include "data/DataError.h"
 
 namespace game::testing {
 namespace {
@@ -28,8 +33,8 @@ TEST_F(LevelManagerTest, LevelsRiseWithTheScoreOneStepPerCheck) {
     std::set<int> keys;
   };
   const std::vector<Step> steps = {
-      {49, 0, {0}},         {1, 1, {0, 1}},        {50, 2, {1, 2, 3}}, {49, 2, {1, 2, 3}},
-      {1, 3, {1, 3, 4}},    {50, 4, {0, 3, 4}},    {50, 5, {0, 3, 4}}, {500, 5, {0, 3, 4}},
+      {49, 0, {0}},      {1, 1, {0, 1}},     {50, 2, {1, 2, 3}}, {49, 2, {1, 2, 3}},
+      {1, 3, {1, 3, 4}}, {50, 4, {0, 3, 4}}, {50, 5, {0, 3, 4}}, {500, 5, {0, 3, 4}},
   };
   for (const Step& s : steps) {
     ScoreManager::Instance()->AddScore(s.add);
@@ -68,6 +73,43 @@ TEST_F(LevelManagerTest, AContinueKeepsTheLevelAndARestartResetsIt) {
   app().StepFrames(2);
   EXPECT_EQ(levels().level(), 0);
   EXPECT_EQ(levels().pattern, std::vector<int>{0});
+}
+
+// The least spacing between blocks is optional (0: none) and never negative; the shipped table
+// sets one.
+TEST(LevelDataTest, MinArrivalGapIsOptionalAndNotBelowZero) {
+  const std::string rows =
+      R"("timePatterns": [{"min":1,"max":2},{"min":1,"max":2},{"min":1,"max":2},{"min":1,"max":2},)"
+      R"({"min":1,"max":2}], "speedPatterns": [{"min":1,"max":2},{"min":1,"max":2},)"
+      R"({"min":1,"max":2},{"min":1,"max":2},{"min":1,"max":2}])";
+  struct Case {
+    std::string extra;
+    float gap;            // expected when loaded
+    const char* message;  // expected error, or null
+  };
+  const std::vector<Case> cases = {
+      {"", 0, nullptr},
+      {R"(, "minArrivalGap": 0.25)", 0.25f, nullptr},
+      {R"(, "minArrivalGap": -0.1)", 0, "top level: field minArrivalGap must not be below zero"},
+      {R"(, "minArrivalGap": "soon")", 0, "top level: field minArrivalGap: expected a number"},
+  };
+  const std::string path = ::testing::TempDir() + "/level_test.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    std::ofstream(path, std::ios::trunc) << "{" << rows << c.extra << "}";
+    try {
+      const LevelData data = LoadLevelData(path);
+      EXPECT_EQ(c.message, nullptr) << "loaded";
+      EXPECT_FLOAT_EQ(data.minArrivalGap, c.gap);
+    } catch (const DataError& e) {
+      ASSERT_NE(c.message, nullptr) << e.what();
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(path));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+    }
+  }
+  const LevelData shipped =
+      LoadLevelData(std::string(BLOCKHOP_TEST_DIR) + "/../assets/data/level.json");
+  EXPECT_GT(shipped.minArrivalGap, 0);
 }
 
 }  // namespace

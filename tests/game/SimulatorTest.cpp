@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameSession.h"
 #include "app/Simulator.h"
+#include "scene/GameData.h"
 
 namespace game {
 namespace {
@@ -72,6 +74,31 @@ TEST(SimulatorTest, SameSeedPlaysTheSameRuns) {
   }
 }
 
+// Blocks every 0.4 s at one speed reach the character as the one before comes to rest: without
+// spacing even the perfect bot is struck, too soon after its landing for any jump, and the death
+// is counted as unavoidable; with the spacing of the shipped table it stacks on.
+TEST(SimulatorTest, ATightStreamStrikesUnavoidablyUnlessBlocksAreSpaced) {
+  const std::shared_ptr<const GameData> shipped = LoadSharedGameData("");
+  for (const bool spaced : {false, true}) {
+    SCOPED_TRACE(spaced ? "spaced" : "as drawn");
+    auto data = std::make_shared<GameData>(*shipped);
+    for (TimePattern& row : data->level.timePatterns) row = {0.4f, 0.4f};
+    for (SpeedPattern& row : data->level.speedPatterns) row = {3.0f, 3.0f};
+    data->level.minArrivalGap = spaced ? shipped->level.minArrivalGap : 0;
+    SimOptions o = Options("perfect", 1, 15);
+    o.data = data;
+    const RunResult r = SimulateRun(o, 0);
+    if (spaced) {
+      EXPECT_EQ(r.cause, "max stack");
+      EXPECT_FALSE(r.unavoidable);
+    } else {
+      ASSERT_GT(r.strikingBlock, 0) << r.cause;
+      EXPECT_TRUE(r.unavoidable) << "gap " << r.strikeGap;
+      EXPECT_LT(r.strikeGap, 0.1);
+    }
+  }
+}
+
 TEST(SimulatorTest, SeedsOfARunDifferForGameAndBotAndFromRunToRun) {
   EXPECT_NE(RunSeed(1, 0), BotSeed(1, 0));
   EXPECT_NE(RunSeed(1, 0), RunSeed(1, 1));
@@ -99,6 +126,8 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   SimReport report;
   report.runs = {Made(1, 1, 0, 0, 0, 0), Made(5, 4, 1, 2, 3, 1), Made(3, 2, 0, 1, 1, 0),
                  Made(10, 9, 2, 8, 4, -1)};
+  report.runs[1].unavoidable = true;
+  report.runs[1].strikeGap = 0.0504;
   report.wallSeconds = 2;
   const auto j = SummaryJson(report);
 
@@ -115,6 +144,11 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
             nlohmann::ordered_json::parse(R"({"0":2,"1":1,"2":0,"3":0,"4":0,"5":0})"));
   EXPECT_DOUBLE_EQ(j["deaths"]["medianBlock"].get<double>(), 3.0);  // blocks 2, 3 and 5
   EXPECT_EQ(j["endings"]["struck"], 3);
+  EXPECT_EQ(j["deaths"]["unavoidable"], 1);
+  EXPECT_EQ(j["perRun"][1]["unavoidable"], true);
+  EXPECT_EQ(j["perRun"][0]["unavoidable"], false);
+  EXPECT_DOUBLE_EQ(j["perRun"][1]["strikeGap"].get<double>(), 0.05);
+  EXPECT_TRUE(j["perRun"][3]["strikeGap"].is_null()) << "no death, no gap";
   EXPECT_EQ(j["endings"]["maxStack"], 1);
   EXPECT_DOUBLE_EQ(j["runsPerSecond"].get<double>(), 2.0);
   EXPECT_DOUBLE_EQ(j["simSecondsPerWallSecond"].get<double>(), 20.0);
@@ -126,7 +160,8 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   EXPECT_EQ(j["perRun"][1]["cause"], "struck by block 5");
 
   const std::string text = SummaryText(report);
-  for (const char* part : {"score", "4.0", "4.8", "68.8 %", "total 8", "median striking block"}) {
+  for (const char* part : {"score", "4.0", "4.8", "68.8 %", "total 8", "median striking block",
+                           "unavoidable deaths    1 of 3"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
 }
