@@ -31,6 +31,7 @@ class Input {
   bool IsTapPressed() const { return pointerPressed_ || IsKeyPressed(Key::Space); }
 
   bool IsKeyPressed(Key key) const { return pressedKeys_.contains(key); }
+  bool IsAnyKeyPressed() const { return !pressedKeys_.empty(); }
   bool IsKeyReleased(Key key) const { return releasedKeys_.contains(key); }
   bool IsKeyHeld(Key key) const { return heldKeys_.contains(key); }
   // The device's back key, which the desktop reports as Escape.

@@ -39,6 +39,8 @@ Button* HandlerOf(GameObject& o) {
 
 void UiSystem::Update() {
   const Input& input = app().input();
+  // Most frames carry no pointer event and no key: nothing to look up.
+  if (!input.IsPointerPressed() && !input.IsPointerReleased() && !input.IsAnyKeyPressed()) return;
   if (!IsActingSystem()) return;
   // An open service overlay (an ad, a dialog) holds the pointer and the keys.
   if (app().services().IsOverlayOpen()) return;
@@ -54,6 +56,7 @@ void UiSystem::Update() {
 
 void UiSystem::ClickByKeys() {
   const Input& input = app().input();
+  if (!input.IsAnyKeyPressed()) return;
   for (Button* b : app().FindComponents<Button>()) {
     const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
                                    [&input](Key k) { return input.IsKeyPressed(k); });
