@@ -70,7 +70,6 @@ constexpr Vec2 kDoublePosition{0, -310};
 constexpr Vec2 kClosePosition{0, -430};
 constexpr Vec2 kWideButton{340, 110};
 constexpr Vec2 kCloseButton{240, 78};
-constexpr Vec2 kAdBadgeSize{50, 40};
 
 // The reward panel's layout.
 constexpr Vec2 kRewardAmountPosition{0, -140};
@@ -200,19 +199,14 @@ CoinRewardLabels BuildCoinGetUI(engine::Application& app, const GameData& data) 
     engine::Button& doubleButton = AddButton(
         *safe, "Btn_MultiCoin", data.sprites.buttonGreen, kDoublePosition, kWideButton,
         [&screen] { screen.Btn_MultiCoin(); }, kCaptions.doubleGift);
-    GameObject& badge = doubleButton.gameObject().CreateChild("AdBadge");
-    Place(badge, {-kWideButton.x / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
-    auto& badgeImage = badge.AddComponent<engine::Image>();
-    badgeImage.sprite = data.sprites.Icon("ad");
-    badgeImage.preserveAspect = true;
-    badgeImage.raycastTarget = false;
+    AddAdBadge(doubleButton, data.sprites.Icon("ad"));
     screen._adsMultiBtn = &doubleButton.gameObject();
-    labels._multiCoinGetText = doubleButton.gameObject().GetComponentInChildren<engine::Text>();
+    labels._multiCoinGetText = ButtonCaption(doubleButton);
 
     engine::Button& close = AddButton(
         *safe, "Btn_UIClose", data.sprites.button, kClosePosition, kCloseButton,
         [&screen] { screen.Btn_UIClose(); }, kCaptions.close);
-    Localize(*close.gameObject().GetComponentInChildren<engine::Text>(), "ok");
+    Localize(*ButtonCaption(close), "ok");
     screen._closeBtn = &close.gameObject();
     root.SetActive(false);
   });
@@ -243,12 +237,10 @@ void BuildRewardUI(engine::Application& app, const GameData& data) {
     controller.SetDefaultState("Idle");
     controller.AddAnyStateTransition("Reward", engine::Condition::Trigger("Reward"));
     amount.AddComponent<engine::Animator>().controller = controller;
-    Localize(*AddButton(
-                  *safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
-                  [&panel] { panel.Close(); }, kCaptions.rewardClose)
-                  .gameObject()
-                  .GetComponentInChildren<engine::Text>(),
-             "ok");
+    engine::Button& rewardClose = AddButton(
+        *safe, "RewardUIClose", data.sprites.button, kRewardClosePosition, kCloseButton,
+        [&panel] { panel.Close(); }, kCaptions.rewardClose);
+    Localize(*ButtonCaption(rewardClose), "ok");
     panel.animatedGiftBox = &box;
     panel.congratsText = &congrats.gameObject();
     panel.sunburst = &rays;

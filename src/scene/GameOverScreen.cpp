@@ -49,26 +49,15 @@ constexpr Vec2 kSmallButton{230, 75};
 constexpr float kIconRowY = -428;
 constexpr float kIconSpacing = 124;
 constexpr Vec2 kIconButton{88, 88};
-constexpr Vec2 kAdBadgeSize{50, 40};
 const engine::Color kResultPlate{0.08f, 0.1f, 0.18f, 0.45f};
 const engine::Color kCountdownDim{0, 0, 0, 1};
 constexpr float kCountdownFont = 260;
 
-// The caption label that AddButton put on a wide button.
-engine::Text* CaptionOf(engine::Button& button) {
-  return button.gameObject().GetComponentInChildren<engine::Text>();
-}
-
-// A small "watch an ad" badge at the button's left end.
-void AddAdBadge(engine::Button& button, const GameData& data, Vec2 buttonSize) {
-  GameObject& badge = button.gameObject().CreateChild("AdBadge");
-  Place(badge, {-buttonSize.x / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
-  auto& image = badge.AddComponent<engine::Image>();
-  image.sprite = data.sprites.Icon("ad");
-  image.preserveAspect = true;
-  image.raycastTarget = false;
-  // The caption moves over to make room for the badge, so a long word never runs under it.
-  if (engine::Text* caption = CaptionOf(button)) {
+// The ad badge at the button's left end, its caption moved over to make room for it, so a long
+// word never runs under the badge.
+void AddAdBadgeAndRoom(engine::Button& button, const GameData& data) {
+  AddAdBadge(button, data.sprites.Icon("ad"));
+  if (engine::Text* caption = ButtonCaption(button)) {
     auto* rect = caption->gameObject().GetComponent<engine::RectTransform>();
     const float room = kAdBadgeSize.x + 12;
     rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{room / 2, 0});
@@ -129,30 +118,30 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   engine::Button& continueButton = AddButton(
       over, "Ads_Continue", data.sprites.buttonGreen, kContinuePosition, kWideButton,
       [&screen] { screen.Ads_Continue(); }, kCaptions.continueGame);
-  AddAdBadge(continueButton, data, kWideButton);
+  AddAdBadgeAndRoom(continueButton, data);
   screen._adsContinueBtn = &continueButton.gameObject();
-  labels._adContinueText = CaptionOf(continueButton);
+  labels._adContinueText = ButtonCaption(continueButton);
 
   engine::Button& reward = AddButton(
       over, "Btn_DailyReward", data.sprites.Capsule("button_open"), kRewardPosition, kWideButton,
       [&screen] { screen.Btn_DailyReward(); }, kCaptions.reward);
   reward.gameObject().SetActive(false);
   screen._dailyRewardBtn = &reward.gameObject();
-  screen._dailyRewardText = CaptionOf(reward);
-  labels._rewardGetText = CaptionOf(reward);
+  screen._dailyRewardText = ButtonCaption(reward);
+  labels._rewardGetText = ButtonCaption(reward);
 
   engine::Button& retry = AddButton(
       over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
       [&ui] { ui.RestartGame(); }, kCaptions.retry);
   retry.keys = kConfirmKeys;
-  Localize(*CaptionOf(retry), "retry");
+  Localize(*ButtonCaption(retry), "retry");
 
   engine::Button& adCoins = AddButton(
       over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,
       [&screen] { screen.Btn_AdsCoin(); }, kCaptions.adCoins);
-  AddAdBadge(adCoins, data, kSmallButton);
+  AddAdBadgeAndRoom(adCoins, data);
   screen._adsCoinBtn = &adCoins.gameObject();
-  labels._adCoinGetText = CaptionOf(adCoins);
+  labels._adCoinGetText = ButtonCaption(adCoins);
 
   // The capsule machine's entrance; its panel is wired by the machine.
   engine::Button& capsule = AddButton(
@@ -160,7 +149,7 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
       [&screen] { screen.Btn_GachaUI(); }, kCaptions.capsule);
   capsule.gameObject().SetActive(false);
   screen._itemGetBtn = &capsule.gameObject();
-  labels._gachaItemText = CaptionOf(capsule);
+  labels._gachaItemText = ButtonCaption(capsule);
 
   struct Link {
     const char* operation;

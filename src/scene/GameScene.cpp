@@ -153,7 +153,8 @@ void BuildEffects(engine::Application& app, const GameData& data, GameObject& ca
     // The board hangs from a pivot above the top-right corner; at -60 degrees it is swung out of
     // view, at 0 it hangs in the upper middle of the screen.
     GameObject& board = camera.CreateChild("StackNumBoard");
-    board.transform().SetLocalPosition({2.9f, 5.3f, 10});  // y follows the view's top at start
+    // Its height is set at start, just above the view's top (EffectManager).
+    board.transform().SetLocalPosition({2.9f, 0, 10});
     board.transform().SetLocalEulerAngles({0, 0, -60});
     GameObject& face = board.CreateChild("Face");
     face.transform().SetLocalPosition({-2.9f, -2.6f, 0});

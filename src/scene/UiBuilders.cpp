@@ -52,6 +52,20 @@ engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
   return Localize(AddLabel(parent, name, "", position, size, fontSize, colour), key);
 }
 
+engine::Text* ButtonCaption(engine::Button& button) {
+  return button.gameObject().GetComponentInChildren<engine::Text>();
+}
+
+void AddAdBadge(engine::Button& button, engine::SpritePtr icon) {
+  const float width = button.gameObject().GetComponent<engine::RectTransform>()->sizeDelta().x;
+  engine::GameObject& badge = button.gameObject().CreateChild("AdBadge");
+  Place(badge, {-width / 2 + kAdBadgeSize.x / 2 + 12, 5}, kAdBadgeSize);
+  auto& image = badge.AddComponent<engine::Image>();
+  image.sprite = std::move(icon);
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+}
+
 engine::Text& Localize(engine::Text& label, const std::string& key) {
   label.shrinkToFit = true;  // a language's word may be longer than the English one
   label.gameObject().AddComponent<LocalizedText>().key = key;

@@ -38,6 +38,11 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, cons
 engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
                          const std::string& key, engine::Vec2 position, engine::Vec2 size,
                          float fontSize, engine::Color colour = kLabelColour);
+// The caption label AddButton put on a button; null on an icon button.
+engine::Text* ButtonCaption(engine::Button& button);
+// A small "watch an ad" badge at the left end of a button.
+inline constexpr engine::Vec2 kAdBadgeSize{50, 40};
+void AddAdBadge(engine::Button& button, engine::SpritePtr icon);
 // Makes an existing label follow the row `key` (its text stays as the fallback).
 engine::Text& Localize(engine::Text& label, const std::string& key);
 // The caption of a wide button, placed as AddButton places its own, from the row `key`.
