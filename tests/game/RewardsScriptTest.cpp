@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "PhoneSession.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "core/GameManager.h"
@@ -86,19 +87,11 @@ TEST(RewardsScriptTest, TheDailyCaptionReadsTheTimeLeftAfterTheClockMoves) {
   EXPECT_EQ(lines[2]["daily"]["canReward"], true);
 }
 
-struct Phone {
-  const char* name;
-  engine::Screen screen;
-};
-
 class RewardsLayoutTest : public ::testing::TestWithParam<Phone> {};
 
 // Every offer shown at once, and the coin reward screen with both its buttons.
 TEST_P(RewardsLayoutTest, ShownButtonsNeitherOverlapNorSitOnTheBanner) {
-  SessionOptions options;
-  options.seed = 1;
-  options.language = "en";
-  options.screen = GetParam().screen;
+  const SessionOptions options = PhoneOptions(GetParam().screen);
   GameSession session(options);
   engine::Application& app = session.app();
   app.StepSeconds(1);

@@ -1,4 +1,5 @@
 // The screen groups follow the game state; the header texts follow the score and the wallet.
+#include "PhoneSession.h"
 #include "SceneFixture.h"
 #include "app/GameSession.h"
 #include "core/CoinManager.h"
@@ -90,10 +91,7 @@ namespace {
 // On a phone with a notch the settings panel keeps inside the safe rectangle, while its dimming
 // reaches every edge of the screen.
 TEST(SettingsLayoutTest, TheDimmingCoversTheWholeScreenAndThePanelTheSafeArea) {
-  SessionOptions options;
-  options.seed = 1;
-  options.language = "en";
-  options.screen = {1080, 2340, {0, 80, 1080, 2200}};
+  const SessionOptions options = PhoneOptions({1080, 2340, {0, 80, 1080, 2200}});
   GameSession session(options);
   session.app().StepFrame();
   UIManager& ui = *session.app().FindComponent<UIManager>();
@@ -117,10 +115,7 @@ TEST(StackBoardLayoutTest, TheHiddenBoardStaysAboveTheView) {
                                       engine::Screen{1080, 2340, {0, 80, 1080, 2200}},
                                       engine::Screen{1440, 3200, {0, 0, 1440, 3200}}}) {
     SCOPED_TRACE(screen.height);
-    SessionOptions options;
-    options.seed = 1;
-    options.language = "en";
-    options.screen = screen;
+    const SessionOptions options = PhoneOptions(screen);
     GameSession session(options);
     session.app().StepFrames(2);
     const engine::Camera* camera = engine::Camera::Main(session.app());

@@ -3,6 +3,7 @@
 // a tap there touches only the row; no button lies under the banner ad.
 #include <gtest/gtest.h>
 
+#include "PhoneSession.h"
 #include "app/GameSession.h"
 #include "collection/CharacterScroller.h"
 #include "collection/SelectItem.h"
@@ -17,18 +18,10 @@
 namespace game::testing {
 namespace {
 
-struct Phone {
-  const char* name;
-  engine::Screen screen;
-};
-
 class SelectionLayoutTest : public ::testing::TestWithParam<Phone> {};
 
 TEST_P(SelectionLayoutTest, TheRowKeepsToTheMiddleBandAndTheButtonsStayOutOfIt) {
-  SessionOptions options;
-  options.seed = 1;
-  options.language = "en";
-  options.screen = GetParam().screen;
+  const SessionOptions options = PhoneOptions(GetParam().screen);
   GameSession session(options);
   engine::Application& app = session.app();
   app.StepSeconds(1);
