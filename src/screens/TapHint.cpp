@@ -28,6 +28,8 @@ void TapHint::OnDisable() {
 
 void TapHint::OnGameStateChanged(GameState newState, GameState oldState) {
   engine::GameObject* hint = _hint.get();
+  // A run that ends before its first jump takes the hint with it, uncounted.
+  if (newState != GameState::Playing && waiting_) Hide();
   // A new run from the start screen; a continue's return to play needs no hint.
   if (!hint || newState != GameState::Playing || oldState == GameState::Continue) return;
   if (app().saveStore().LoadInt(kRunsKey, 0) >= shownRuns) return;

@@ -156,6 +156,14 @@ TEST_F(TapHintTest, ShowsUntilTheFirstJumpOfAPlayersFirstRuns) {
   game().StartGame();
   EXPECT_FALSE(hint().IsActiveInHierarchy());
 
+  // A run that ends before its first jump hides the hint and counts nothing.
+  Build();
+  StartPlaying();
+  ASSERT_TRUE(hint().IsActiveInHierarchy());
+  game().GameOver();
+  EXPECT_FALSE(hint().IsActiveInHierarchy());
+  EXPECT_EQ(Runs(), 0);
+
   for (int runs : {2, 3}) {
     Build();
     app().saveStore().SaveInt(TapHint::kRunsKey, runs);
