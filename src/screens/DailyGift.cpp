@@ -7,7 +7,15 @@
 
 namespace game {
 
+void DailyGift::Start() {
+  ShowIfOffered();
+}
+
 void DailyGift::OnEnable() {
+  ShowIfOffered();
+}
+
+void DailyGift::ShowIfOffered() {
   if (engine::GameObject* button = _giftBtn.get()) button->SetActive(IsOffered());
 }
 

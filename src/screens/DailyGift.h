@@ -21,10 +21,14 @@ class DailyGift : public engine::Component {
   engine::Ref<RewardUIController> _rewardUI;
 
  protected:
+  // Decided before the first frame (every manager is there by then) and again whenever the
+  // start screen is shown.
+  void Start() override;
   void OnEnable() override;
 
  private:
   bool IsOffered() const;
+  void ShowIfOffered();
 };
 
 }  // namespace game

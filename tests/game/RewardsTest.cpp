@@ -311,9 +311,7 @@ TEST_F(RewardsTest, TheStartScreensGiftOpensTheRewardPanelWhenADailyRewardIsDue)
     Build();
     app().saveStore().SaveBool(GameOverUICtr::kBeginnerCoinKey, c.beginnerGiven);
     daily().StoreNextRewardTime(app().localClock().Now() + seconds(c.secondsUntil));
-    UIManager& ui = *app().FindComponent<UIManager>();
-    ui._groupStartUI->SetActive(false);
-    ui._groupStartUI->SetActive(true);
+    app().StepFrame();  // the start screen as the scene opens
     engine::Button* gift = engine::FindButtonByOperation(app(), "Btn_DailyGift");
     EXPECT_EQ(gift != nullptr, c.offered);
     if (!gift) continue;
