@@ -1,6 +1,6 @@
 // Sprite, rectangle and text drawing with SDL_Renderer: tint by colour and alpha modulation,
-// rotation and mirroring by SDL_RenderCopyExF, glow by an additive second pass of the sprite's
-// silhouette.
+// rotation and mirroring by SDL_RenderCopyExF, glow as added light: the sprite's own picture
+// added over itself (brighter, pattern kept) and a soft rounded light spilling a little past it.
 #include "engine/render/SdlPainter.h"
 
 #include <SDL.h>
@@ -11,17 +11,63 @@
 namespace engine {
 namespace {
 
-// At the strongest glow the silhouette adds this much of its colour.
-constexpr float kGlowStrength = 0.6f;
+// At the strongest glow: how much of its own picture a sprite adds over itself, and how much of
+// the soft light (at its centre) is added on top, in the light's colour.
+constexpr float kGlowSelfStrength = 0.7f;
+constexpr float kGlowLightStrength = 0.4f;
+const Color kGlowLightColour = Color::Hex(0xfff4d6);
+// The soft light reaches this fraction of the sprite's size past each of its edges.
+constexpr float kGlowSpill = 0.12f;
+// Side of the generated light texture, in pixels; it is stretched to the sprite's box.
+constexpr int kGlowLightSide = 64;
 
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::lround(Clamp01(v) * 255));
+}
+
+// A white light whose alpha falls from 1 at the centre to 0 at the edges along rounded-square
+// rings (a superellipse), so that stretched over a wide block it follows the block's shape.
+SDL_Surface* MakeGlowLight() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kGlowLightSide, kGlowLightSide, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const float u = std::abs((x + 0.5f) / kGlowLightSide * 2 - 1);
+      const float v = std::abs((y + 0.5f) / kGlowLightSide * 2 - 1);
+      const float ring = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
+      const float falloff = Clamp01(1 - ring * ring);
+      const auto alpha = static_cast<Uint32>(std::lround(falloff * falloff * 255));
+      row[x] = (alpha << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_UnlockSurface(s);
+  return s;
 }
 
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer)
     : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
+
+SdlPainter::~SdlPainter() {
+  if (glowLight_) SDL_DestroyTexture(glowLight_);
+}
+
+SDL_Texture* SdlPainter::GlowLight() {
+  if (glowLight_) return glowLight_;
+  if (SDL_Surface* surface = MakeGlowLight()) {
+    glowLight_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (glowLight_) {
+      SDL_SetTextureBlendMode(glowLight_, SDL_BLENDMODE_ADD);
+      SDL_SetTextureScaleMode(glowLight_, SDL_ScaleModeLinear);
+    }
+  }
+  return glowLight_;
+}
 
 void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                             float glow) {
@@ -32,7 +78,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
                                    Color tint, float glow, bool flipX, bool flipY) {
   if (!(dst.width > 0) || !(dst.height > 0) || !(tint.a > 0)) return;
   glow = std::clamp(glow, 0.0f, kMaxGlow);
-  const SpriteTextures::Textures textures = sprites_.Find(sprite, dst.width, dst.height, glow > 0);
+  const SpriteTextures::Textures textures = sprites_.Find(sprite, dst.width, dst.height);
   if (!textures.picture) return;
 
   const SDL_FRect box{dst.x, dst.y, dst.width, dst.height};
@@ -43,14 +89,27 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   SDL_SetTextureAlphaMod(textures.picture, ToByte(tint.a));
   SDL_RenderCopyExF(renderer_, textures.picture, nullptr, &box, degrees, &centre, flip);
 
-  if (glow > 0 && textures.silhouette) {
-    // Halfway between the tint and white, so a glowing sprite brightens towards white even
-    // where its own colour is already saturated.
-    const Color light = Lerp(Color{tint.r, tint.g, tint.b, 1}, Color::White(), 0.5f);
-    SDL_SetTextureBlendMode(textures.silhouette, SDL_BLENDMODE_ADD);
-    SDL_SetTextureColorMod(textures.silhouette, ToByte(light.r), ToByte(light.g), ToByte(light.b));
-    SDL_SetTextureAlphaMod(textures.silhouette, ToByte(tint.a * kGlowStrength * glow / kMaxGlow));
-    SDL_RenderCopyExF(renderer_, textures.silhouette, nullptr, &box, degrees, &centre, flip);
+  if (glow > 0) {
+    // Light added over the sprite: its own picture again, additively, so bright parts brighten
+    // more than dark ones and the material's pattern stays; then the soft light over the middle.
+    const float strength = glow / kMaxGlow;
+    SDL_SetTextureBlendMode(textures.picture, SDL_BLENDMODE_ADD);
+    SDL_SetTextureAlphaMod(textures.picture, ToByte(tint.a * kGlowSelfStrength * strength));
+    SDL_RenderCopyExF(renderer_, textures.picture, nullptr, &box, degrees, &centre, flip);
+    SDL_SetTextureBlendMode(textures.picture, SDL_BLENDMODE_BLEND);
+
+    if (SDL_Texture* light = GlowLight()) {
+      const float spillX = dst.width * kGlowSpill;
+      const float spillY = dst.height * kGlowSpill;
+      const SDL_FRect lightBox{dst.x - spillX, dst.y - spillY, dst.width + 2 * spillX,
+                               dst.height + 2 * spillY};
+      // The light turns about the same point of the sprite as the picture does.
+      const SDL_FPoint lightCentre{centre.x + spillX, centre.y + spillY};
+      SDL_SetTextureColorMod(light, ToByte(kGlowLightColour.r), ToByte(kGlowLightColour.g),
+                             ToByte(kGlowLightColour.b));
+      SDL_SetTextureAlphaMod(light, ToByte(tint.a * kGlowLightStrength * strength));
+      SDL_RenderCopyExF(renderer_, light, nullptr, &lightBox, degrees, &lightCentre, SDL_FLIP_NONE);
+    }
   }
 }
 

@@ -7,12 +7,16 @@
 #include "engine/render/TextTextures.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
 class SdlPainter final : public Painter {
  public:
   explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter() override;
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
 
   void DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                   float glow) override;
@@ -27,7 +31,11 @@ class SdlPainter final : public Painter {
   static constexpr float kMaxGlow = 3;
 
  private:
+  // The soft light laid over a glowing sprite, made on first use.
+  SDL_Texture* GlowLight();
+
   SDL_Renderer* renderer_;
+  SDL_Texture* glowLight_ = nullptr;
   SpriteTextures sprites_;
   TextTextures texts_;
 };

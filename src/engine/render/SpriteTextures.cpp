@@ -35,20 +35,6 @@ int BucketFor(const Sprite& sprite, float width, float height) {
   return std::clamp(bucket, kMinBucket, kMaxBucket);
 }
 
-// A white copy of `surface` keeping its alpha: drawn additively it brightens the picture's
-// shape without changing its hue.
-SDL_Surface* MakeSilhouette(SDL_Surface* surface) {
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!copy) return nullptr;
-  SDL_LockSurface(copy);
-  for (int y = 0; y < copy->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
-    for (int x = 0; x < copy->w; ++x) row[x] |= 0x00FFFFFFu;
-  }
-  SDL_UnlockSurface(copy);
-  return copy;
-}
-
 SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   if (texture) {
@@ -60,7 +46,6 @@ SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 void DestroyTextures(SpriteTextures::Textures& t) {
   if (t.picture) SDL_DestroyTexture(t.picture);
-  if (t.silhouette) SDL_DestroyTexture(t.silhouette);
   t = {};
 }
 
@@ -72,21 +57,14 @@ SpriteTextures::~SpriteTextures() {
   for (auto& [key, entry] : entries_) DestroyTextures(entry.textures);
 }
 
-SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width, float height,
-                                              bool withSilhouette) {
+SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width, float height) {
   if (failed_.contains(sprite.path)) return {};
   const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
   const Key key{sprite.path, bucket};
   auto it = entries_.find(key);
-  if (it != entries_.end() && withSilhouette && !it->second.textures.silhouette) {
-    // Glow asked for after the picture was made: make both again, with the silhouette.
-    DestroyTextures(it->second.textures);
-    entries_.erase(it);
-    it = entries_.end();
-  }
   if (it == entries_.end()) {
     Textures made;
-    if (!Rasterise(sprite, bucket, withSilhouette, made)) {
+    if (!Rasterise(sprite, bucket, made)) {
       failed_.insert(sprite.path);
       return {};
     }
@@ -97,8 +75,7 @@ SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width,
   return it->second.textures;
 }
 
-bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, bool withSilhouette,
-                               Textures& out) {
+bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, Textures& out) {
   SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
   if (!file) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot open: " << SDL_GetError() << "\n";
@@ -121,12 +98,6 @@ bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, bool withSilhou
     return false;
   }
   out.picture = ToTexture(renderer_, surface);
-  if (out.picture && withSilhouette) {
-    if (SDL_Surface* white = MakeSilhouette(surface)) {
-      out.silhouette = ToTexture(renderer_, white);
-      SDL_FreeSurface(white);
-    }
-  }
   SDL_FreeSurface(surface);
   if (!out.picture) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot make a texture: " << SDL_GetError() << "\n";

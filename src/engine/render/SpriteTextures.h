@@ -21,7 +21,6 @@ class SpriteTextures {
  public:
   struct Textures {
     SDL_Texture* picture = nullptr;
-    SDL_Texture* silhouette = nullptr;  // white with the picture's alpha, for the glow
   };
 
   explicit SpriteTextures(SDL_Renderer* renderer);
@@ -29,9 +28,9 @@ class SpriteTextures {
   SpriteTextures(const SpriteTextures&) = delete;
   SpriteTextures& operator=(const SpriteTextures&) = delete;
 
-  // Textures for drawing `sprite` in a box of `width` x `height` pixels; the silhouette only
-  // when asked for. A picture that cannot be read is reported once and gives null.
-  Textures Find(const Sprite& sprite, float width, float height, bool withSilhouette);
+  // Textures for drawing `sprite` in a box of `width` x `height` pixels. A picture that cannot
+  // be read is reported once and gives null.
+  Textures Find(const Sprite& sprite, float width, float height);
   // Number of textures held, for tests.
   size_t size() const { return entries_.size(); }
 
@@ -44,7 +43,7 @@ class SpriteTextures {
   };
   using Key = std::pair<std::string, int>;  // path and size bucket
 
-  bool Rasterise(const Sprite& sprite, int bucket, bool withSilhouette, Textures& out);
+  bool Rasterise(const Sprite& sprite, int bucket, Textures& out);
   void EvictIfFull();
 
   SDL_Renderer* renderer_;

@@ -174,6 +174,34 @@ TEST_F(OffscreenFrame, GlowBrightensTheSprite) {
   ExpectPixelNear(At(0, 0), kBlue, "glow stays inside the sprite");
 }
 
+// A glow is light added over the picture: a two-toned sprite (a dark and a light half, as the
+// grain of a wooden block) gets brighter in both halves and keeps the difference between them,
+// where a wash towards one colour would flatten it.
+TEST_F(OffscreenFrame, GlowKeepsThePatternOfTheSprite) {
+  const fs::path path = dir_ / "two_tone.svg";
+  std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                      << "<rect width=\"10\" height=\"20\" fill=\"#503018\"/>"
+                      << "<rect x=\"10\" width=\"10\" height=\"20\" fill=\"#a08060\"/></svg>";
+  SpriteRenderer& r = AddSprite("two tone", LoadSprite(path.string(), 10));
+  Capture();
+  const Pixel plainDark = At(25, 50);
+  const Pixel plainLight = At(35, 50);
+  const int plainContrast = plainLight.Sum() - plainDark.Sum();
+  ASSERT_GT(plainContrast, 150);
+  Pixel previousDark = plainDark;
+  for (float glow : {1.0f, 2.0f, 3.0f}) {
+    r.SetFloat(SpriteRenderer::kGlow, glow);
+    Capture();
+    const Pixel dark = At(25, 50);
+    const Pixel light = At(35, 50);
+    const std::string where = "glow " + std::to_string(glow);
+    EXPECT_GT(dark.Sum(), previousDark.Sum() + 30) << where;
+    EXPECT_GE(light.Sum(), plainLight.Sum()) << where;
+    EXPECT_GE(light.Sum() - dark.Sum(), plainContrast * 9 / 10) << where;
+    previousDark = dark;
+  }
+}
+
 TEST_F(OffscreenFrame, TintMultipliesAndAlphaBlends) {
   SpriteRenderer& r = AddSprite("white", white_);
   r.color = Color{0, 1, 0, 1};
