@@ -26,6 +26,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.parts = LoadPartsData(assetDir + "/data/parts.json", assetDir);
   data.sprites.title = RequireSprite(assetDir, "sprites/ui/title_ja.svg");
   data.sprites.titleEn = RequireSprite(assetDir, "sprites/ui/title_en.svg");
+  data.sprites.titleSky = RequireSprite(assetDir, "sprites/ui/title_sky.svg");
   data.sprites.button = RequireSprite(assetDir, "sprites/ui/button.svg");
   data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");

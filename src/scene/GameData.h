@@ -22,6 +22,7 @@ namespace game {
 struct GameSprites {
   engine::SpritePtr title;        // the title image on the curtain (scene's own, Japanese)
   engine::SpritePtr titleEn;      // the title for every other language
+  engine::SpritePtr titleSky;     // the sky behind the title, stretched over the curtain
   engine::SpritePtr button;       // a large rounded button face
   engine::SpritePtr ground;       // the ground at the foot of the tower
   engine::SpritePtr coin;         // the coin some blocks carry
@@ -74,8 +75,8 @@ struct GameData {
   std::map<std::string, engine::ParticleSettings> effects;  // particle effects by name
   LinkSettings links;
   std::vector<ScoreAchievement> achievements;  // in table order
-  LangData lang;    // the fixed screen texts per language
-  LangFonts fonts;  // their font per script
+  LangData lang;                               // the fixed screen texts per language
+  LangFonts fonts;                             // their font per script
   GameSprites sprites;
 };
 

@@ -25,7 +25,9 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 
-const engine::Color kCurtainColour = engine::Color::Hex(0x1d3557);
+// The title card on the curtain, in reference pixels from the screen's centre.
+constexpr Vec2 kTitleCardPosition{0, 40};
+constexpr Vec2 kTitleCardSize{600, 760};
 constexpr int kCurtainOrder = 100;
 constexpr Vec2 kWideButton{400, 130};
 const engine::Color kHeaderPlateColour{0.08f, 0.1f, 0.18f, 0.35f};
@@ -281,10 +283,10 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
     Stretch(canvasObject);
     auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
     auto& backdrop = canvasObject.AddComponent<engine::Image>();
-    backdrop.color = kCurtainColour;
+    backdrop.sprite = data.sprites.titleSky;
 
     GameObject& titleObject = canvasObject.CreateChild("Title");
-    Place(titleObject, {0, 120}, {600, 240});
+    Place(titleObject, kTitleCardPosition, kTitleCardSize);
     auto& title = titleObject.AddComponent<engine::Image>();
     title.sprite = data.sprites.title;  // the scene's own title, kept for Japanese
     title.preserveAspect = true;
