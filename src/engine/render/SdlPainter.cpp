@@ -13,8 +13,8 @@ namespace {
 
 // At the strongest glow: how much of its own picture a sprite adds over itself, and how much of
 // the soft light (at its centre) is added on top, in the light's colour.
-constexpr float kGlowSelfStrength = 0.7f;
-constexpr float kGlowLightStrength = 0.4f;
+constexpr float kGlowSelfStrength = 0.5f;
+constexpr float kGlowLightStrength = 0.35f;
 const Color kGlowLightColour = Color::Hex(0xfff4d6);
 // The soft light reaches this fraction of the sprite's size past each of its edges.
 constexpr float kGlowSpill = 0.12f;
