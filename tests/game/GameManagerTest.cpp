@@ -35,6 +35,16 @@ TEST_F(GameManagerTest, EntersPrepareHalfASecondAfterTheFirstFrameWithOneEvent) 
   EXPECT_EQ(app().TargetFrameRate(), 60);
 }
 
+TEST_F(GameManagerTest, AStartBeforeTheTitleIsReadyIsNotUndoneByIt) {
+  Build();
+  app().StepFrame();
+  Record();
+  game().StartGame();  // still Init: the title's delayed step is pending
+  app().StepSeconds(0.6);
+  EXPECT_EQ(game().GetGameState(), GameState::Playing);
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Playing, GameState::Init}}));
+}
+
 TEST_F(GameManagerTest, SettingTheCurrentStateAgainFiresNothing) {
   Build();
   StartPlaying();
