@@ -82,7 +82,7 @@ TEST(ScriptRunnerTest, NobodyTappingEndsTheRunWhenTheFirstBlockStrikes) {
 }
 
 TEST(ScriptRunnerTest, ThePerfectBotReachesTheSecondLevel) {
-  const ScriptRun run = RunScript("wait 1\npress StartGame\nbot perfect\nwait 75\nstate\n");
+  const ScriptRun run = RunScript("wait 1\npress StartGame\nbot perfect\nwait 50\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto s = run.states().at(0);
   EXPECT_EQ(s["state"], "Playing");
