@@ -183,7 +183,43 @@ void DrawProgress(std::ostream& err, int done, int total, double elapsed) {
   err << line << std::flush;
 }
 
+// Landing-to-arrival waits per level (levels 0..5 always present).
+std::map<int, std::vector<double>> GapsByLevel(const std::vector<RunResult>& runs) {
+  std::map<int, std::vector<double>> out;
+  for (int level = 0; level < kListedLevels; ++level) out[level];
+  for (const RunResult& r : runs) {
+    for (const DecisionGap& g : r.decisions) out[g.level].push_back(g.seconds);
+  }
+  return out;
+}
+
+std::vector<double> FirstArrivals(const std::vector<RunResult>& runs) {
+  std::vector<double> out;
+  for (const RunResult& r : runs) {
+    if (r.firstArrival >= 0) out.push_back(r.firstArrival);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<DecisionGap> DecisionGaps(const std::vector<Landing>& landings,
+                                      const std::vector<double>& arrivals) {
+  std::vector<DecisionGap> out;
+  for (const Landing& landing : landings) {
+    if (landing.stack < 0 || landing.stack >= static_cast<int>(arrivals.size())) continue;
+    out.push_back({landing.level, std::max(arrivals[landing.stack] - landing.time, 0.0)});
+  }
+  return out;
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(values.size()));
+  const size_t index = static_cast<size_t>(std::clamp(rank, 1.0, double(values.size()))) - 1;
+  return values[index];
+}
 
 std::uint64_t SplitMix64(std::uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
@@ -225,8 +261,12 @@ RunResult SimulateRun(const SimOptions& options, int index) {
 
   // Class-level events belong to this application, so the subscription goes with it.
   double lastLanding = app.time().time();
+  std::vector<Landing> landings;
+  std::vector<double> arrivals;  // by block number
+  const engine::ObservableInt& stack = PlayerController::PlayerStackProperty();
   const engine::SubscriptionId landed = PlayerController::PlayerLandBlockCall().Subscribe([&] {
     lastLanding = app.time().time();
+    landings.push_back({lastLanding, stack.Value(), LevelNow()});
     result.landings += 1;
     const BlockManager* blocks = BlockManager::Instance();
     if (blocks && blocks->justCount > 0) result.perfect += 1;
@@ -235,8 +275,8 @@ RunResult SimulateRun(const SimOptions& options, int index) {
 
   const int coinsAtStart = CoinsNow();
   const double start = app.time().realtimeSinceStartup();
+  const double playStart = app.time().time();
   GameManager::Instance()->StartGame();
-  const engine::ObservableInt& stack = PlayerController::PlayerStackProperty();
   for (;;) {
     if (StateNow() == GameState::GameOver) {
       result.strikingBlock = stack.Value() + 1;
@@ -259,9 +299,20 @@ RunResult SimulateRun(const SimOptions& options, int index) {
     }
     bot->BeforeFrame(app);
     app.StepFrame();
+    // A new block: it reaches the character's side where it would come to rest, less the
+    // reach, at its speed.
+    const BlockManager* blocks = BlockManager::Instance();
+    if (blocks && blocks->BlockCreateNum() > static_cast<int>(arrivals.size())) {
+      const BlockProperties* block = blocks->activeBlock.get();
+      const float speed = block ? block->GetBlockMovement()->speed : 0;
+      arrivals.resize(blocks->BlockCreateNum(), blocks->LastRestTime());
+      if (speed > 0) arrivals.back() -= blocks->ReachDistance(*block) / speed;
+    }
   }
   PlayerController::PlayerLandBlockCall().Unsubscribe(landed);
 
+  result.decisions = DecisionGaps(landings, arrivals);
+  if (!arrivals.empty()) result.firstArrival = arrivals.front() - playStart;
   result.simSeconds = app.time().realtimeSinceStartup() - start;
   result.stack = stack.Value();
   result.level = std::max(result.level, LevelNow());
@@ -306,6 +357,18 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   if (!t.strikingBlocks.empty()) deaths["medianBlock"] = Round3(Median(t.strikingBlocks));
   deaths["unavoidable"] = t.unavoidable;
   out["deaths"] = deaths;
+  nlohmann::ordered_json pacing;
+  const std::vector<double> first = FirstArrivals(runs);
+  pacing["firstArrival"] = {{"median", Round3(Median(first))},
+                            {"p90", Round3(Percentile(first, 90))}};
+  nlohmann::ordered_json byLevel = nlohmann::ordered_json::object();
+  for (const auto& [level, gaps] : GapsByLevel(runs)) {
+    byLevel[std::to_string(level)] = {{"landings", gaps.size()},
+                                      {"median", Round3(Median(gaps))},
+                                      {"p90", Round3(Percentile(gaps, 90))}};
+  }
+  pacing["landingToNextArrival"] = byLevel;
+  out["pacing"] = pacing;
   out["simSeconds"] = Round3(t.simSeconds);
   out["wallSeconds"] = Round3(wall);
   out["runsPerSecond"] = Round3(wall > 0 ? double(runs.size()) / wall : 0);
@@ -372,6 +435,16 @@ std::string SummaryText(const SimReport& report) {
   line("median striking block",
        t.strikingBlocks.empty() ? std::string("-") : Format("%.1f", Median(t.strikingBlocks)));
   line("unavoidable deaths", std::to_string(t.unavoidable) + " of " + std::to_string(t.struck));
+  const std::vector<double> first = FirstArrivals(runs);
+  line("start to first block",
+       Format("median %.2f s", Median(first)) + Format(", p90 %.2f s", Percentile(first, 90)));
+  line("landing to next block", "   median        p90   landings");
+  for (const auto& [level, gaps] : GapsByLevel(runs)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%7.2f s  %7.2f s %10zu", Median(gaps), Percentile(gaps, 90),
+                  gaps.size());
+    line("  level " + std::to_string(level), text);
+  }
   line("runs per second", Format("%.2f", wall > 0 ? runs.size() / wall : 0));
   line("sim s per wall s", Format("%.0f", wall > 0 ? t.simSeconds / wall : 0));
   return s;

@@ -1,7 +1,7 @@
 // The simulator behind `blockhop sim`: plays many headless runs with a bot, each in its own
 // session and from its own seed, and sums them up (score, stack, perfect landings, levels,
-// coins, causes of death, deaths no player could have avoided, speed) as aligned text or one
-// line of JSON.
+// coins, causes of death, deaths no player could have avoided, the wait from a landing to the
+// next block's arrival per level, speed) as aligned text or one line of JSON.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,29 @@ std::uint64_t SplitMix64(std::uint64_t x);
 std::uint64_t RunSeed(std::uint64_t seed, int index);
 std::uint64_t BotSeed(std::uint64_t seed, int index);
 
+// A landing on a new block: when, the stack after it and the level then.
+struct Landing {
+  double time = 0;
+  int stack = 0;
+  int level = 0;
+};
+
+// The wait a landing leaves the player before the next decision: seconds until the next block's
+// edge reaches the character's side (where a jump must have cleared it).
+struct DecisionGap {
+  int level = 0;
+  double seconds = 0;
+};
+
+// Pairs each landing with the arrival of the block after it: the block numbered by the stack
+// after the landing (block n lands as stack n + 1). `arrivals[n]` is block n's arrival time;
+// landings whose next block never came are left out, and a block already there counts as 0.
+std::vector<DecisionGap> DecisionGaps(const std::vector<Landing>& landings,
+                                      const std::vector<double>& arrivals);
+
+// The p-th percentile (0..100) by nearest rank; 0 for no values.
+double Percentile(std::vector<double> values, double p);
+
 struct RunResult {
   std::uint64_t seed = 0;  // the game's seed of this run
   int score = 0;
@@ -50,6 +73,9 @@ struct RunResult {
   // started at the landing to clear the block (one physics step plus the rise above one block).
   double strikeGap = 0;
   bool unavoidable = false;
+  // Seconds from the start of play to the first block's arrival; -1 if none came.
+  double firstArrival = -1;
+  std::vector<DecisionGap> decisions;
 };
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad

@@ -19,24 +19,36 @@ constexpr float kGameOverSoundDelay = 0.5f;
 
 }  // namespace
 
-GameManager::StateChangedEvent& GameManager::GameStateChanged() { return *g_stateChanged; }
+GameManager::StateChangedEvent& GameManager::GameStateChanged() {
+  return *g_stateChanged;
+}
 
-int GameManager::GameCount() { return *g_gameCount; }
+int GameManager::GameCount() {
+  return *g_gameCount;
+}
 
-void GameManager::Awake() { ClaimInstance(this); }
+void GameManager::Awake() {
+  ClaimInstance(this);
+}
 
-void GameManager::OnDestroy() { ReleaseInstance(this); }
+void GameManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void GameManager::OnEnable() {
   diedSubscription_ = PlayerController::PlayerDiedCall().Subscribe([this] { GameOver(); });
 }
 
-void GameManager::OnDisable() { PlayerController::PlayerDiedCall().Unsubscribe(diedSubscription_); }
+void GameManager::OnDisable() {
+  PlayerController::PlayerDiedCall().Unsubscribe(diedSubscription_);
+}
 
 void GameManager::Start() {
   app().SetTargetFrameRate(targetFrameRate);
   if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
   engine::Tweens::DelayedCall(gameObject(), kPrepareDelay, [this] {
+    // A start pressed before the title was ready has already left Init: play goes on.
+    if (gameState_ != GameState::Init) return;
     SetGameState(GameState::Prepare);
     SoundManager* sounds = SoundManager::Instance();
     if (sounds && sounds->bg_mountain) sounds->PlayMusic(sounds->bg_mountain, true);

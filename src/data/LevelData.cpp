@@ -36,6 +36,11 @@ LevelData LoadLevelData(const std::string& path) {
     if (!(data.minArrivalGap >= 0))
       table.Fail("top level", "field minArrivalGap must not be below zero");
   }
+  if (table.root().contains("firstInterval")) {
+    data.firstInterval = table.Number(table.root(), "top level", "firstInterval");
+    if (!(data.firstInterval > 0))
+      table.Fail("top level", "field firstInterval must be above zero");
+  }
   return data;
 }
 

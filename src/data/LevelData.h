@@ -25,10 +25,13 @@ struct LevelData {
   // Seconds between one block coming to rest at the centre and the next reaching the character,
   // at the least; a block due sooner starts farther out. 0 leaves the stream as drawn.
   float minArrivalGap = 0;
+  // Seconds from the start of play to the first block.
+  float firstInterval = 3.0f;
 };
 
 // Loads and checks the table: at least five rows in each array, min <= max, every value above
-// zero; minArrivalGap, when given, a number not below zero. Throws DataError naming the file, row
+// zero; minArrivalGap, when given, a number not below zero; firstInterval, when given, a number
+// above zero. Throws DataError naming the file, row
 // and field.
 LevelData LoadLevelData(const std::string& path);
 

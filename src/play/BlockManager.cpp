@@ -47,20 +47,29 @@ Payout PayoutFor(int justCount) {
 
 }  // namespace
 
-void BlockManager::Awake() { ClaimInstance(this); }
+void BlockManager::Awake() {
+  ClaimInstance(this);
+}
 
-void BlockManager::OnDestroy() { ReleaseInstance(this); }
+void BlockManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void BlockManager::OnEnable() {
   stateSubscription_ = GameManager::GameStateChanged().Subscribe(
       [this](GameState next, GameState old) { OnGameStateChanged(next, old); });
 }
 
-void BlockManager::OnDisable() { GameManager::GameStateChanged().Unsubscribe(stateSubscription_); }
+void BlockManager::OnDisable() {
+  GameManager::GameStateChanged().Unsubscribe(stateSubscription_);
+}
 
 void BlockManager::Start() {
   ApplyBlockSkin();
   blockHeight = blockPrefab.Preview(app()).GetComponent<BlockProperties>()->getHeight();
+  if (const LevelManager* levels = LevelManager::Instance(); levels && levels->levelData) {
+    timeOut = levels->levelData->firstInterval;
+  }
   oldBlockProperties = firstBlock;
   if (BlockProperties* first = firstBlock.get()) first->CharaOn = true;
   for (int i = 0; i < kMarkerCount; ++i) {

@@ -12,6 +12,7 @@
 #include "scene/GameOverScreen.h"
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
+#include "screens/Breathing.h"
 #include "screens/CommonUI.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/LangManager.h"
@@ -120,6 +121,7 @@ void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
                                           kWideButton, [&ui] { ui.StartGame(); });
   startButton.keys = kConfirmKeys;
   AddButtonCaption(startButton, "start");
+  startButton.gameObject().AddComponent<Breathing>();
   AddButton(start, "ShowSettingsUI", data.sprites.Icon("settings"), {-225, 200}, kIconButton,
             [&ui] { ui.ShowSettingsUI(); });
   AddButton(start, "ShowLeaderboardUI", data.sprites.Icon("leaderboard"), {-75, 200}, kIconButton,

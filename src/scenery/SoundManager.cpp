@@ -15,12 +15,20 @@ constexpr float kSlotFreedAt = 0.7f;
 
 }  // namespace
 
-engine::Event<bool>& SoundManager::MusicStatusChanged() { return *g_musicChanged; }
-engine::Event<bool>& SoundManager::SoundStatusChanged() { return *g_soundChanged; }
+engine::Event<bool>& SoundManager::MusicStatusChanged() {
+  return *g_musicChanged;
+}
+engine::Event<bool>& SoundManager::SoundStatusChanged() {
+  return *g_soundChanged;
+}
 
-void SoundManager::Awake() { ClaimInstance(this); }
+void SoundManager::Awake() {
+  ClaimInstance(this);
+}
 
-void SoundManager::OnDestroy() { ReleaseInstance(this); }
+void SoundManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void SoundManager::Start() {
   SetMusicOn(!IsMusicOff());
@@ -33,16 +41,15 @@ void SoundManager::PlaySound(const SoundPtr& sound, bool isSpecialSound, bool au
   StartRoutine(CRPlaySound(sound, isSpecialSound, autoScaleVolume, maxVolumeScale));
 }
 
-engine::Routine SoundManager::CRPlaySound(SoundPtr sound, bool isSpecialSound,
-                                          bool autoScaleVolume, float maxVolumeScale) {
+engine::Routine SoundManager::CRPlaySound(SoundPtr sound, bool isSpecialSound, bool autoScaleVolume,
+                                          float maxVolumeScale) {
   if (!sound || sound->simultaneousPlayCount >= maxSimultaneousSounds) co_return;  // dropped
   sound->simultaneousPlayCount += 1;
   float volume = maxVolumeScale;
   if (autoScaleVolume && sound->simultaneousPlayCount > 0) {
     volume = maxVolumeScale / static_cast<float>(sound->simultaneousPlayCount);
   }
-  engine::AudioSource* source =
-      isSpecialSound && specialSfxSource ? specialSfxSource : sfxSource;
+  engine::AudioSource* source = isSpecialSound && specialSfxSource ? specialSfxSource : sfxSource;
   if (source && sound->clip) source->PlayOneShot(sound->clip, volume);
   co_await engine::WaitSeconds{kSlotFreedAt * (sound->clip ? sound->clip->length() : 0)};
   sound->simultaneousPlayCount -= 1;
@@ -50,6 +57,16 @@ engine::Routine SoundManager::CRPlaySound(SoundPtr sound, bool isSpecialSound,
 
 void SoundManager::PlayMusic(const SoundPtr& music, bool loop) {
   if (!music || !bgmSource) return;
+  // The music source outlives a scene reload: the title music started at the game over is still
+  // playing when the reloaded scene's manager first asks for it, and carries on instead of
+  // restarting. Within one scene a play starts the track from its beginning.
+  const bool firstRequest = !currentMusic_;
+  if (firstRequest && loop && bgmSource->loop() && bgmSource->IsPlaying() &&
+      bgmSource->clip() == music->clip) {
+    currentMusic_ = music;
+    musicState = PlayingState::Playing;
+    return;
+  }
   bgmSource->SetClip(music->clip);
   bgmSource->SetLoop(loop);
   bgmSource->Play();
@@ -79,11 +96,17 @@ std::string SoundManager::MusicName() const {
   return currentMusic_->clip->name();
 }
 
-int SoundManager::ReadSwitch(const char* key) const { return app().saveStore().LoadInt(key, 1); }
+int SoundManager::ReadSwitch(const char* key) const {
+  return app().saveStore().LoadInt(key, 1);
+}
 
-bool SoundManager::IsMusicOff() const { return ReadSwitch(MUSIC_PREF_KEY) == MUSIC_OFF; }
+bool SoundManager::IsMusicOff() const {
+  return ReadSwitch(MUSIC_PREF_KEY) == MUSIC_OFF;
+}
 
-bool SoundManager::IsSoundOff() const { return ReadSwitch(SOUND_PREF_KEY) == SOUND_OFF; }
+bool SoundManager::IsSoundOff() const {
+  return ReadSwitch(SOUND_PREF_KEY) == SOUND_OFF;
+}
 
 void SoundManager::SetMusicOn(bool isOn) {
   const int before = ReadSwitch(MUSIC_PREF_KEY);
@@ -112,7 +135,9 @@ void SoundManager::ToggleMusic() {
   }
 }
 
-void SoundManager::ToggleSound() { SetSoundOn(IsSoundOff()); }
+void SoundManager::ToggleSound() {
+  SetSoundOn(IsSoundOff());
+}
 
 void PlayEffect(const SoundPtr SoundManager::*entry) {
   if (SoundManager* sounds = SoundManager::Instance()) {

@@ -48,6 +48,8 @@ class SoundManager : public engine::Component, public engine::SingleInstance<Sou
   engine::Routine CRPlaySound(SoundPtr sound, bool isSpecialSound, bool autoScaleVolume,
                               float maxVolumeScale);
 
+  // Starts `music` from its beginning; a manager's first request for the looping track the
+  // music source is already playing (left from before a scene reload) continues it.
   void PlayMusic(const SoundPtr& music, bool loop);
   void PauseMusic();
   void ResumeMusic();

@@ -8,12 +8,6 @@
 #include "screens/LangManager.h"
 
 namespace game {
-namespace {
-
-constexpr float kRevealWait = 0.5f;
-constexpr float kFadeSeconds = 0.5f;
-
-}  // namespace
 
 void CommonUI::Awake() {
   CommonUI* living = Instance();
@@ -37,7 +31,7 @@ void CommonUI::Init() {
   SetCanvasShown(true);
   _seq = engine::Tweens::NewSequence(app());
   _seq->SetLink(gameObject());
-  _seq->AppendInterval(kRevealWait);
+  _seq->AppendInterval(revealWait);
   _seq->Append(FadeTo(0));
   _seq->OnComplete([this] { SetCanvasShown(false); });
   _seq->SetAutoKill(false);
@@ -62,7 +56,7 @@ engine::TweenPtr CommonUI::FadeTo(float alpha) {
       [ref](float a) {
         if (ref) ref->alpha = a;
       },
-      alpha, kFadeSeconds);
+      alpha, fadeSeconds);
 }
 
 void CommonUI::SetCanvasShown(bool shown) {

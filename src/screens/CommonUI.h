@@ -23,7 +23,7 @@ class CommonUI : public engine::Component, public engine::SingleInstance<CommonU
   void Init();
   // Replays the reveal from its beginning.
   void SceneStart();
-  // Shows the curtain and fades it in over 0.5 s from its current alpha.
+  // Shows the curtain and fades it in over fadeSeconds from its current alpha.
   void SceneEnd();
 
   // Designer-set.
@@ -31,6 +31,10 @@ class CommonUI : public engine::Component, public engine::SingleInstance<CommonU
   engine::Ref<engine::CanvasGroup> _canvasGroup;
   engine::Ref<engine::Image> _titleImg;
   engine::SpritePtr _titleEn;
+  // The reveal: the curtain stays this long after a load, then fades out. Its fades in and out
+  // take fadeSeconds. Short, so a retry is back at the title in under a second.
+  float revealWait = 0.3f;
+  float fadeSeconds = 0.3f;
 
  protected:
   void Awake() override;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scenery/SoundManager.h"
+#include "screens/CommonUI.h"
 #include "services/AppInfo.h"
 #include "services/Utilities.h"
 
@@ -20,6 +21,7 @@ namespace game {
 namespace {
 
 constexpr float kGameOverDelay = 1.2f;  // real seconds after the game over
+constexpr float kRestartDelay = 0.5f;   // before the reload when there is no curtain to wait for
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->SetActive(shown);
@@ -177,7 +179,10 @@ void UIManager::EndGame() {
 }
 
 void UIManager::RestartGame() {
-  if (GameManager* game = GameManager::Instance()) game->RestartGame(0.5f);
+  // The reload comes as the curtain has just turned opaque.
+  const CommonUI* curtain = CommonUI::Instance();
+  const float delay = curtain ? curtain->fadeSeconds : kRestartDelay;
+  if (GameManager* game = GameManager::Instance()) game->RestartGame(delay);
 }
 
 void UIManager::ShowStartUI() {

@@ -27,10 +27,11 @@ class BlockManagerTest : public SceneFixture {
   int BlockObjects() { return static_cast<int>(app().FindComponents<BlockProperties>().size()); }
 };
 
-TEST_F(BlockManagerTest, FirstBlockComesThreeSecondsAfterPlayStartsOneBlockUpAtAnEdge) {
+TEST_F(BlockManagerTest, FirstBlockComesAfterTheFirstIntervalOneBlockUpAtAnEdge) {
+  data_.level.firstInterval = 1.25f;
   Build();
   StartPlaying();
-  EXPECT_NEAR(UntilSpawn(), 3.0, 1.0 / 60 + 1e-6);
+  EXPECT_NEAR(UntilSpawn(), 1.25, 1.0 / 60 + 1e-6);
   BlockProperties& block = *blocks().activeBlock;
   EXPECT_FLOAT_EQ(blocks().BlockHeight(), kBlockHeight);
   EXPECT_FLOAT_EQ(block.transform().position().y, kBlockHeight);

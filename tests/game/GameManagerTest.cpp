@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "screens/CommonUI.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "screens/CommonUI.h"
 
 namespace game::testing {
 namespace {
@@ -33,6 +33,16 @@ TEST_F(GameManagerTest, EntersPrepareHalfASecondAfterTheFirstFrameWithOneEvent) 
   EXPECT_EQ(game().GetGameState(), GameState::Prepare);
   EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Prepare, GameState::Init}}));
   EXPECT_EQ(app().TargetFrameRate(), 60);
+}
+
+TEST_F(GameManagerTest, AStartBeforeTheTitleIsReadyIsNotUndoneByIt) {
+  Build();
+  app().StepFrame();
+  Record();
+  game().StartGame();  // still Init: the title's delayed step is pending
+  app().StepSeconds(0.6);
+  EXPECT_EQ(game().GetGameState(), GameState::Playing);
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Playing, GameState::Init}}));
 }
 
 TEST_F(GameManagerTest, SettingTheCurrentStateAgainFiresNothing) {
@@ -91,27 +101,28 @@ TEST_F(GameManagerTest, RestartFadesTheCurtainInThenTheReloadRevealsTheGame) {
   EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 0);
 
-  game().RestartGame(0.5f);
-  app().StepSeconds(0.25);
+  const float fade = curtain->fadeSeconds;
+  const float wait = curtain->revealWait;
+  game().RestartGame(fade);
+  app().StepSeconds(fade / 2);
   EXPECT_TRUE(curtain->_canvas->gameObject().activeSelf());
   const float halfway = curtain->_canvasGroup->alpha;
   EXPECT_GT(halfway, 0.3f);
   EXPECT_LT(halfway, 1.0f);
-  app().StepSeconds(0.3);  // reloaded; the kept curtain replays its reveal
+  app().StepSeconds(fade / 2 + 0.05);  // reloaded; the kept curtain replays its reveal
   EXPECT_EQ(CommonUI::Instance(), curtain);
   EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);
-  app().StepSeconds(0.4);
-  EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);  // the reveal waits 0.5 s first
-  app().StepSeconds(0.7);
+  app().StepSeconds(wait - 0.1);
+  EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);  // the reveal waits first
+  app().StepSeconds(0.1 + fade + 0.05);
   EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
 }
 
 TEST_F(GameManagerTest, ASecondCopyDestroysItselfAndNeverJoinsTheFlow) {
   Build();
   GameManager* first = &game();
-  engine::GameObject& extra = app().Spawn("Extra", [](engine::GameObject& o) {
-    o.AddComponent<GameManager>();
-  });
+  engine::GameObject& extra =
+      app().Spawn("Extra", [](engine::GameObject& o) { o.AddComponent<GameManager>(); });
   const engine::Ref<engine::GameObject> extraRef(&extra);
   EXPECT_EQ(GameManager::Instance(), first);
   const size_t subscribers = PlayerController::PlayerDiedCall().SubscriberCount();

@@ -92,6 +92,8 @@ TEST(LevelDataTest, MinArrivalGapIsOptionalAndNotBelowZero) {
       {R"(, "minArrivalGap": 0.25)", 0.25f, nullptr},
       {R"(, "minArrivalGap": -0.1)", 0, "top level: field minArrivalGap must not be below zero"},
       {R"(, "minArrivalGap": "soon")", 0, "top level: field minArrivalGap: expected a number"},
+      {R"(, "firstInterval": 0)", 0, "top level: field firstInterval must be above zero"},
+      {R"(, "firstInterval": "now")", 0, "top level: field firstInterval: expected a number"},
   };
   const std::string path = ::testing::TempDir() + "/level_test.json";
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "screens/Breathing.h"
 #include "screens/CommonUI.h"
 #include "screens/TapHint.h"
 #include "screens/UIManager.h"
@@ -43,6 +44,24 @@ TEST_F(ScreensTest, HeaderTextsFollowTheManagersAndTheScoreShowsOnlyInPlay) {
   EXPECT_EQ(ui().score->text, "15");
   EXPECT_EQ(ui().bestScore->text, "15");
   EXPECT_EQ(ui().coinText->text, "1241");  // no digit grouping
+}
+
+TEST_F(ScreensTest, TheStartButtonSwellsWhileTheStartScreenWaitsAndRestsWhenHidden) {
+  Build();
+  app().StepFrame();
+  engine::GameObject& start = *ui()._groupStartUI->FindChild("Btn_StartGame");
+  const Breathing& breath = *start.GetComponent<Breathing>();
+  float low = 10, high = 0;
+  for (double t = 0; t < 2 * breath.seconds; t += app().FrameLength()) {
+    app().StepFrame();
+    low = std::min(low, start.transform().localScale().x);
+    high = std::max(high, start.transform().localScale().x);
+  }
+  EXPECT_NEAR(low, 1, 0.01);
+  EXPECT_NEAR(high, breath.scale, 0.01);
+  game().StartGame();
+  app().StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(start.transform().localScale().x, 1);
 }
 
 TEST_F(ScreensTest, TheGameOverGroupOpensAfterOnePointTwoRealSecondsEvenWhenTimeStands) {

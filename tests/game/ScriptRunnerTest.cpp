@@ -10,6 +10,7 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
+#include "data/LevelData.h"
 
 namespace game::testing {
 namespace {
@@ -49,10 +50,13 @@ TEST(ScriptRunnerTest, TheSceneStartsInInitAndIsPreparedHalfASecondAfterItsFirst
   EXPECT_EQ(s[1]["pattern"], nlohmann::json::array({0}));
 }
 
-TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockThreeSecondsLater) {
+TEST(ScriptRunnerTest, StartingPlayBringsTheFirstBlockAfterTheFirstInterval) {
+  const float first =
+      LoadLevelData(std::string(BLOCKHOP_TEST_DIR) + "/../assets/data/level.json").firstInterval;
   const ScriptRun run = RunScript(
       "# start, then watch the first block arrive\n"
-      "wait 1\n\npress StartGame\nstate\nwait 2.95\nstate\nwait 0.1\nstate\n");
+      "wait 1\n\npress StartGame\nstate\nwait " +
+      std::to_string(first - 0.05f) + "\nstate\nwait 0.1\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto s = run.states();
   EXPECT_EQ(s[0]["state"], "Playing");
@@ -78,7 +82,7 @@ TEST(ScriptRunnerTest, NobodyTappingEndsTheRunWhenTheFirstBlockStrikes) {
 }
 
 TEST(ScriptRunnerTest, ThePerfectBotReachesTheSecondLevel) {
-  const ScriptRun run = RunScript("wait 1\npress StartGame\nbot perfect\nwait 75\nstate\n");
+  const ScriptRun run = RunScript("wait 1\npress StartGame\nbot perfect\nwait 50\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto s = run.states().at(0);
   EXPECT_EQ(s["state"], "Playing");
@@ -168,7 +172,7 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
 TEST(ScriptRunnerTest, SpaceOrEnterPressesStartAndRetry) {
   const ScriptRun run = RunScript(
       "wait 1\nkey space\nwait 1\nstate\nwait 15\nstate\n"
-      "key enter\nwait 1\nstate\n");
+      "key enter\nwait 0.5\nstate\n");  // after the curtain's fade, before the title
   ASSERT_EQ(run.status, 0) << run.err;
   const auto states = run.states();
   ASSERT_EQ(states.size(), 3u);

@@ -2,6 +2,7 @@
 // same runs, the summary sums them up correctly, and `blockhop sim` parses and prints as told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,6 +98,61 @@ TEST(SimulatorTest, ATightStreamStrikesUnavoidablyUnlessBlocksAreSpaced) {
       EXPECT_LT(r.strikeGap, 0.1);
     }
   }
+}
+
+TEST(SimulatorTest, EachLandingPairsWithTheArrivalOfTheBlockAfterIt) {
+  struct Case {
+    const char* name;
+    std::vector<Landing> landings;
+    std::vector<double> arrivals;
+    std::vector<std::pair<int, double>> gaps;  // level, seconds
+  };
+  const std::vector<Case> cases = {
+      {"two landings", {{1.0, 1, 0}, {3.0, 2, 1}}, {0.5, 2.5, 4.2}, {{0, 1.5}, {1, 1.2}}},
+      {"the next block never came", {{1.0, 1, 0}}, {0.5}, {}},
+      {"the next block already there", {{2.0, 1, 0}}, {0.5, 1.9}, {{0, 0.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DecisionGap> gaps = DecisionGaps(c.landings, c.arrivals);
+    ASSERT_EQ(gaps.size(), c.gaps.size());
+    for (size_t i = 0; i < gaps.size(); ++i) {
+      EXPECT_EQ(gaps[i].level, c.gaps[i].first);
+      EXPECT_NEAR(gaps[i].seconds, c.gaps[i].second, 1e-9);
+    }
+  }
+  EXPECT_EQ(Percentile({5, 1, 4, 2, 3, 10, 9, 6, 8, 7}, 90), 9);
+  EXPECT_EQ(Percentile({4}, 90), 4);
+  EXPECT_EQ(Percentile({}, 90), 0);
+}
+
+// One wait and one speed for every block: the perfect bot lands each block the same way, so
+// every landing leaves the same wait, shorter than the spawn interval, and the first block
+// arrives after the first interval plus its slide.
+TEST(SimulatorTest, AUniformStreamLeavesTheSameWaitAfterEveryLanding) {
+  auto data = std::make_shared<GameData>(*LoadSharedGameData(""));
+  constexpr float kWait = 2.0f, kSpeed = 2.5f;
+  for (TimePattern& row : data->level.timePatterns) row = {kWait, kWait};
+  for (SpeedPattern& row : data->level.speedPatterns) row = {kSpeed, kSpeed};
+  data->level.minArrivalGap = 0;
+  data->level.firstInterval = 1.0f;
+  SimOptions o = Options("perfect", 1, 8);
+  o.data = data;
+  const RunResult r = SimulateRun(o, 0);
+  ASSERT_EQ(r.cause, "max stack");
+  ASSERT_GE(r.decisions.size(), 6u);
+  const auto [low, high] = std::minmax_element(
+      r.decisions.begin(), r.decisions.end(),
+      [](const DecisionGap& a, const DecisionGap& b) { return a.seconds < b.seconds; });
+  EXPECT_GT(low->seconds, kWait - 1.0);
+  EXPECT_LT(high->seconds, kWait);
+  EXPECT_LT(high->seconds - low->seconds, 0.06) << "the same wait, within frames";
+  for (const DecisionGap& g : r.decisions) EXPECT_EQ(g.level, 0);
+  EXPECT_GT(r.firstArrival, 1.0);
+  EXPECT_LT(r.firstArrival, 1.0 + 5 / kSpeed);
+  const auto pacing = SummaryJson({{r}, 1})["pacing"];
+  EXPECT_EQ(pacing["landingToNextArrival"]["0"]["landings"], r.decisions.size());
+  EXPECT_NEAR(pacing["landingToNextArrival"]["0"]["p90"].get<double>(), high->seconds, 2e-3);
 }
 
 TEST(SimulatorTest, SeedsOfARunDifferForGameAndBotAndFromRunToRun) {

@@ -112,5 +112,51 @@ TEST_F(SoundManagerTest, MusicPausesWithItsSwitchAndResumesWhereItWas) {
   EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Stopped);
 }
 
+// The title music across a restart: the track playing when the scene reloads (from the game-over
+// screen, or from the title as the carousel and capsule machine do) is the one the new scene asks
+// for, so it plays on without a second start; the next game over starts it afresh.
+struct ReloadCase {
+  const char* name;
+  bool fromGameOver;
+};
+
+class MusicAcrossReloadTest : public SoundManagerTest,
+                              public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(MusicAcrossReloadTest, TheTitleMusicPlaysOnThroughTheReload) {
+  Build();
+  if (GetParam().fromGameOver) {
+    StartPlaying();
+    app().StepSeconds(1);
+    game().GameOver();
+  }
+  app().StepSeconds(0.6);
+  ASSERT_EQ(sounds().MusicName(), "bg_mountain");
+  Plays();
+  engine::AudioSource* music = sounds().bgmSource;
+  const float at = music->time();
+  const SoundManager* old = &sounds();
+  game().RestartGame(0.5f);
+  ASSERT_TRUE(Until(
+      [&] {
+        return SoundManager::Instance() != old && game().GetGameState() == GameState::Prepare;
+      },
+      5));
+  for (const auto& play : Plays()) EXPECT_NE(play.clip, "bg_mountain") << "again at " << play.time;
+  EXPECT_EQ(sounds().MusicName(), "bg_mountain");
+  EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Playing);
+  EXPECT_GT(music->time(), at + 0.5f);  // carried on, not back at its start
+
+  game().StartGame();
+  game().GameOver();
+  EXPECT_EQ(Plays().back().clip, "bg_mountain");
+  EXPECT_NEAR(music->time(), 0, 0.05);  // a new game over starts the title music afresh
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, MusicAcrossReloadTest,
+                         ::testing::Values(ReloadCase{"FromGameOver", true},
+                                           ReloadCase{"FromTheTitle", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace game::testing
