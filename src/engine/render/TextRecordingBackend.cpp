@@ -8,12 +8,15 @@ TextRecordingBackend::TextRecordingBackend(std::unique_ptr<VideoBackend> inner)
 
 void TextRecordingBackend::Begin(Color clear) {
   painter_.texts.clear();
+  painter_.boxes.clear();
+  painter_.calls = 0;
   inner_->Begin(clear);
 }
 
 void TextRecordingBackend::RecordingPainter::DrawSprite(const Sprite& sprite, Rect dst,
                                                         float degrees, Vec2 pivot, Color tint,
                                                         float glow) {
+  boxes.push_back({dst, tint.a, ++calls});
   inner_.painter().DrawSprite(sprite, dst, degrees, pivot, tint, glow);
 }
 
@@ -21,16 +24,18 @@ void TextRecordingBackend::RecordingPainter::DrawSpriteFlipped(const Sprite& spr
                                                                float degrees, Vec2 pivot,
                                                                Color tint, float glow, bool flipX,
                                                                bool flipY) {
+  boxes.push_back({dst, tint.a, ++calls});
   inner_.painter().DrawSpriteFlipped(sprite, dst, degrees, pivot, tint, glow, flipX, flipY);
 }
 
 void TextRecordingBackend::RecordingPainter::FillRect(Rect dst, Color color) {
+  boxes.push_back({dst, color.a, ++calls});
   inner_.painter().FillRect(dst, color);
 }
 
 void TextRecordingBackend::RecordingPainter::DrawText(std::string_view text, const TextStyle& style,
                                                       Rect box) {
-  texts.push_back({std::string(text), style, box});
+  texts.push_back({std::string(text), style, box, ++calls});
   if (!hold) inner_.painter().DrawText(text, style, box);
 }
 

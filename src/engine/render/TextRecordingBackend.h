@@ -1,5 +1,6 @@
-// A backend that wraps another and notes every text drawn in the frame (text, style, box) before
-// passing it on, or holds texts back: tests read what was shown and render the frame without it.
+// A backend that wraps another and notes every text drawn in the frame (text, style, box) and
+// the boxes of the pictures drawn around them, before passing them on, or holds texts back:
+// tests read what was shown, what was drawn over it, and render the frame without the texts.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,14 @@ struct DrawnText {
   std::string text;
   TextStyle style;
   Rect box;
+  int order = 0;  // place among all the frame's drawing calls
+};
+
+// A sprite or rectangle: its box on screen (unrotated) and its alpha.
+struct DrawnBox {
+  Rect box;
+  float alpha = 1;
+  int order = 0;
 };
 
 class TextRecordingBackend final : public VideoBackend {
@@ -22,6 +31,8 @@ class TextRecordingBackend final : public VideoBackend {
 
   // The texts drawn since the last Begin, in drawing order (also those held back).
   const std::vector<DrawnText>& texts() const { return painter_.texts; }
+  // The sprites and rectangles drawn since the last Begin, in drawing order.
+  const std::vector<DrawnBox>& boxes() const { return painter_.boxes; }
   // While set, texts are noted but not drawn.
   void SetHoldTexts(bool hold) { painter_.hold = hold; }
   VideoBackend& inner() { return *inner_; }
@@ -52,6 +63,8 @@ class TextRecordingBackend final : public VideoBackend {
     int Height() const override { return inner_.painter().Height(); }
 
     std::vector<DrawnText> texts;
+    std::vector<DrawnBox> boxes;
+    int calls = 0;
     bool hold = false;
 
    private:
