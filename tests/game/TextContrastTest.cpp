@@ -47,18 +47,23 @@ struct ScreenState {
   // Run after the script, for what no script command reaches (the effects shown on demand).
   std::function<void(engine::Application&)> then;
   bool alertCard = false;  // the exit question drawn as the game's own card on top
+  // Texts (or their beginnings) that must be among the measured ones: the state was reached.
+  std::vector<std::string> mustShow = {};
 };
 
 const std::string kToGameOver = "wait 1\npress StartGame\nwait 12\n";
 
 const ScreenState kStates[] = {
     {"start", "wait 1.2\n", {}},
-    {"playing with pop-up and stack board", "wait 1\npress StartGame\nwait 1\n",
+    {"playing with pop-up and stack board",
+     "wait 1\npress StartGame\nwait 1\n",
      [](engine::Application& app) {
        EffectManager::Instance()->JustEffectScore(2);
        EffectManager::Instance()->StackShow(50);
        app.StepSeconds(0.3);  // the pop-up has faded in, the board has swung in
-     }},
+     },
+     false,
+     {"+2", "50\n"}},
     {"game over", kToGameOver + "wait 1\n", {}},
     {"settings panel", "wait 1\npress ShowSettingsUI\nframes 2\n", {}},
     {"selection screen", "wait 1\npress ShowCharacterSelectionScene\nwait 1\n", {}},
@@ -220,18 +225,22 @@ TEST_P(TextContrastTest, EveryShownTextStandsOutFromWhatIsBehindIt) {
   Capture(renderer, bare);
   ASSERT_FALSE(texts.empty());
 
-  int measured = 0;
+  std::vector<std::string> measured;
   for (const engine::DrawnText& drawn : texts) {
     if (drawn.text.find_first_not_of(" \n") == std::string::npos || drawn.style.color.a <= 0)
       continue;
     const float contrast = ContrastOf(drawn, shown, bare, boxes);
     if (contrast == 0) continue;
-    ++measured;
+    measured.push_back(drawn.text);
     EXPECT_GE(contrast, kMinContrast)
         << state->name << " [" << language << "]: \"" << drawn.text << "\" at (" << drawn.box.x
         << ", " << drawn.box.y << ") has contrast " << contrast << ":1";
   }
-  EXPECT_GT(measured, 0) << state->name << ": no text measured";
+  EXPECT_FALSE(measured.empty()) << state->name << ": no text measured";
+  for (const std::string& text : state->mustShow)
+    EXPECT_TRUE(std::any_of(measured.begin(), measured.end(),
+                            [&](const std::string& m) { return m.starts_with(text); }))
+        << state->name << " [" << language << "]: \"" << text << "\" not shown";
 }
 
 std::string Name(const ::testing::TestParamInfo<TextContrastTest::ParamType>& info) {
