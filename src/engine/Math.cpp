@@ -1,10 +1,27 @@
 #include "engine/Math.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 Color Color::Hex(unsigned rgb, float alpha) {
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
           alpha};
+}
+
+float RelativeLuminance(Color c) {
+  auto linear = [](float v) {
+    v = Clamp01(v);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float ContrastRatio(Color a, Color b) {
+  const float la = RelativeLuminance(a);
+  const float lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 Vec3 Lerp(Vec3 a, Vec3 b, float t) {

@@ -58,11 +58,21 @@ struct Rect {
   friend bool operator==(Rect, Rect) = default;
 };
 
-inline float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float t) {
+  return std::clamp(t, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
 Color Lerp(Color a, Color b, float t);
+// How bright a colour looks (sRGB, alpha ignored): 0 black to 1 white, as WCAG 2 defines it.
+float RelativeLuminance(Color c);
+// WCAG 2 contrast ratio of two colours, 1 (the same) to 21 (black on white); order free.
+float ContrastRatio(Color a, Color b);
 
 // Rotates v by `degrees` about the z axis.
 Vec2 RotateZ(Vec2 v, float degrees);

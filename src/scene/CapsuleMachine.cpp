@@ -272,7 +272,8 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   GameObject& priceIcon = open.CreateChild("CoinIcon");
   Place(priceIcon, {62, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
-  engine::Text& price = AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42);
+  engine::Text& price =
+      AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42, kPriceColour);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
                               kCloseKey, {0, 6});
 

@@ -35,6 +35,7 @@
 #include "scene/CoinRewardScreen.h"
 #include "scene/Screens.h"
 #include "scene/Templates.h"
+#include "scene/UiBuilders.h"
 #include "scenery/EffectManager.h"
 #include "scenery/SoundManager.h"
 #include "screens/CommonUI.h"
@@ -148,6 +149,7 @@ void BuildEffects(engine::Application& app, const GameData& data, GameObject& ca
     auto& label = popUp.AddComponent<engine::WorldText>();
     label.fontSize = 0.7f;
     label.color = engine::Color::Hex(0xffd166);
+    RingLightText(label);
     effects._scoreUpText = &label;
 
     // The board hangs from a pivot above the top-right corner; at -60 degrees it is swung out of
@@ -167,7 +169,8 @@ void BuildEffects(engine::Application& app, const GameData& data, GameObject& ca
     auto& text = words.AddComponent<engine::WorldText>();
     text.fontSize = 0.55f;
     text.size = {2.2f, 1.8f};
-    text.color = engine::Color::Hex(0x2b2d42);
+    text.color = kLabelColour;
+    RingLightText(text);
     effects._stackNumBoard = &board;
     effects._stackNumBoardText = &text;
     if (engine::ParticleSystem* shower = AddEffect(camera, data, "stackShow")) {

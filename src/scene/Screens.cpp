@@ -97,6 +97,7 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   score.text = "0";
   score.fontSize = 120;
   score.color = engine::Color::White();
+  RingLightText(score);
   ui.score = &score;
 }
 

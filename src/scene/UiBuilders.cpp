@@ -43,6 +43,7 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, cons
   label.text = text;
   label.fontSize = fontSize;
   label.color = colour;
+  RingLightText(label);
   return label;
 }
 

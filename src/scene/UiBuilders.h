@@ -19,7 +19,25 @@ class Text;
 
 namespace game {
 
-inline const engine::Color kLabelColour = engine::Color::Hex(0x2b2d42);
+inline const engine::Color kLabelColour = engine::Color::Hex(0x1e2033);
+// Light text wears a deep-navy ring (width an em fraction) so it reads on the bright sky, the
+// tower and the art alike; dark text sits on light plates and needs none.
+struct TextRing {
+  engine::Color colour;
+  float width;
+};
+inline const TextRing kTextRing{engine::Color::Hex(0x14213d), 0.12f};
+// The contrast a ring must give its fill to be worth drawing (WCAG's 4.5:1).
+inline constexpr float kRingContrast = 4.5f;
+
+// Gives a label (engine::Text or engine::WorldText) the ring when its fill is light enough for
+// the ring to stand out from it.
+template <class Label>
+void RingLightText(Label& label) {
+  if (engine::ContrastRatio(label.color, kTextRing.colour) < kRingContrast) return;
+  label.outlineColor = kTextRing.colour;
+  label.outlineWidth = kTextRing.width;
+}
 // On the desktop these keys press a screen's main button (start, retry).
 inline const std::vector<engine::Key> kConfirmKeys{engine::Key::Space, engine::Key::Enter};
 

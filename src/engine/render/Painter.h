@@ -37,6 +37,10 @@ struct TextStyle {
   // When a word (or a run of text without spaces) is wider than the box, the whole text is drawn
   // smaller until it fits, instead of breaking the word.
   bool shrinkToFit = false;
+  // A ring of `outlineColor` around every glyph, `outlineWidth` em wide (0: none), so the text
+  // reads on any backdrop. Its alpha is drawn as given: callers fold in the text's fade.
+  Color outlineColor = Color::Black();
+  float outlineWidth = 0;
 };
 
 class Painter {

@@ -155,6 +155,9 @@ void Renderer::DrawWorldText(const WorldText& label, const WorldView& view,
   style.pixelSize = label.fontSize * scale.y * view.pixelsPerUnit;
   style.color = label.color;
   style.align = label.alignment;
+  style.outlineColor = label.outlineColor;
+  style.outlineColor.a *= label.color.a;
+  style.outlineWidth = label.outlineWidth;
   painter.DrawText(label.text, style, {centre.x - w / 2, centre.y - h / 2, w, h});
 }
 

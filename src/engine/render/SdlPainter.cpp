@@ -136,6 +136,17 @@ void SdlPainter::DrawText(std::string_view text, const TextStyle& style, Rect bo
   const SDL_FRect dst{std::round(box.x + (box.width - t.width) * column),
                       std::round(box.y + (box.height - t.height) * row),
                       static_cast<float>(t.width), static_cast<float>(t.height)};
+  if (t.outline && style.outlineColor.a > 0) {
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(t.outline, nullptr, nullptr, &w, &h);
+    const auto px = static_cast<float>(t.outlinePx);
+    const SDL_FRect ring{dst.x - px, dst.y - px, static_cast<float>(w), static_cast<float>(h)};
+    SDL_SetTextureColorMod(t.outline, ToByte(style.outlineColor.r), ToByte(style.outlineColor.g),
+                           ToByte(style.outlineColor.b));
+    SDL_SetTextureAlphaMod(t.outline, ToByte(style.outlineColor.a));
+    SDL_RenderCopyF(renderer_, t.outline, nullptr, &ring);
+  }
   SDL_SetTextureColorMod(t.texture, ToByte(style.color.r), ToByte(style.color.g),
                          ToByte(style.color.b));
   SDL_SetTextureAlphaMod(t.texture, ToByte(style.color.a));

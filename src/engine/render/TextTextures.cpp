@@ -32,21 +32,38 @@ TextTextures::TextTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
 TextTextures::~TextTextures() {
   for (auto& [key, entry] : entries_) {
     if (entry.texture.texture) SDL_DestroyTexture(entry.texture.texture);
+    if (entry.texture.outline) SDL_DestroyTexture(entry.texture.outline);
   }
   for (auto& [key, font] : fonts_) {
     if (font) TTF_CloseFont(font);
   }
 }
 
-TTF_Font* TextTextures::OpenFont(const std::string& path, int face, int pixelSize) {
-  const FontKey key{path, face, pixelSize};
+TTF_Font* TextTextures::OpenFont(const std::string& path, int face, int pixelSize, int outlinePx) {
+  const FontKey key{path, face, pixelSize, outlinePx};
   if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  // Sizes are points at 72 dpi, which makes them pixels.
+  // Sizes are points at 72 dpi, which makes them pixels. The outline is a setting of the open
+  // font, so each width has its own handle.
   TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
   if (!font && badFonts_.insert(path + "#" + std::to_string(face)).second)
     std::cerr << "RENDER: font " << path << " face " << face << ": " << TTF_GetError() << "\n";
+  if (font && outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
   fonts_.emplace(key, font);
   return font;
+}
+
+SDL_Texture* TextTextures::Render(TTF_Font* font, const std::string& utf8, int align, int wrapWidth,
+                                  int& width, int& height) {
+  TTF_SetFontWrappedAlign(font, align);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+      font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  width = surface->w;
+  height = surface->h;
+  SDL_FreeSurface(surface);
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
 }
 
 TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle& style,
@@ -57,8 +74,13 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   const int face = style.font ? style.font->faceIndex : 0;
   const int align = WrappedAlignFor(style.align);
   const bool shrink = style.shrinkToFit && wrapWidth > 0;
-  const TextKey key{std::string(text), FontKey{path, face, pixelSize}, std::max(wrapWidth, 0),
-                    align, shrink};
+  const float outlineEm = std::clamp(style.outlineWidth, 0.0f, 1.0f);
+  const TextKey key{std::string(text),
+                    FontKey{path, face, pixelSize, 0},
+                    std::max(wrapWidth, 0),
+                    align,
+                    shrink,
+                    static_cast<int>(std::lround(outlineEm * 1000))};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUse = ++uses_;
     return it->second.texture;
@@ -74,18 +96,21 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   const int size = shrink ? FittingSize(utf8, usedPath, usedFace, pixelSize, wrapWidth) : pixelSize;
   TTF_Font* font = OpenFont(usedPath, usedFace, size);
   if (!font) return {};
-  TTF_SetFontWrappedAlign(font, align);
-  SDL_Surface* surface =
-      TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255},
-                                     static_cast<Uint32>(std::max(wrapWidth, 0)));
+  const int wrap = std::max(wrapWidth, 0);
   Texture made;
-  if (surface) {
-    made = {SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
-    SDL_FreeSurface(surface);
+  made.texture = Render(font, utf8, align, wrap, made.width, made.height);
+  if (made.texture && outlineEm > 0) {
+    // The ring is measured on the size actually drawn, so a shrunk word keeps its proportions.
+    made.outlinePx = std::max(1, static_cast<int>(std::lround(outlineEm * size)));
+    if (TTF_Font* ringFont = OpenFont(usedPath, usedFace, size, made.outlinePx)) {
+      int w = 0;
+      int h = 0;
+      // The outlined glyphs are 2 px wider each; the wider wrap keeps the same line breaks.
+      made.outline = Render(ringFont, utf8, align, wrap > 0 ? wrap + 2 * made.outlinePx : 0, w, h);
+    }
+    if (!made.outline) made.outlinePx = 0;
   }
-  if (made.texture) {
-    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-  } else {
+  if (!made.texture) {
     // Kept as an empty entry, so the failure is reported once rather than every frame.
     std::cerr << "RENDER: cannot render text \"" << utf8 << "\": " << SDL_GetError() << "\n";
     made = {};
@@ -127,6 +152,7 @@ void TextTextures::EvictIfFull() {
       entries_.begin(), entries_.end(),
       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
   if (oldest->second.texture.texture) SDL_DestroyTexture(oldest->second.texture.texture);
+  if (oldest->second.texture.outline) SDL_DestroyTexture(oldest->second.texture.outline);
   entries_.erase(oldest);
 }
 

@@ -17,11 +17,14 @@ class WorldText : public Component {
   bool IsVisible() const;
 
   std::string text;
-  FontPtr font;             // null: the default font
-  float fontSize = 0.5f;    // em size, world units
+  FontPtr font;           // null: the default font
+  float fontSize = 0.5f;  // em size, world units
   Color color = Color::White();
-  Vec2 size{4, 1.5f};       // the box the text is laid out in, centred on the object
+  Vec2 size{4, 1.5f};  // the box the text is laid out in, centred on the object
   TextAlign alignment = TextAlign::MiddleCenter;
+  // The glyphs' ring (see TextStyle); it fades with the text's colour.
+  Color outlineColor = Color::Black();
+  float outlineWidth = 0;  // em fraction
 };
 
 }  // namespace engine

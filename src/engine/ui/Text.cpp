@@ -10,8 +10,12 @@ void Text::Draw(Painter& painter, float groupAlpha) const {
   c.a *= groupAlpha;
   if (text.empty() || c.a <= 0) return;
   const UiPlacement place = PlaceUi(gameObject());
-  painter.DrawText(text, TextStyle{font, fontSize * place.pixelScale, c, alignment, shrinkToFit},
-                   place.rect);
+  Color ring = outlineColor;
+  ring.a *= c.a;
+  painter.DrawText(
+      text,
+      TextStyle{font, fontSize * place.pixelScale, c, alignment, shrinkToFit, ring, outlineWidth},
+      place.rect);
 }
 
 }  // namespace engine

@@ -12,8 +12,8 @@ namespace engine {
 
 class Text : public Component {
  public:
-  // Draws through Painter::DrawText with the colour's alpha multiplied by `groupAlpha`; nothing
-  // for an empty text or at zero alpha.
+  // Draws through Painter::DrawText with the colour's alpha (and the outline's) multiplied by
+  // `groupAlpha`; nothing for an empty text or at zero alpha.
   void Draw(Painter& painter, float groupAlpha) const;
 
   std::string text;
@@ -22,6 +22,9 @@ class Text : public Component {
   Color color = Color::White();
   TextAlign alignment = TextAlign::MiddleCenter;
   bool shrinkToFit = false;  // see TextStyle
+  // The glyphs' ring (see TextStyle); it fades with the text.
+  Color outlineColor = Color::Black();
+  float outlineWidth = 0;  // em fraction
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRecordingBackend.h"
 #include "engine/render/WindowBackend.h"
 #include "engine/render/WorldText.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -451,6 +454,88 @@ TEST_F(OffscreenFrame, WorldTextIsDrawnAtItsObjectOverTheSpritesAndFollowsTheCam
   label.color.a = 0;  // invisible labels draw nothing
   Capture();
   EXPECT_EQ(redIn(0, 100), 0);
+}
+
+TEST_F(OffscreenFrame, AnOutlineRingsTheGlyphsInItsColourEvenlyOnEveryLine) {
+  TextStyle style;
+  style.pixelSize = 24;
+  style.outlineColor = Color::Hex(0x00ff00);
+  const Rect box{0, 0, 60, 100};
+  renderer_->AddOverlay([&](Painter& p) { p.DrawText("Hi\nHi", style, box); });
+  struct Ink {
+    int count = 0;
+    int left = kWidth, top = kHeight, right = -1, bottom = -1;
+    void Add(int x, int y) {
+      ++count;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  };
+  // Fill pixels are the only ones with red in them; ring pixels are pure green.
+  auto measure = [&](Ink& fill, Ink& ring) {
+    Capture();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Pixel p = At(x, y);
+        if (p.r > 200) fill.Add(x, y);
+        if (p.g > 200 && p.r < 60 && p.b < 60) ring.Add(x, y);
+      }
+  };
+  Ink plainFill, noRing;
+  measure(plainFill, noRing);
+  EXPECT_EQ(noRing.count, 0) << "an outline colour without a width draws nothing";
+
+  style.outlineWidth = 0.125f;  // 3 px at 24 px
+  Ink fill, ring;
+  measure(fill, ring);
+  EXPECT_GT(ring.count, fill.count / 2) << "a ring around the glyphs";
+  EXPECT_GE(fill.count, plainFill.count * 9 / 10) << "the ring goes under the fill";
+  EXPECT_EQ(fill.left, plainFill.left);
+  EXPECT_EQ(fill.bottom, plainFill.bottom) << "the fill stays where it was";
+  // The same width on every side, the second line's included (its ring is not shifted).
+  for (const auto& [side, grown] :
+       {std::pair{"left", fill.left - ring.left}, std::pair{"right", ring.right - fill.right},
+        std::pair{"top", fill.top - ring.top}, std::pair{"bottom", ring.bottom - fill.bottom}})
+    EXPECT_NEAR(grown, 3, 1) << side;
+}
+
+TEST(TextOutline, LabelsPassTheirOutlineToThePainterFadingWithTheText) {
+  Application app;
+  std::string error;
+  auto recording = std::make_unique<TextRecordingBackend>(
+      CreateVideoBackend(VideoBackendKind::None, app.screen(), error));
+  TextRecordingBackend& backend = *recording;
+  Renderer renderer(app, std::move(recording));
+  GameObject& cam = app.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -10});
+  cam.AddComponent<Camera>();
+  GameObject& world = app.CreateObject("world");
+  auto& label = world.AddComponent<WorldText>();
+  label.text = "+2";
+  label.color.a = 0.5f;
+  label.outlineColor = Color::Hex(0x102040, 0.8f);
+  label.outlineWidth = 0.1f;
+  GameObject& ui = app.CreateObject("ui");
+  auto& caption = ui.AddComponent<Text>();
+  caption.text = "GO";
+  caption.outlineColor = label.outlineColor;
+  caption.outlineWidth = 0.2f;
+
+  renderer.Render();
+  caption.Draw(backend.painter(), 0.25f);
+  ASSERT_EQ(backend.texts().size(), 2u);
+  const TextStyle& w = backend.texts()[0].style;
+  EXPECT_EQ(backend.texts()[0].text, "+2");
+  EXPECT_FLOAT_EQ(w.outlineWidth, 0.1f);
+  EXPECT_FLOAT_EQ(w.outlineColor.a, 0.4f) << "the ring fades with the label";
+  EXPECT_FLOAT_EQ(w.outlineColor.b, label.outlineColor.b);
+  const TextStyle& t = backend.texts()[1].style;
+  EXPECT_FLOAT_EQ(t.outlineWidth, 0.2f);
+  EXPECT_FLOAT_EQ(t.outlineColor.a, 0.2f) << "and with the canvas group";
+  EXPECT_FLOAT_EQ(t.color.a, 0.25f);
 }
 
 TEST_F(OffscreenFrame, WithoutCameraOnlyOverlaysDraw) {
