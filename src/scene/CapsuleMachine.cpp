@@ -247,13 +247,13 @@ GameObject& AddFace(GameObject& button, const std::string& name, const engine::S
 
 void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine::Camera& camera) {
   GameObject& root = panel.CreateChild("GachaCanvas");
-  root.AddComponent<engine::Canvas>().worldCamera = &camera;
+  AddScreenCanvas(root).worldCamera = &camera;
   Stretch(root);
   // Takes every tap, so none reaches the game-over screen underneath.
   root.AddComponent<engine::Image>().color = engine::Color::Clear();
   GameObject& safe = root.CreateChild("SafeArea");
   safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-  AddCaption(safe, "Title", kTitleKey, {0, 430}, {600, 100}, 64, kLabelColour);
+  AddCaption(safe, "Title", kTitleKey, {0, 420}, {600, 90}, 64, kLabelColour);
 
   GameObject& coins = safe.CreateChild("Coins");
   Pin(coins, {1, 1}, {-24, -20}, {280, 90});
@@ -272,7 +272,7 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   GameObject& priceIcon = open.CreateChild("CoinIcon");
   Place(priceIcon, {62, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
-  engine::Text& price = AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42);
+  engine::Text& price = AddLabel(open, "Price", kPriceCaption, {130, 6}, {86, 60}, 42);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
                               kCloseKey, {0, 6});
 

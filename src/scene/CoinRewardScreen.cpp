@@ -142,7 +142,7 @@ GameObject& BuildGiftBox(GameObject& root, const GameData& data, int layer, cons
 
 engine::Canvas& BuildCanvas(GameObject& root, engine::Camera& camera, GameObject*& safeOut) {
   GameObject& canvasObject = root.CreateChild("Canvas");
-  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  auto& canvas = AddScreenCanvas(canvasObject);
   canvas.worldCamera = &camera;
   Stretch(canvasObject);
   // Takes every tap, so none reaches the screens underneath.
@@ -159,7 +159,7 @@ GameObject& BuildAmount(GameObject& parent, const GameData& data, Vec2 position)
   Place(amount, position, kAmountSize);
   AddLabel(amount, "Number", "0", {40, 0}, {220, 110}, 96, engine::Color::Hex(0xffd166));
   GameObject& coin = amount.CreateChild("CoinIcon");
-  Place(coin, {-110, 0}, {84, 84});
+  Place(coin, {-114, 0}, {84, 84});
   auto& icon = coin.AddComponent<engine::Image>();
   icon.sprite = data.sprites.coin;
   icon.raycastTarget = false;

@@ -69,10 +69,10 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& best = header.CreateChild("Best");
   Pin(best, {0, 1}, {20, -16}, {220, 96});
   plate(best);
-  AddCaption(best, "BestCaption", "best", {0, 22}, {180, 36}, 26, engine::Color::White())
+  AddCaption(best, "BestCaption", "best", {0, 24}, {180, 34}, 26, engine::Color::White())
       .alignment = engine::TextAlign::MiddleLeft;
   engine::Text& bestValue =
-      AddLabel(best, "BestScore", "0", {0, -16}, {180, 50}, 44, engine::Color::White());
+      AddLabel(best, "BestScore", "0", {0, -18}, {180, 46}, 44, engine::Color::White());
   bestValue.alignment = engine::TextAlign::MiddleLeft;
   ui.bestScore = &bestValue;
 
@@ -251,7 +251,7 @@ LangLabels BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
     // Drawn with the main camera, so the screens of other cameras (the carousel, the capsule
     // machine) cover it.
-    canvas.AddComponent<engine::Canvas>().worldCamera = engine::Camera::Main(app);
+    AddScreenCanvas(canvas).worldCamera = engine::Camera::Main(app);
     Stretch(canvas);
     auto& ui = canvas.AddComponent<UIManager>();
     ui.mainCanvas = &canvas;
@@ -276,7 +276,7 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
   app.Spawn("CommonUI", [&](GameObject& root) {
     auto& curtain = root.AddComponent<CommonUI>();
     GameObject& canvasObject = root.CreateChild("Curtain");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    auto& canvas = AddScreenCanvas(canvasObject);
     canvas.sortingOrder = kCurtainOrder;
     Stretch(canvasObject);
     auto& group = canvasObject.AddComponent<engine::CanvasGroup>();
