@@ -12,6 +12,7 @@
 #include "scene/GameOverScreen.h"
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
+#include "scenery/EffectManager.h"
 #include "screens/CommonUI.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/LangManager.h"
@@ -95,6 +96,11 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   score.fontSize = 120;
   score.color = engine::Color::White();
   ui.score = &score;
+  // Both step aside while the stack board hangs where the score is.
+  if (auto* effects = parent.app().FindComponent<EffectManager>()) {
+    effects->_makeRoomForBoard = {&header.AddComponent<engine::CanvasGroup>(),
+                                  &scoreObject.AddComponent<engine::CanvasGroup>()};
+  }
 }
 
 // "Tap to jump" on a dark plate in the upper middle, clear of the score and of the tower.
