@@ -36,8 +36,11 @@ constexpr Vec2 kIconButton{110, 110};
 // then rating, privacy and credits, each with its caption under it; the four small icons below.
 struct SettingsLayout {
   Vec2 panel{580, 800};
+  // The title and the close button share the panel's top band, both below its gloss rail.
   Vec2 title{0, 332};
-  Vec2 close{240, 355};
+  Vec2 titleSize{360, 70};
+  Vec2 close{228, 332};
+  Vec2 closeSize{76, 76};
   Vec2 sound{-105, 190};
   Vec2 music{105, 190};
   Vec2 rate{-180, -20};
@@ -149,9 +152,9 @@ void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui, Lang
   GameObject& panel = safe.CreateChild("Panel");
   Place(panel, {0, 0}, kSettings.panel);
   panel.AddComponent<engine::Image>().sprite = data.sprites.board;
-  AddCaption(panel, "Title", "settings", kSettings.title, {390, 70}, 40);
-  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close, {90, 90},
-            [&ui] { ui.HideSettingsUI(); });
+  AddCaption(panel, "Title", "settings", kSettings.title, kSettings.titleSize, 40);
+  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close,
+            kSettings.closeSize, [&ui] { ui.HideSettingsUI(); });
 
   auto caption = [&panel](const char* name, Vec2 under, Vec2 iconSize, float width) {
     engine::Text& label = AddLabel(
