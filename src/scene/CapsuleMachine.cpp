@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/CameraSizeFit.h"
 #include "scene/Templates.h"
 #include "scene/UiBuilders.h"
 #include "screens/GameOverUICtr.h"
@@ -229,6 +230,11 @@ engine::Camera& BuildCamera(GameObject& panel) {
   camera.clearFlags = engine::CameraClear::SolidColor;
   camera.backgroundColor = kBackdropColour;
   camera.cullingMask = kRestingCullingMask;
+  // Sized as the play camera is, so the machine grows with the screen as its canvas does and
+  // keeps clear of the title and the button on every shape.
+  auto& fit = o.AddComponent<CameraSizeFit>();
+  fit._camera = &camera;
+  fit.baseOrthographicSize = kCameraSize;
   return camera;
 }
 
@@ -270,9 +276,9 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   GameObject& open = AddFace(button.gameObject(), "BtnOpen", data.sprites.Capsule("button_open"),
                              kOpenKey, {-80, 6});
   GameObject& priceIcon = open.CreateChild("CoinIcon");
-  Place(priceIcon, {62, 6}, {46, 46});
+  Place(priceIcon, {54, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
-  engine::Text& price = AddLabel(open, "Price", kPriceCaption, {130, 6}, {86, 60}, 42);
+  engine::Text& price = AddLabel(open, "Price", kPriceCaption, {124, 6}, {92, 60}, 42);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
                               kCloseKey, {0, 6});
 
