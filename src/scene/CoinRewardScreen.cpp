@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/CameraSizeFit.h"
 #include "scene/UiBuilders.h"
 #include "screens/CoinDirection.h"
 #include "screens/CoinGetUICtr.h"
@@ -106,6 +107,10 @@ engine::Camera& BuildStage(GameObject& root, const GameData& data, int layer, fl
   camera.depth = depth;
   camera.clearFlags = engine::CameraClear::Nothing;
   camera.cullingMask = 1u << layer;
+  // Sized as the play camera is, so the stage grows with the screen as its canvas does.
+  auto& fit = cameraObject.AddComponent<CameraSizeFit>();
+  fit._camera = &camera;
+  fit.baseOrthographicSize = kCameraSize;
   GameObject& backdrop = root.CreateChild("Backdrop");
   backdrop.transform().SetLocalScale({kBackdropScale, kBackdropScale, 1});
   AddSprite(backdrop, data.sprites.Reward("backdrop"), 0).color = kBackdropColour;
