@@ -22,13 +22,6 @@
 #include "screens/GameOverUICtr.h"
 
 namespace game::testing {
-
-// Names the phone in the test's parameter line.
-void PrintTo(const Phone& phone, std::ostream* out);
-void PrintTo(const Phone& phone, std::ostream* out) {
-  *out << phone.name;
-}
-
 namespace {
 
 // One look at the screen: the faults found, each prefixed by when it was seen.
