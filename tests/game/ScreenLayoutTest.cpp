@@ -33,24 +33,24 @@ std::vector<std::string> LookAt(engine::Application& app, const std::vector<Worl
   return LayoutFaults(app, shown, marks);
 }
 
-WorldMark MarkOfBounds(engine::Application& app, engine::Rect b, const std::string& name) {
-  const engine::Camera* camera = engine::Camera::Main(app);
+WorldMark MarkOfBounds(const engine::Camera& camera, engine::Rect b, const std::string& name) {
   WorldMark mark{name, {}};
   const engine::Vec3 corners[4] = {{b.x, b.y, 0},
                                    {b.x + b.width, b.y, 0},
                                    {b.x + b.width, b.y + b.height, 0},
                                    {b.x, b.y + b.height, 0}};
-  for (int i = 0; i < 4; ++i) mark.corners[i] = camera->WorldToScreenPoint(corners[i]);
+  for (int i = 0; i < 4; ++i) mark.corners[i] = camera.WorldToScreenPoint(corners[i]);
   return mark;
 }
 
 // The character and the block that struck it: what a player looks at when the run ends.
 std::vector<WorldMark> TowerTop(engine::Application& app) {
   std::vector<WorldMark> marks;
+  const engine::Camera& camera = *engine::Camera::Main(app);
   const CharaCtr* chara = app.FindComponent<PlayerController>()->Chara();
   if (!chara) return marks;
   for (const auto* s : chara->gameObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
-    if (s->sprite) marks.push_back(MarkOfBounds(app, s->bounds(), "character"));
+    if (s->sprite) marks.push_back(MarkOfBounds(camera, s->bounds(), "character"));
   }
   const float x = chara->transform().position().x;
   const BlockProperties* striker = nullptr;
@@ -61,7 +61,7 @@ std::vector<WorldMark> TowerTop(engine::Application& app) {
   }
   if (striker) {
     for (const auto* s : striker->gameObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
-      if (s->sprite) marks.push_back(MarkOfBounds(app, s->bounds(), "striking block"));
+      if (s->sprite) marks.push_back(MarkOfBounds(camera, s->bounds(), "striking block"));
     }
   }
   return marks;
@@ -116,10 +116,30 @@ std::vector<std::string> BoardShown(engine::Application& app) {
   return faults;
 }
 
+// The machine's body and globe, as its own camera shows them.
+std::vector<WorldMark> Machine(engine::Application& app) {
+  std::vector<WorldMark> marks;
+  const engine::Camera* camera = nullptr;
+  for (const engine::Camera* c : app.FindComponents<engine::Camera>()) {
+    if (c->IsActive() && c->gameObject().name() == "StaticCamera") camera = c;
+  }
+  engine::GameObject* machine = app.FindObject("GachaMachine");
+  if (!camera || !machine) return marks;
+  for (const auto* s : machine->GetComponentsInChildren<engine::SpriteRenderer>()) {
+    const std::string& part = s->gameObject().name();
+    if (s->sprite && (part == "Body" || part == "Globe")) {
+      marks.push_back(MarkOfBounds(*camera, s->bounds(), "machine " + part));
+    }
+  }
+  return marks;
+}
+
 std::vector<std::string> Capsule(engine::Application& app) {
   app.FindComponent<GameOverUICtr>()->Btn_GachaUI();
   app.StepSeconds(0.5);
-  return Plain(app);
+  std::vector<WorldMark> marks = Machine(app);
+  if (marks.size() != 2) return {"the machine's body and globe are not shown"};
+  return LookAt(app, marks);
 }
 
 const State kStates[] = {
