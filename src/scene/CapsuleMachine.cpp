@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/CameraSizeFit.h"
 #include "scene/Templates.h"
 #include "scene/UiBuilders.h"
 #include "screens/GameOverUICtr.h"
@@ -229,6 +230,11 @@ engine::Camera& BuildCamera(GameObject& panel) {
   camera.clearFlags = engine::CameraClear::SolidColor;
   camera.backgroundColor = kBackdropColour;
   camera.cullingMask = kRestingCullingMask;
+  // Sized as the play camera is, so the machine grows with the screen as its canvas does and
+  // keeps clear of the title and the button on every shape.
+  auto& fit = o.AddComponent<CameraSizeFit>();
+  fit._camera = &camera;
+  fit.baseOrthographicSize = kCameraSize;
   return camera;
 }
 
@@ -247,13 +253,13 @@ GameObject& AddFace(GameObject& button, const std::string& name, const engine::S
 
 void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine::Camera& camera) {
   GameObject& root = panel.CreateChild("GachaCanvas");
-  root.AddComponent<engine::Canvas>().worldCamera = &camera;
+  AddScreenCanvas(root).worldCamera = &camera;
   Stretch(root);
   // Takes every tap, so none reaches the game-over screen underneath.
   root.AddComponent<engine::Image>().color = engine::Color::Clear();
   GameObject& safe = root.CreateChild("SafeArea");
   safe.AddComponent<SafeArea>().panel = &Stretch(safe);
-  AddCaption(safe, "Title", kTitleKey, {0, 430}, {600, 100}, 64, kLabelColour);
+  AddCaption(safe, "Title", kTitleKey, {0, 420}, {600, 90}, 64, kLabelColour);
 
   GameObject& coins = safe.CreateChild("Coins");
   Pin(coins, {1, 1}, {-24, -20}, {280, 90});
@@ -270,10 +276,10 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   GameObject& open = AddFace(button.gameObject(), "BtnOpen", data.sprites.Capsule("button_open"),
                              kOpenKey, {-80, 6});
   GameObject& priceIcon = open.CreateChild("CoinIcon");
-  Place(priceIcon, {62, 6}, {46, 46});
+  Place(priceIcon, {54, 6}, {46, 46});
   priceIcon.AddComponent<engine::Image>().sprite = data.sprites.coin;
   engine::Text& price =
-      AddLabel(open, "Price", kPriceCaption, {125, 6}, {90, 60}, 42, kPriceColour);
+      AddLabel(open, "Price", kPriceCaption, {124, 6}, {92, 60}, 42, kPriceColour);
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
                               kCloseKey, {0, 6});
 

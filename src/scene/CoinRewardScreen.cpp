@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/CameraSizeFit.h"
 #include "scene/UiBuilders.h"
 #include "screens/CoinDirection.h"
 #include "screens/CoinGetUICtr.h"
@@ -106,6 +107,10 @@ engine::Camera& BuildStage(GameObject& root, const GameData& data, int layer, fl
   camera.depth = depth;
   camera.clearFlags = engine::CameraClear::Nothing;
   camera.cullingMask = 1u << layer;
+  // Sized as the play camera is, so the stage grows with the screen as its canvas does.
+  auto& fit = cameraObject.AddComponent<CameraSizeFit>();
+  fit._camera = &camera;
+  fit.baseOrthographicSize = kCameraSize;
   GameObject& backdrop = root.CreateChild("Backdrop");
   backdrop.transform().SetLocalScale({kBackdropScale, kBackdropScale, 1});
   AddSprite(backdrop, data.sprites.Reward("backdrop"), 0).color = kBackdropColour;
@@ -142,7 +147,7 @@ GameObject& BuildGiftBox(GameObject& root, const GameData& data, int layer, cons
 
 engine::Canvas& BuildCanvas(GameObject& root, engine::Camera& camera, GameObject*& safeOut) {
   GameObject& canvasObject = root.CreateChild("Canvas");
-  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  auto& canvas = AddScreenCanvas(canvasObject);
   canvas.worldCamera = &camera;
   Stretch(canvasObject);
   // Takes every tap, so none reaches the screens underneath.
@@ -159,7 +164,7 @@ GameObject& BuildAmount(GameObject& parent, const GameData& data, Vec2 position)
   Place(amount, position, kAmountSize);
   AddLabel(amount, "Number", "0", {40, 0}, {220, 110}, 96, engine::Color::Hex(0xffd166));
   GameObject& coin = amount.CreateChild("CoinIcon");
-  Place(coin, {-110, 0}, {84, 84});
+  Place(coin, {-114, 0}, {84, 84});
   auto& icon = coin.AddComponent<engine::Image>();
   icon.sprite = data.sprites.coin;
   icon.raycastTarget = false;

@@ -29,42 +29,31 @@ struct Captions {
 };
 const Captions kCaptions;
 
-// The layout, in reference pixels from the safe area's centre, top to bottom. The lowest row
-// stays above the banner strip (50 reference pixels at the screen's bottom).
-constexpr Vec2 kTitlePosition{0, 232};
+// The layout, in reference pixels from the safe area's centre, top to bottom. The camera keeps
+// the tower's top about 200 to 300 below the centre on every screen, so the offers sit above
+// that band and the retry and icon rows below it: the block that ended the run stays in sight.
+// The lowest row stays above the banner strip (50 reference pixels at the screen's bottom).
+constexpr Vec2 kTitlePosition{0, 250};
 constexpr Vec2 kTitleSize{600, 90};
 constexpr float kTitleFont = 68;
-constexpr Vec2 kResultPosition{0, 140};
+constexpr Vec2 kResultPosition{0, 160};
 constexpr Vec2 kResultSize{460, 84};
 constexpr Vec2 kNewBestPosition{190, 44};
 constexpr Vec2 kNewBestSize{150, 58};
-constexpr Vec2 kContinuePosition{0, 40};
-constexpr Vec2 kRewardPosition{0, -80};
-constexpr Vec2 kRetryPosition{0, -200};
+constexpr Vec2 kContinuePosition{0, 58};
+constexpr Vec2 kRewardPosition{0, -56};
+constexpr Vec2 kRetryPosition{0, -358};
 // Button rects keep the faces' aspect (400 x 130), so the badge sits on the face.
 constexpr Vec2 kWideButton{340, 110};
-constexpr Vec2 kAdCoinsPosition{-124, -314};
-constexpr Vec2 kCapsulePosition{124, -314};
+constexpr Vec2 kAdCoinsPosition{-124, -160};
+constexpr Vec2 kCapsulePosition{124, -160};
 constexpr Vec2 kSmallButton{230, 75};
-constexpr float kIconRowY = -428;
+constexpr float kIconRowY = -462;
 constexpr float kIconSpacing = 124;
 constexpr Vec2 kIconButton{88, 88};
 const engine::Color kResultPlate{0.08f, 0.1f, 0.18f, 0.45f};
 const engine::Color kCountdownDim{0, 0, 0, 1};
 constexpr float kCountdownFont = 260;
-
-// The ad badge at the button's left end, its caption moved over to make room for it, so a long
-// word never runs under the badge.
-void AddAdBadgeAndRoom(engine::Button& button, const GameData& data) {
-  AddAdBadge(button, data.sprites.Icon("ad"));
-  if (engine::Text* caption = ButtonCaption(button)) {
-    auto* rect = caption->gameObject().GetComponent<engine::RectTransform>();
-    const float room = kAdBadgeSize.x + 12;
-    rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{room / 2, 0});
-    rect->SetSizeDelta(rect->sizeDelta() - Vec2{room, 0});
-    caption->shrinkToFit = true;
-  }
-}
 
 void BuildResult(GameObject& over, const GameData& data, GameOverUICtr& screen) {
   GameObject& result = over.CreateChild("Result");
@@ -74,11 +63,14 @@ void BuildResult(GameObject& over, const GameData& data, GameOverUICtr& screen) 
   plate.color = kResultPlate;
   plate.raycastTarget = false;
   const engine::Color white = engine::Color::White();
-  Localize(AddLabel(result, "ScoreCaption", kCaptions.score, {-170, 0}, {120, 40}, 26, white),
+  Localize(AddLabel(result, "ScoreCaption", kCaptions.score, {-168, 0}, {116, 40}, 26, white),
            "score");
-  screen._scoreText = &AddLabel(result, "ScoreValue", "0", {-70, 0}, {110, 60}, 46, white);
-  Localize(AddLabel(result, "BestCaption", kCaptions.best, {50, 0}, {100, 40}, 26, white), "best");
-  screen._bestText = &AddLabel(result, "BestValue", "0", {150, 0}, {110, 60}, 46, white);
+  screen._scoreText = &AddLabel(result, "ScoreValue", "0", {-58, 0}, {100, 60}, 46, white);
+  Localize(AddLabel(result, "BestCaption", kCaptions.best, {52, 0}, {100, 40}, 26, white), "best");
+  screen._bestText = &AddLabel(result, "BestValue", "0", {160, 0}, {100, 60}, 46, white);
+  // A long score shrinks into its box rather than running into the caption beside it.
+  screen._scoreText->shrinkToFit = true;
+  screen._bestText->shrinkToFit = true;
   GameObject& mark = result.CreateChild("NewBest");
   Place(mark, kNewBestPosition, kNewBestSize);
   auto& badge = mark.AddComponent<engine::Image>();
@@ -118,7 +110,7 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   engine::Button& continueButton = AddButton(
       over, "Ads_Continue", data.sprites.buttonGreen, kContinuePosition, kWideButton,
       [&screen] { screen.Ads_Continue(); }, kCaptions.continueGame);
-  AddAdBadgeAndRoom(continueButton, data);
+  AddAdBadge(continueButton, data.sprites.Icon("ad"));
   screen._adsContinueBtn = &continueButton.gameObject();
   labels._adContinueText = ButtonCaption(continueButton);
 
@@ -139,7 +131,7 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   engine::Button& adCoins = AddButton(
       over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,
       [&screen] { screen.Btn_AdsCoin(); }, kCaptions.adCoins);
-  AddAdBadgeAndRoom(adCoins, data);
+  AddAdBadge(adCoins, data.sprites.Icon("ad"));
   screen._adsCoinBtn = &adCoins.gameObject();
   labels._adCoinGetText = ButtonCaption(adCoins);
 

@@ -12,6 +12,7 @@
 #include "scene/GameOverScreen.h"
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
+#include "scenery/EffectManager.h"
 #include "screens/Breathing.h"
 #include "screens/CommonUI.h"
 #include "screens/GameOverUICtr.h"
@@ -38,8 +39,11 @@ constexpr Vec2 kIconButton{110, 110};
 // then rating, privacy and credits, each with its caption under it; the four small icons below.
 struct SettingsLayout {
   Vec2 panel{580, 800};
+  // The title and the close button share the panel's top band, both below its gloss rail.
   Vec2 title{0, 332};
-  Vec2 close{240, 355};
+  Vec2 titleSize{360, 70};
+  Vec2 close{228, 332};
+  Vec2 closeSize{76, 76};
   Vec2 sound{-105, 190};
   Vec2 music{105, 190};
   Vec2 rate{-180, -20};
@@ -72,10 +76,10 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& best = header.CreateChild("Best");
   Pin(best, {0, 1}, {20, -16}, {220, 96});
   plate(best);
-  AddCaption(best, "BestCaption", "best", {0, 22}, {180, 36}, 26, engine::Color::White())
+  AddCaption(best, "BestCaption", "best", {0, 24}, {180, 34}, 26, engine::Color::White())
       .alignment = engine::TextAlign::MiddleLeft;
   engine::Text& bestValue =
-      AddLabel(best, "BestScore", "0", {0, -16}, {180, 50}, 44, engine::Color::White());
+      AddLabel(best, "BestScore", "0", {0, -18}, {180, 46}, 44, engine::Color::White());
   bestValue.alignment = engine::TextAlign::MiddleLeft;
   ui.bestScore = &bestValue;
 
@@ -99,6 +103,11 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
   score.color = engine::Color::White();
   RingLightText(score);
   ui.score = &score;
+  // Both step aside while the stack board hangs where the score is.
+  if (auto* effects = parent.app().FindComponent<EffectManager>()) {
+    effects->_makeRoomForBoard = {&header.AddComponent<engine::CanvasGroup>(),
+                                  &scoreObject.AddComponent<engine::CanvasGroup>()};
+  }
 }
 
 // "Tap to jump" on a dark plate in the upper middle, clear of the score and of the tower.
@@ -148,9 +157,9 @@ void BuildSettings(GameObject& parent, const GameData& data, UIManager& ui, Lang
   GameObject& panel = safe.CreateChild("Panel");
   Place(panel, {0, 0}, kSettings.panel);
   panel.AddComponent<engine::Image>().sprite = data.sprites.board;
-  AddCaption(panel, "Title", "settings", kSettings.title, {390, 70}, 40);
-  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close, {90, 90},
-            [&ui] { ui.HideSettingsUI(); });
+  AddCaption(panel, "Title", "settings", kSettings.title, kSettings.titleSize, 40);
+  AddButton(panel, "HideSettingsUI", data.sprites.Icon("close"), kSettings.close,
+            kSettings.closeSize, [&ui] { ui.HideSettingsUI(); });
 
   auto caption = [&panel](const char* name, Vec2 under, Vec2 iconSize, float width) {
     engine::Text& label = AddLabel(
@@ -256,7 +265,7 @@ LangLabels BuildScreens(engine::Application& app, const GameData& data) {
   app.Spawn("MainCanvas", [&](GameObject& canvas) {
     // Drawn with the main camera, so the screens of other cameras (the carousel, the capsule
     // machine) cover it.
-    canvas.AddComponent<engine::Canvas>().worldCamera = engine::Camera::Main(app);
+    AddScreenCanvas(canvas).worldCamera = engine::Camera::Main(app);
     Stretch(canvas);
     auto& ui = canvas.AddComponent<UIManager>();
     ui.mainCanvas = &canvas;
@@ -281,7 +290,7 @@ void BuildCurtain(engine::Application& app, const GameData& data) {
   app.Spawn("CommonUI", [&](GameObject& root) {
     auto& curtain = root.AddComponent<CommonUI>();
     GameObject& canvasObject = root.CreateChild("Curtain");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    auto& canvas = AddScreenCanvas(canvasObject);
     canvas.sortingOrder = kCurtainOrder;
     Stretch(canvasObject);
     auto& group = canvasObject.AddComponent<engine::CanvasGroup>();

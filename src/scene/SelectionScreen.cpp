@@ -143,7 +143,7 @@ void BuildSelectionScreen(engine::Application& app, const GameData& data, UIMana
     engine::Camera& camera = BuildCamera(root);
     CharacterScroller& carousel = BuildCarousel(root, data);
     GameObject& screen = root.CreateChild("Screen");
-    screen.AddComponent<engine::Canvas>().worldCamera = &camera;
+    AddScreenCanvas(screen).worldCamera = &camera;
     Stretch(screen);
     GameObject& safe = screen.CreateChild("SafeArea");
     safe.AddComponent<SafeArea>().panel = &Stretch(safe);

@@ -1,6 +1,7 @@
 #include "scene/UiBuilders.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,13 @@
 #include "services/Utilities.h"
 
 namespace game {
+
+engine::Canvas& AddScreenCanvas(engine::GameObject& o) {
+  auto& canvas = o.AddComponent<engine::Canvas>();
+  canvas.referenceResolution = {640, 1136};
+  canvas.fitInSafeArea = true;
+  return canvas;
+}
 
 engine::RectTransform& Stretch(engine::GameObject& o) {
   auto& rect = o.AddComponent<engine::RectTransform>();
@@ -65,6 +73,14 @@ void AddAdBadge(engine::Button& button, engine::SpritePtr icon) {
   image.sprite = std::move(icon);
   image.preserveAspect = true;
   image.raycastTarget = false;
+  // The caption moves over to make room, so a long word never runs under the badge.
+  if (engine::Text* caption = ButtonCaption(button)) {
+    auto* rect = caption->gameObject().GetComponent<engine::RectTransform>();
+    const float room = kAdBadgeSize.x + 12;
+    rect->SetAnchoredPosition(rect->anchoredPosition() + engine::Vec2{room / 2, 0});
+    rect->SetSizeDelta(rect->sizeDelta() - engine::Vec2{room, 0});
+    caption->shrinkToFit = true;
+  }
 }
 
 engine::Text& Localize(engine::Text& label, const std::string& key) {

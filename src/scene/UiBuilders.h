@@ -13,6 +13,7 @@
 
 namespace engine {
 class Button;
+class Canvas;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -41,6 +42,9 @@ void RingLightText(Label& label) {
 // On the desktop these keys press a screen's main button (start, retry).
 inline const std::vector<engine::Key> kConfirmKeys{engine::Key::Space, engine::Key::Enter};
 
+// The canvas of a screen: laid out on the 640 x 1136 reference screen and scaled so that the
+// whole of it fits inside the device's safe area.
+engine::Canvas& AddScreenCanvas(engine::GameObject& o);
 // Fills the parent's rect.
 engine::RectTransform& Stretch(engine::GameObject& o);
 // Centred in the parent at `position`.
@@ -58,7 +62,7 @@ engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
                          float fontSize, engine::Color colour = kLabelColour);
 // The caption label AddButton put on a button; null on an icon button.
 engine::Text* ButtonCaption(engine::Button& button);
-// A small "watch an ad" badge at the left end of a button.
+// A small "watch an ad" badge at the left end of a button; the caption moves over beside it.
 inline constexpr engine::Vec2 kAdBadgeSize{50, 40};
 void AddAdBadge(engine::Button& button, engine::SpritePtr icon);
 // Makes an existing label follow the row `key` (its text stays as the fallback).

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/WorldText.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "scenery/SoundManager.h"
 
 namespace game {
@@ -105,9 +106,24 @@ engine::SequencePtr EffectManager::StackShowSeq() {
   engine::Transform& tf = board->transform();
   _stackShowSeq = engine::Tweens::NewSequence(app());
   _stackShowSeq->SetLink(gameObject());
-  _stackShowSeq->Append(engine::Tweens::LocalRotate(tf, {0, 0, 0}, 0.2f));
-  _stackShowSeq->AppendInterval(2);
-  _stackShowSeq->Append(engine::Tweens::LocalRotate(tf, {0, 0, -60}, 0.3f));
+  constexpr float kSwingIn = 0.2f, kHold = 2, kSwingOut = 0.3f;
+  _stackShowSeq->Append(engine::Tweens::LocalRotate(tf, {0, 0, 0}, kSwingIn));
+  _stackShowSeq->AppendInterval(kHold);
+  _stackShowSeq->Append(engine::Tweens::LocalRotate(tf, {0, 0, -60}, kSwingOut));
+  // The groups in the board's way step aside while it swings in and hangs, and return after.
+  for (const engine::Ref<engine::CanvasGroup>& group : _makeRoomForBoard) {
+    if (!group) continue;
+    auto fade = [this, group](float to) {
+      return engine::Tweens::Float(
+          group->gameObject(), [group] { return group ? group->alpha : 0.0f; },
+          [group](float a) {
+            if (group) group->alpha = a;
+          },
+          to, makeRoomFade);
+    };
+    _stackShowSeq->Insert(0, fade(0));
+    _stackShowSeq->Insert(kSwingIn + kHold + kSwingOut, fade(1));
+  }
   _stackShowSeq->SetAutoKill(false);
   return _stackShowSeq;
 }

@@ -4,6 +4,8 @@
 // are moved and replayed, never copied.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -12,6 +14,7 @@
 #include "engine/tween/Sequence.h"
 
 namespace engine {
+class CanvasGroup;
 class ParticleSystem;
 class Transform;
 class WorldText;
@@ -38,6 +41,10 @@ class EffectManager : public engine::Component, public engine::SingleInstance<Ef
   engine::Ref<engine::ParticleSystem> stackShowFx;
   // How far above the view's top edge the board's pivot sits (world units).
   float stackBoardPivotAboveTop = 0.45f;
+  // Screen groups that fade out while the board hangs in view (the big score covers its number,
+  // the header lies on its swing) and fade back in once it has swung away; seconds per fade.
+  std::vector<engine::Ref<engine::CanvasGroup>> _makeRoomForBoard;
+  float makeRoomFade = 0.2f;
 
  protected:
   void Awake() override;

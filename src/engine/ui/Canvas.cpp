@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Application.h"
@@ -8,7 +9,13 @@
 namespace engine {
 
 float Canvas::ScaleFactor() const {
-  return CanvasScale(app().screen(), referenceResolution, matchWidthOrHeight);
+  const Screen& screen = app().screen();
+  if (fitInSafeArea && referenceResolution.x > 0 && referenceResolution.y > 0 &&
+      screen.safeArea.width > 0 && screen.safeArea.height > 0) {
+    return std::min(screen.safeArea.width / referenceResolution.x,
+                    screen.safeArea.height / referenceResolution.y);
+  }
+  return CanvasScale(screen, referenceResolution, matchWidthOrHeight);
 }
 
 const Camera* Canvas::PassCamera() const {

@@ -22,6 +22,10 @@ class Canvas : public Component {
   // the two logarithmically (a geometric mean at 0.5), so a screen twice as wide and twice as
   // short as the reference keeps a scale of 1 at 0.5 instead of 1.25.
   float matchWidthOrHeight = 0.5f;
+  // When set, the scale is instead the largest at which the whole reference screen fits inside
+  // the device's safe area, so a layout made for the reference never runs past the screen's
+  // sides on a tall phone, nor past its foot on a wide tablet.
+  bool fitInSafeArea = false;
   // Canvases are drawn in ascending order, so a higher order is on top; equal orders keep
   // hierarchy order. A canvas nested inside another is drawn on its own, by its own order.
   int sortingOrder = 0;

@@ -1,4 +1,5 @@
-// The canvas scale factor: width, height or a logarithmic blend of both.
+// The canvas scale factor: width, height or a logarithmic blend of both, or the largest that fits
+// the reference screen inside the safe area.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,6 +53,38 @@ TEST(Canvas, ScaleFactorUsesTheReferenceResolution) {
     canvas->referenceResolution = {320, 568};
   });
   EXPECT_NEAR(2, canvas->ScaleFactor(), 1e-5f);
+}
+
+TEST(Canvas, FittingTheSafeAreaTakesTheTighterSide) {
+  struct FitCase {
+    int width, height;
+    Rect safe;
+    float expected;
+  };
+  const FitCase cases[] = {
+      {640, 1136, {0, 0, 640, 1136}, 1},
+      {1080, 2340, {0, 80, 1080, 2200}, 1080.0f / 640},  // tall: the width decides
+      {1536, 2048, {0, 0, 1536, 2048}, 2048.0f / 1136},  // wide: the height decides
+      {1080, 1920, {0, 0, 1080, 1000}, 1000.0f / 1136},  // a short safe area decides
+      {1080, 1920, {0, 0, 0, 0}, std::sqrt(1080.0f / 640 * 1920.0f / 1136)},  // none: the blend
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    AppOptions options = uitest::OnScreen(c.width, c.height);
+    options.screen.safeArea = c.safe;
+    Application app(options);
+    Canvas* canvas = nullptr;
+    app.Spawn("canvas", [&](GameObject& o) {
+      canvas = &o.AddComponent<Canvas>();
+      canvas->fitInSafeArea = true;
+    });
+    const float scale = canvas->ScaleFactor();
+    EXPECT_NEAR(c.expected, scale, 1e-5f);
+    if (c.safe.width > 0) {
+      EXPECT_LE(640 * scale, c.safe.width + 1e-3f);
+      EXPECT_LE(1136 * scale, c.safe.height + 1e-3f);
+    }
+  }
 }
 
 }  // namespace
