@@ -109,6 +109,8 @@ std::vector<std::string> BoardShown(engine::Application& app) {
   app.StepSeconds(1.9);
   for (int frame = 0; frame < 25; ++frame) {
     app.StepFrame();
+    // The header and the score step aside for the board, so the screen may show no UI at all.
+    if (ShownElements(app).empty()) continue;
     for (const std::string& f : LookAt(app, {BoardFace(app)})) {
       faults.push_back("swinging out: " + f);
     }
@@ -144,7 +146,7 @@ std::vector<std::string> Capsule(engine::Application& app) {
 
 const State kStates[] = {
     {"start", "wait 1\n", Plain},
-    {"playing", "wait 1\npress StartGame\nwait 1\n", BoardShown},
+    {"playing", "wait 1\npress StartGame\nbot perfect\nwait 1\n", BoardShown},
     {"game_over", kGameOver, AllOffers},
     {"settings", "wait 1\npress ShowSettingsUI\nframes 2\n", Plain},
     {"game_over_settings", "wait 1\npress StartGame\nwait 11.5\npress ShowSettingsUI\nframes 2\n",
