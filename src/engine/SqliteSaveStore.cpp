@@ -3,7 +3,10 @@
 #include "engine/SqliteSaveStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -35,6 +38,30 @@ constexpr const char* kSelect = "SELECT type, value FROM save_values WHERE key =
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO save_values (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM save_values ORDER BY key";
+constexpr const char* kCreateKeptTable =
+    "CREATE TABLE IF NOT EXISTS kept_values ("
+    "key TEXT, type TEXT, value, kept_at TEXT, reason TEXT)";
+// Copies the row of ?1 aside when a save of another type (?2) is about to replace it.
+constexpr const char* kKeepReplaced =
+    "INSERT INTO kept_values (key, type, value, kept_at, reason) "
+    "SELECT key, type, value, ?3, 'replaced by a value of type ' || ?2 FROM save_values "
+    "WHERE key = ?1 AND type IS NOT ?2";
+constexpr const char* kKeepUnreadable =
+    "INSERT INTO kept_values (key, type, value, kept_at, reason) "
+    "SELECT key, type, value, ?2, ?3 FROM save_values WHERE key = ?1";
+constexpr const char* kDeleteKey = "DELETE FROM save_values WHERE key = ?1";
+
+// The columns each table must have, in order, and which of them is the primary key (none: -1).
+struct TableShape {
+  const char* name;
+  std::vector<std::string> columns;
+  int primaryKey;
+};
+const TableShape kValuesShape{"save_values", {"key", "type", "value"}, 0};
+const TableShape kKeptShape{"kept_values", {"key", "type", "value", "kept_at", "reason"}, -1};
+
+// How long opening waits for another copy of the game that is just closing the file.
+constexpr int kBusyWaitMs = 500;
 
 // Files SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
@@ -54,7 +81,7 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
-enum class OpenStatus { Ok, Damaged, Failed };
+enum class OpenStatus { Ok, Damaged, InUse, Failed };
 
 // One try at opening a save file; owns what it opened until Release().
 struct Attempt {
@@ -64,6 +91,7 @@ struct Attempt {
   sqlite3_stmt* select = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* selectAll = nullptr;
+  sqlite3_stmt* keep = nullptr;
 
   Attempt() = default;
   Attempt(const Attempt&) = delete;
@@ -74,15 +102,18 @@ struct Attempt {
     sqlite3_finalize(select);
     sqlite3_finalize(upsert);
     sqlite3_finalize(selectAll);
+    sqlite3_finalize(keep);
     sqlite3_close_v2(db);
-    select = upsert = selectAll = nullptr;
+    select = upsert = selectAll = keep = nullptr;
     db = nullptr;
   }
-  // Damage is a file that is not a database or whose pages are broken; anything else (locked,
-  // unreadable, no room) leaves the file alone.
+  // Damage is a file that is not a database or whose pages are broken; a lock held by another
+  // connection means another copy of the game; anything else (unreadable, no room) leaves the
+  // file alone.
   void Fail(int code, std::string why) {
     const int primary = code & 0xff;
     status = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenStatus::Damaged
+             : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)  ? OpenStatus::InUse
                                                                      : OpenStatus::Failed;
     reason = std::move(why);
     Close();
@@ -134,33 +165,125 @@ bool HasDatabaseHeader(const std::string& path) {
   return in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0;
 }
 
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+int BindKey(sqlite3_stmt* statement, const std::string& key) {
+  return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The time a row is kept aside, in UTC: "2024-03-05T07:08:09Z".
+std::string UtcStamp() {
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return stamp;
+}
+
+// Checks that `shape.name`, when present, is a table with exactly our columns and key; a table
+// of our name in any other shape is someone else's data (or ours damaged), never written into.
+int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem) {
+  sqlite3_stmt* info = nullptr;
+  int rc = sqlite3_prepare_v2(
+      db,
+      "SELECT m.type, p.name, p.pk FROM sqlite_schema AS m "
+      "LEFT JOIN pragma_table_info(m.name) AS p WHERE m.name = ?1 ORDER BY p.cid",
+      -1, &info, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text(info, 1, shape.name, -1, SQLITE_STATIC);
+  std::vector<std::string> columns;
+  int primaryKey = -1, keyColumns = 0;
+  std::string kind;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(info)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    kind = ColumnText(info, 0);
+    if (sqlite3_column_type(info, 1) == SQLITE_NULL) continue;
+    if (sqlite3_column_int(info, 2) != 0) {
+      primaryKey = static_cast<int>(columns.size());
+      ++keyColumns;
+    }
+    columns.push_back(ColumnText(info, 1));
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) problem = ErrorText(db);
+  sqlite3_finalize(info);
+  if (rc != SQLITE_OK || kind.empty()) return rc;
+  if (kind != "table") {
+    problem = std::string("\"") + shape.name + "\" is a " + kind + ", not a table";
+  } else if (columns != shape.columns) {
+    std::string names;
+    for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
+    problem = std::string("table \"") + shape.name + "\" has the columns (" + names + ")";
+  } else if (keyColumns != (shape.primaryKey < 0 ? 0 : 1) || primaryKey != shape.primaryKey) {
+    problem =
+        std::string("table \"") + shape.name + "\" " +
+        (shape.primaryKey < 0 ? std::string("has a primary key")
+                              : "has no unique key on \"" +
+                                    shape.columns[static_cast<size_t>(shape.primaryKey)] + "\"");
+  }
+  return SQLITE_OK;
+}
+
+int KeepUnreadableRows(Attempt& a, const std::string& path, std::string& problem);
+
 void TryOpen(const std::string& path, Attempt& a) {
   if (!HasDatabaseHeader(path)) return a.Fail(SQLITE_NOTADB, "not a database file");
   int rc =
       sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return a.Fail(SQLITE_CANTOPEN, ErrorText(a.db));
+  // SQLite falls back to reading a file it may not write; every save would then fail.
+  if (sqlite3_db_readonly(a.db, "main") == 1) {
+    return a.Fail(SQLITE_READONLY, "the file cannot be written");
+  }
   sqlite3_extended_result_codes(a.db, 1);
-  // Another copy of the game may hold the file for a moment.
-  sqlite3_busy_timeout(a.db, 2000);
+  // Another copy of the game may be closing the file just now.
+  sqlite3_busy_timeout(a.db, kBusyWaitMs);
+
+  // The store holds the file's write lock for as long as it is open, so a second copy of the
+  // game on the same file is refused instead of overwriting this one's saves. The lock is the
+  // operating system's own: it goes with the process, however that ends.
+  for (const char* setup : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE"}) {
+    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  }
 
   std::string problem;
   rc = CheckIntegrity(a.db, problem);
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
   if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
+  for (const TableShape* shape : {&kValuesShape, &kKeptShape}) {
+    rc = CheckShape(a.db, *shape, problem);
+    if (rc != SQLITE_OK) return a.Fail(rc, problem);
+    if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
+  }
 
-  for (const char* setup :
-       {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable}) {
+  for (const char* setup : {kCreateTable, kCreateKeptTable}) {
     rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
   }
-  const std::pair<const char*, sqlite3_stmt**> statements[] = {
-      {kSelect, &a.select}, {kUpsert, &a.upsert}, {kSelectAll, &a.selectAll}};
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {{kSelect, &a.select},
+                                                               {kUpsert, &a.upsert},
+                                                               {kSelectAll, &a.selectAll},
+                                                               {kKeepReplaced, &a.keep}};
   for (const auto& [sql, out] : statements) {
     rc = sqlite3_prepare_v3(a.db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
     // A plain error here means a table of our name with other columns: someone else's data.
     if ((rc & 0xff) == SQLITE_ERROR) {
       return a.Fail(SQLITE_NOTADB, "not a save file: " + ErrorText(a.db));
     }
+    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  }
+  rc = KeepUnreadableRows(a, path, problem);
+  if (rc != SQLITE_OK) return a.Fail(rc, problem);
+  // The journal mode is set outside a transaction; the lock taken above stays held.
+  for (const char* setup : {"COMMIT", "PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
+    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
   }
   a.status = OpenStatus::Ok;
@@ -184,15 +307,27 @@ bool MoveAside(const std::string& path, const std::string& kept, std::string& er
   return !ec;
 }
 
-void ReportKey(const std::string& key, const std::string& what) {
-  std::fprintf(stderr, "SAVE: key \"%s\": %s\n", key.c_str(), what.c_str());
+// Why `path` cannot hold a save file, or "" when it can: what is there (following links) must be
+// a regular file or nothing, so a folder, a pipe (which would block the reading) or a device is
+// refused, and so is a link to nothing, which SQLite would follow to create a file elsewhere.
+std::string PathProblem(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0) {
+    return S_ISLNK(link.st_mode) && errno == ENOENT ? "it is a link to a missing file"
+                                                    : std::strerror(errno);
+  }
+  if (S_ISREG(target.st_mode)) return "";
+  if (S_ISDIR(target.st_mode)) return "it is a folder";
+  if (S_ISFIFO(target.st_mode)) return "it is a pipe";
+  if (S_ISSOCK(target.st_mode)) return "it is a socket";
+  if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) return "it is a device";
+  return "it is not a regular file";
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+void ReportKey(const std::string& key, const std::string& what) {
+  std::fprintf(stderr, "SAVE: key \"%s\": %s\n", key.c_str(), what.c_str());
 }
 
 std::optional<SaveStore::BoolMap> DecodeMap(const std::string& text, std::string& problem) {
@@ -261,6 +396,47 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
   return SaveStore::Value(SaveStore::DateTime(sinceEpoch));
 }
 
+// Moves every row that cannot be decoded to kept_values with the time and the reason, so no
+// later save replaces it unseen; one "SAVE: " line each. Runs inside the opening transaction.
+int KeepUnreadableRows(Attempt& a, const std::string& path, std::string& problem) {
+  std::vector<std::pair<std::string, std::string>> unreadable;  // key, reason
+  int rc;
+  {
+    StatementUse use(a.selectAll);
+    while ((rc = sqlite3_step(a.selectAll)) == SQLITE_ROW) {
+      std::string why;
+      if (!DecodeRow(a.selectAll, 1, why)) unreadable.emplace_back(ColumnText(a.selectAll, 0), why);
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    problem = ErrorText(a.db);
+    return rc;
+  }
+  const std::string now = UtcStamp();
+  for (const auto& [key, why] : unreadable) {
+    for (const char* sql : {kKeepUnreadable, kDeleteKey}) {
+      sqlite3_stmt* statement = nullptr;
+      rc = sqlite3_prepare_v2(a.db, sql, -1, &statement, nullptr);
+      if (rc == SQLITE_OK) rc = BindKey(statement, key);
+      if (rc == SQLITE_OK && sql == kKeepUnreadable) {
+        rc = sqlite3_bind_text(statement, 2, now.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+          rc = sqlite3_bind_text(statement, 3, why.c_str(), -1, SQLITE_TRANSIENT);
+      }
+      if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc != SQLITE_OK) problem = ErrorText(a.db);
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_OK) return rc;
+    }
+  }
+  for (const auto& [key, why] : unreadable) {
+    std::fprintf(stderr, "SAVE: key \"%s\": %s; moved it to the table kept_values of \"%s\"\n",
+                 key.c_str(), why.c_str(), path.c_str());
+  }
+  return SQLITE_OK;
+}
+
 // Binds the type tag and value of one row to parameters 2 and 3 of the upsert.
 int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
   return std::visit(
@@ -293,10 +469,6 @@ int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
       value);
 }
 
-int BindKey(sqlite3_stmt* statement, const std::string& key) {
-  return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
 }  // namespace
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
@@ -305,6 +477,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
   // SQLite would take an empty name for a temporary database and lose every save.
   if (path.empty()) {
     error = "SAVE: no save file path given";
+    return nullptr;
+  }
+  if (const std::string problem = PathProblem(path); !problem.empty()) {
+    error = "SAVE: cannot open \"" + path + "\": " + problem;
     return nullptr;
   }
   const fs::path file(path);
@@ -317,6 +493,18 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
       return nullptr;
     }
   }
+  // A folder where no file can be made (read-only, or not ours) would let SQLite open an existing
+  // save read-only and then fail every save, or no journal could be written beside it.
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  if (access(folder.c_str(), W_OK) != 0) {
+    error = "SAVE: cannot open \"" + path + "\": cannot write in the folder \"" + folder + "\" (" +
+            std::strerror(errno) + ")";
+    return nullptr;
+  }
+  // What this opening creates, it removes again if the store cannot start.
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  const bool journalExisted = fs::exists(path + "-journal", ec);
 
   Attempt attempt;
   TryOpen(path, attempt);
@@ -333,14 +521,23 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
                  path.c_str(), attempt.reason.c_str(), kept.c_str());
     TryOpen(path, attempt);
   }
+  if (attempt.status == OpenStatus::InUse) {
+    error = "SAVE: \"" + path + "\" is in use by another copy of the game (" + attempt.reason + ")";
+    return nullptr;
+  }
   if (attempt.status != OpenStatus::Ok) {
     error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
+    if (!existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) {
+      fs::remove(path, ec);
+    }
+    if (!journalExisted) fs::remove(path + "-journal", ec);
     return nullptr;
   }
   auto store = std::unique_ptr<SqliteSaveStore>(
       new SqliteSaveStore(path, attempt.db, attempt.select, attempt.upsert, attempt.selectAll));
+  store->keep_ = attempt.keep;
   attempt.db = nullptr;
-  attempt.select = attempt.upsert = attempt.selectAll = nullptr;
+  attempt.select = attempt.upsert = attempt.selectAll = attempt.keep = nullptr;
   return store;
 }
 
@@ -367,6 +564,7 @@ SqliteSaveStore::~SqliteSaveStore() {
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
   sqlite3_finalize(selectAll_);
+  sqlite3_finalize(keep_);
   sqlite3_close_v2(db_);
 }
 
@@ -386,12 +584,42 @@ std::optional<SaveStore::Value> SqliteSaveStore::Read(const std::string& key) {
 }
 
 void SqliteSaveStore::Write(const std::string& key, const Value& value) {
-  StatementUse use(upsert_);
-  int rc = BindKey(upsert_, key);
-  if (rc == SQLITE_OK) rc = BindValue(upsert_, value);
-  // Outside an explicit transaction this one statement commits (and syncs) before it returns.
-  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-  if (rc != SQLITE_DONE) ReportKey(key, "could not be saved (" + ErrorText(db_) + ")");
+  static constexpr const char* kTags[] = {"int", "bool", "datetime", "map"};
+  static_assert(std::size(kTags) == std::variant_size_v<Value>);
+  const char* tag = kTags[value.index()];
+  // One transaction: a value of another type that this save replaces is first copied aside, so
+  // a load that expected another type never costs what was stored. The commit syncs both.
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int kept = 0;
+  if (rc == SQLITE_OK) {
+    StatementUse use(keep_);
+    const std::string now = UtcStamp();
+    rc = BindKey(keep_, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 2, tag, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 3, now.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(keep_);
+    if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+      kept = sqlite3_changes(db_);
+    }
+  }
+  if (rc == SQLITE_OK) {
+    StatementUse use(upsert_);
+    rc = BindKey(upsert_, key);
+    if (rc == SQLITE_OK) rc = BindValue(upsert_, value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = ErrorText(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ReportKey(key, "could not be saved (" + why + ")");
+  } else if (kept > 0) {
+    ReportKey(key, std::string("held another type; kept the old value in the table kept_values "
+                               "before saving a ") +
+                       tag);
+  }
 }
 
 std::map<std::string, SaveStore::Value> SqliteSaveStore::All() {

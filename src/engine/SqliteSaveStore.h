@@ -20,8 +20,15 @@ namespace engine {
 //   "datetime" INTEGER, nanoseconds since 1970-01-01 00:00:00 UTC (system_clock's own tick, so a
 //              round trip compares equal)
 //   "map"      TEXT, a JSON object of decimal int keys to booleans, e.g. {"-3":true,"7":false}
-// A row whose payload does not fit its tag (or whose tag is unknown) is reported and reads as
-// absent; it is never changed or deleted, so a later version can still recover it.
+// A row whose payload does not fit its tag (or whose tag is unknown) is moved, on opening, to
+// `kept_values(key, type, value, kept_at, reason)` with the UTC time and the reason, and reported;
+// it then reads as absent. A save that replaces a value of another type copies the old row there
+// first. Nothing in kept_values is ever changed or deleted, so a later version can recover it.
+//
+// Locking: the store holds the file's exclusive lock (locking_mode=EXCLUSIVE) from opening until
+// it is destroyed, so a second copy of the game on the same file is refused at opening instead of
+// silently overwriting the first one's saves. The lock is the operating system's and dies with
+// the process.
 //
 // Durability: journal_mode=DELETE with synchronous=FULL. When a save returns, its transaction is
 // committed and synced into the database file itself, so neither a killed process nor a power
@@ -29,9 +36,11 @@ namespace engine {
 class SqliteSaveStore final : public SaveStore {
  public:
   // Opens the save file at `path`, creating the file and its folder when missing. A file that is
-  // not a database, fails the integrity check or holds a foreign table of our name is moved to
-  // SetAsideName(path, now) and a fresh store is started. Returns null and sets `error` (a line
-  // starting "SAVE: ") when the file cannot be opened at all, e.g. a folder in its place.
+  // not a database, fails the integrity check or holds a table of our name in another shape is
+  // moved to SetAsideName(path, now) and a fresh store is started. Returns null and sets `error`
+  // (one line starting "SAVE: " that names the path and the reason), touching nothing stored,
+  // when the file cannot be used: in use by another copy, a folder, pipe, device or dangling
+  // link in its place, a read-only folder, a full disk.
   static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error);
 
   // The first unused name of the form "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `when`),
@@ -60,6 +69,7 @@ class SqliteSaveStore final : public SaveStore {
   sqlite3_stmt* select_;
   sqlite3_stmt* upsert_;
   sqlite3_stmt* selectAll_;
+  sqlite3_stmt* keep_ = nullptr;  // copies a row aside before a save of another type
 };
 
 }  // namespace engine

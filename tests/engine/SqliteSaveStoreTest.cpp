@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,28 @@ void ExecRaw(const std::string& path, const std::string& sql) {
       << (message ? message : "");
   sqlite3_free(message);
   sqlite3_close(db);
+}
+
+// Every row of `sql` as text (NULL as "NULL"), read with a connection of its own.
+std::vector<std::vector<std::string>> QueryRows(const std::string& path, const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(
+                db, sql.c_str(),
+                [](void* out, int n, char** row, char**) {
+                  auto& all = *static_cast<std::vector<std::vector<std::string>>*>(out);
+                  all.emplace_back();
+                  for (int i = 0; i < n; ++i) all.back().push_back(row[i] ? row[i] : "NULL");
+                  return 0;
+                },
+                &rows, &message),
+            SQLITE_OK)
+      << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return rows;
 }
 
 int CountRows(const std::string& path) {
@@ -172,6 +196,12 @@ TEST_F(SqliteSaveStoreTest, SavingAgainReplacesTheValueAndItsType) {
   auto reopened = OpenStore();
   ASSERT_NE(reopened, nullptr);
   ExpectHolds(*reopened, {{"best", BoolMap{{3, true}}}});
+  reopened.reset();
+  // Replacing the type kept the value it replaced; saving the same type kept nothing.
+  const auto kept = QueryRows(path_, "SELECT key, type, value, reason FROM kept_values");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0],
+            (std::vector<std::string>{"best", "int", "12", "replaced by a value of type map"}));
 }
 
 TEST_F(SqliteSaveStoreTest, LoadingAMissingKeyNeverWritesTheDefault) {
@@ -205,7 +235,7 @@ TEST_F(SqliteSaveStoreTest, ATypeMismatchReadsTheDefaultAndKeepsTheValue) {
   EXPECT_EQ(store->LoadMap("unlocked", {}), (BoolMap{{1, true}}));
 }
 
-TEST_F(SqliteSaveStoreTest, UndecodableRowsReadAsAbsentAreReportedAndKept) {
+TEST_F(SqliteSaveStoreTest, UnreadableRowsAreMovedAsideWithTheTimeAndTheReason) {
   struct Case {
     const char* key;
     const char* type;
@@ -233,11 +263,15 @@ TEST_F(SqliteSaveStoreTest, UndecodableRowsReadAsAbsentAreReportedAndKept) {
   }
   ExecRaw(path_, sql);
 
+  testing::internal::CaptureStderr();
   auto store = OpenStore();
+  const std::string moved = testing::internal::GetCapturedStderr();
   ASSERT_NE(store, nullptr);
+  EXPECT_EQ(CountLines(moved), std::size(cases)) << moved;
   const DateTime fallbackTime = DateTime(9s);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
+    EXPECT_NE(moved.find(std::string("SAVE: key \"") + c.key + "\": "), std::string::npos);
     const std::string type = c.type;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->HasKey(c.key));
@@ -250,18 +284,33 @@ TEST_F(SqliteSaveStoreTest, UndecodableRowsReadAsAbsentAreReportedAndKept) {
     } else {
       EXPECT_EQ(store->LoadInt(c.key, 77), 77);
     }
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CountLines(errors), 2u) << errors;
-    EXPECT_EQ(errors.rfind(std::string("SAVE: key \"") + c.key + "\": ", 0), 0u) << errors;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
+  EXPECT_TRUE(store->All() == (std::map<std::string, Value>{{"good", 5}}));
+  // A new value under a moved key leaves the kept one alone.
+  store->SaveInt("int_as_text", 3);
+  store.reset();
 
   testing::internal::CaptureStderr();
-  const auto all = store->All();
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(all == (std::map<std::string, Value>{{"good", 5}}));
-  EXPECT_EQ(CountLines(errors), std::size(cases)) << errors;
+  store = OpenStore();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is left to move";
   store.reset();
-  EXPECT_EQ(CountRows(path_), static_cast<int>(std::size(cases)) + 1);
+  EXPECT_EQ(CountRows(path_), 2);
+  const auto kept = QueryRows(path_,
+                              "SELECT key, type, quote(value), kept_at, reason "
+                              "FROM kept_values ORDER BY key");
+  ASSERT_EQ(kept.size(), std::size(cases));
+  for (const auto& row : kept) {
+    SCOPED_TRACE(row[0]);
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [&](const Case& x) { return row[0] == x.key; });
+    ASSERT_NE(c, std::end(cases));
+    EXPECT_EQ(row[1], c->type);
+    EXPECT_EQ(row[2], c->valueSql) << "kept exactly as it was stored";
+    EXPECT_TRUE(std::regex_match(row[3], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << row[3];
+    EXPECT_NE(moved.find(row[4]), std::string::npos) << "the reason reported is the one kept";
+  }
 }
 
 // Each case makes the bytes of a file that must not be taken for a sound save.
@@ -437,6 +486,235 @@ TEST_F(SqliteSaveStoreTest, ASaveSurvivesTheProcessBeingKilledRightAfterIt) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_NE(store, nullptr);
   ExpectHolds(*store, {{"best", 42}, {"unlocked", BoolMap{{2, true}, {5, false}}}});
+}
+
+TEST_F(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAValue) {
+  auto first = OpenStore();
+  ASSERT_NE(first, nullptr);
+  first->SaveInt("best", 30);
+
+  std::string error;
+  EXPECT_EQ(SqliteSaveStore::Open(path_, error), nullptr);
+  EXPECT_EQ(error, "SAVE: \"" + path_ + "\" is in use by another copy of the game (" +
+                       "database is locked)");
+  // The first store goes on saving, and a raw reader cannot see past its lock either.
+  first->SaveInt("best", 31);
+  first->SaveInt("coins", 4);
+  ExpectHolds(*first, {{"best", 31}, {"coins", 4}});
+  first.reset();
+
+  auto second = OpenStore();
+  ASSERT_NE(second, nullptr);
+  ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
+}
+
+// Places a save file cannot live in or files it must not trust, and what opening does there.
+enum class Outcome {
+  Refused,    // no store, one line naming the path and the reason, nothing in the folder changed
+  KeptAside,  // the file is kept under a new name and a fresh store starts
+  RowMoved,   // the store opens; the unreadable row is in kept_values
+  SavesFail,  // the store opens and reads; each save says why it failed and changes nothing
+};
+
+// A tmpfs of `kilobytes` at `dir`, for a full disk or a read-only folder even as root.
+bool MountTmpfs(const fs::path& dir, int kilobytes) {
+  const std::string size = "size=" + std::to_string(kilobytes) + "k";
+  return mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+bool MakeReadOnly(const fs::path& dir) {
+  if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+  // Without mounting, permissions do it, except for root, whom they do not stop.
+  return geteuid() != 0 && chmod(dir.c_str(), 0555) == 0;
+}
+
+void FillDisk(const fs::path& dir) {
+  std::ofstream filler(dir / "filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  while (filler.write(block.data(), block.size()) && filler.flush()) {
+  }
+}
+
+void SaveCoins(const fs::path& file) {
+  std::string error;
+  auto store = SqliteSaveStore::Open(file.string(), error);
+  ASSERT_NE(store, nullptr) << error;
+  store->SaveInt("coins", 5);
+}
+
+struct Place {
+  const char* name;
+  // Makes the place for `file` inside its own folder `dir`; false when this machine cannot.
+  bool (*make)(const fs::path& dir, const fs::path& file);
+  Outcome outcome;
+  const char* says;  // part of the message
+};
+
+const Place kPlaces[] = {
+    {"a folder", [](const fs::path&, const fs::path& f) { return fs::create_directory(f); },
+     Outcome::Refused, "it is a folder"},
+    {"a pipe", [](const fs::path&, const fs::path& f) { return mkfifo(f.c_str(), 0644) == 0; },
+     Outcome::Refused, "it is a pipe"},
+    {"a link to a device",
+     [](const fs::path&, const fs::path& f) { return symlink("/dev/null", f.c_str()) == 0; },
+     Outcome::Refused, "it is a device"},
+    {"a link to nothing",
+     [](const fs::path& d, const fs::path& f) {
+       return symlink((d / "gone" / "save.db").c_str(), f.c_str()) == 0;
+     },
+     Outcome::Refused, "it is a link to a missing file"},
+    {"a read-only folder, no save yet",
+     [](const fs::path& d, const fs::path&) { return MountTmpfs(d, 256) && MakeReadOnly(d); },
+     Outcome::Refused, "cannot write in the folder"},
+    {"a read-only folder with a save",
+     [](const fs::path& d, const fs::path& f) {
+       const bool mounted = MountTmpfs(d, 256);
+       SaveCoins(f);
+       return (mounted || geteuid() != 0) && MakeReadOnly(d);
+     },
+     Outcome::Refused, "cannot write in the folder"},
+    {"a full disk, no save yet",
+     [](const fs::path& d, const fs::path&) {
+       if (!MountTmpfs(d, 64)) return false;
+       FillDisk(d);
+       return true;
+     },
+     Outcome::Refused, "disk is full"},
+    {"a full disk with a save",
+     [](const fs::path& d, const fs::path& f) {
+       if (!MountTmpfs(d, 64)) return false;
+       SaveCoins(f);
+       FillDisk(d);
+       return true;
+     },
+     Outcome::SavesFail, "disk is full"},
+    {"a text file",
+     [](const fs::path&, const fs::path& f) {
+       WriteBytes(f, "coins=5\n");
+       return true;
+     },
+     Outcome::KeptAside, "not a database file"},
+    {"a save table without a unique key",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f,
+               "CREATE TABLE save_values (key TEXT, type TEXT, value);"
+               "INSERT INTO save_values VALUES ('coins', 'int', 5);");
+       return true;
+     },
+     Outcome::KeptAside, "table \"save_values\" has no unique key on \"key\""},
+    {"a view of our name",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f, "CREATE VIEW save_values AS SELECT 'coins' AS key, 'int' AS type, 5 AS value");
+       return true;
+     },
+     Outcome::KeptAside, "\"save_values\" is a view, not a table"},
+    {"a kept table of another shape",
+     [](const fs::path&, const fs::path& f) {
+       SaveCoins(f);
+       ExecRaw(f, "DROP TABLE kept_values; CREATE TABLE kept_values (note TEXT)");
+       return true;
+     },
+     Outcome::KeptAside, "table \"kept_values\" has the columns (note)"},
+    {"a row of the wrong type",
+     [](const fs::path&, const fs::path& f) {
+       SaveCoins(f);
+       ExecRaw(f, "UPDATE save_values SET value = 'five' WHERE key = 'coins'");
+       return true;
+     },
+     Outcome::RowMoved, "stored int is not an integer"},
+};
+
+// What a folder holds: each name with its kind and, for files, its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> all;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const auto name = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      all[name] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      all[name] = "file " + ReadBytes(entry.path());
+    } else {
+      all[name] = "other";
+    }
+  }
+  return all;
+}
+
+TEST_F(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingStored) {
+  for (size_t i = 0; i < std::size(kPlaces); ++i) {
+    const Place& place = kPlaces[i];
+    SCOPED_TRACE(place.name);
+    const fs::path dir = dir_ / std::to_string(i);
+    const fs::path file = dir / "save.db";
+    fs::create_directories(dir);
+    struct Cleanup {
+      fs::path dir;
+      ~Cleanup() {
+        chmod(dir.c_str(), 0755);
+        umount2(dir.c_str(), MNT_DETACH);
+      }
+    } cleanup{dir};
+    if (!place.make(dir, file)) {
+      std::printf("skipped \"%s\": this machine cannot make it\n", place.name);
+      continue;
+    }
+    const auto before = Snapshot(dir);
+
+    std::string error;
+    testing::internal::CaptureStderr();
+    auto store = SqliteSaveStore::Open(file.string(), error);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    if (place.outcome == Outcome::Refused) {
+      EXPECT_EQ(store, nullptr);
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+      EXPECT_EQ(error.rfind("SAVE: ", 0), 0u) << error;
+      EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+      EXPECT_NE(error.find(place.says), std::string::npos) << error;
+      EXPECT_TRUE(Snapshot(dir) == before);
+      continue;
+    }
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(CountLines(said), place.outcome == Outcome::SavesFail ? 0u : 1u) << said;
+    if (place.outcome == Outcome::KeptAside) {
+      EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+      EXPECT_NE(said.find(place.says), std::string::npos) << said;
+      std::vector<fs::path> kept;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+          kept.push_back(entry.path());
+        }
+      }
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ("file " + ReadBytes(kept[0]), before.at("save.db"));
+      EXPECT_TRUE(store->All().empty());
+      continue;
+    }
+    if (place.outcome == Outcome::RowMoved) {
+      EXPECT_NE(said.find("key \"coins\": " + std::string(place.says)), std::string::npos) << said;
+      EXPECT_EQ(store->LoadInt("coins", 0), 0);
+      store.reset();
+      EXPECT_EQ(QueryRows(file.string(), "SELECT key, quote(value) FROM kept_values"),
+                (std::vector<std::vector<std::string>>{{"coins", "'five'"}}));
+      continue;
+    }
+    EXPECT_EQ(store->LoadInt("coins", 0), 5);
+    testing::internal::CaptureStderr();
+    store->SaveInt("coins", 6);
+    store->SaveMap("unlocked", {{1, true}});
+    const std::string failed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountLines(failed), 2u) << failed;
+    EXPECT_NE(failed.find("SAVE: key \"coins\": could not be saved"), std::string::npos) << failed;
+    EXPECT_NE(failed.find(place.says), std::string::npos) << failed;
+    EXPECT_EQ(store->LoadInt("coins", 0), 5);
+    store.reset();
+    fs::remove(dir / "filler");
+    std::string again;
+    auto after = SqliteSaveStore::Open(file.string(), again);
+    ASSERT_NE(after, nullptr) << again;
+    ExpectHolds(*after, {{"coins", 5}});
+  }
 }
 
 }  // namespace
