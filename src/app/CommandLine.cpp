@@ -40,7 +40,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   cli.add_option("--script", out.script, "Script of commands for --headless ('-' = stdin)");
   auto* seedOption =
       cli.add_option("--seed", seed, "Seed of the random generator (default: clock)");
-  cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
+  auto* saveOption =
+      cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--language", out.session.language,
@@ -105,6 +106,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   out.session.platform = platform == "android" ? engine::PlatformKind::Android
                          : platform == "ios"   ? engine::PlatformKind::IOS
                                                : engine::PlatformKind::Other;
+  // An empty --save is a mistake, never a quiet way to the player's real save.
+  if (saveOption->count() > 0 && out.session.savePath.empty()) {
+    std::fprintf(stderr, "--save: expected a file path, got an empty one\n");
+    exitCode = 2;
+    return false;
+  }
   if (out.session.savePath.empty()) out.session.savePath = DefaultSavePath();
   if (out.headless && out.script.empty()) {
     std::fprintf(stderr, "--headless needs --script FILE (or '-' for standard input)\n");

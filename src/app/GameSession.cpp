@@ -62,7 +62,7 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
     if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error)) {
       app_->SetSaveStore(std::move(store));
     } else {
-      std::fprintf(stderr, "%s\nSAVE: playing without saving; nothing stored was changed\n",
+      std::fprintf(stderr, "%s; playing without saving, nothing stored was changed\n",
                    error.c_str());
     }
   }
