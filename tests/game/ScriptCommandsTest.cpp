@@ -222,6 +222,49 @@ TEST_F(ScriptCommandsTest, TheBestScoreAndCoinsReachedBeforeAKillAreThereNextRun
   EXPECT_EQ(stored["MRLO_COINS"], state["coins"]);
 }
 
+// The first copy is this test holding the save open, as a running game does; the second is the
+// real binary. Without the lock the second would save its smaller best score and coins over the
+// first copy's.
+TEST_F(ScriptCommandsTest, ASecondCopyOnTheSameSaveIsToldItIsInUseAndPlaysWithoutSaving) {
+  const std::string save = (dir_ / "save.db").string();
+  std::string error;
+  auto first = engine::SqliteSaveStore::Open(save, error);
+  ASSERT_TRUE(first) << error;
+  first->SaveInt("HIGHSCORE", 500);
+  first->SaveInt("MRLO_COINS", 700);
+
+  const ChildRun second =
+      RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save, "--seed", "4"},
+                  "wait 1\npress StartGame\nbot perfect\nwait 30\nstate\nstore\n");
+  ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.err;
+  EXPECT_EQ(second.err, "SAVE: \"" + save +
+                            "\" is in use by another copy of the game (database is locked); "
+                            "playing without saving, nothing stored was changed\n");
+  const std::vector<std::string> lines = Lines(second.out);
+  ASSERT_EQ(lines.size(), 2u) << second.out;
+  const nlohmann::json state = nlohmann::json::parse(lines[0]);
+  EXPECT_GT(state["score"].get<int>(), 10) << "the second copy plays on";
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["HIGHSCORE"], state["score"]);
+
+  EXPECT_EQ(first->LoadInt("HIGHSCORE", 0), 500);
+  first->SaveInt("MRLO_COINS", 701);
+  first.reset();
+  const ChildRun next =
+      RunBlockhop(dir_, {"--headless", "--script", "-", "--save", save}, "store\n");
+  ASSERT_TRUE(WIFEXITED(next.status) && WEXITSTATUS(next.status) == 0) << next.err;
+  const nlohmann::json stored = nlohmann::json::parse(next.out);
+  EXPECT_EQ(stored["HIGHSCORE"], 500);
+  EXPECT_EQ(stored["MRLO_COINS"], 701);
+}
+
+TEST_F(ScriptCommandsTest, AnEmptySavePathIsRefusedRatherThanTakenForTheRealSave) {
+  const ChildRun run = RunBlockhop(dir_, {"--headless", "--script", "-", "--save", ""}, "store\n");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "--save: expected a file path, got an empty one\n");
+}
+
 TEST_F(ScriptCommandsTest, AFirstStartWritesOnlyTheSwitchesTheUnlockMapsAndTheInstallTime) {
   ScriptRunner runner(Options(), out_, err_);
   const nlohmann::json stored = nlohmann::json::parse(Run(runner, "frames 2\nstore\n"));
