@@ -49,22 +49,25 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
     std::string error;  // on failure the device says so itself and stays silent
     app_->SetAudio(engine::OpenAudioDevice(true, error));
   }
-  if (options_.desktopServices) {
-    engine::DesktopServicesOptions services;
-    services.gameName = "Blockhop";
-    // The local leaderboard lives beside the save file, never in the game's own save store.
-    services.gameServicePath = options_.savePath.empty() ? "" : options_.savePath + ".scores.json";
-    services.storeUrl = data_->links.playStoreLink;
-    app_->SetServices(std::make_unique<engine::DesktopServices>(std::move(services)));
-  }
+  bool saving = false;
   if (!options_.savePath.empty()) {
     std::string error;
     if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error)) {
       app_->SetSaveStore(std::move(store));
+      saving = true;
     } else {
       std::fprintf(stderr, "%s; playing without saving, nothing stored was changed\n",
                    error.c_str());
     }
+  }
+  if (options_.desktopServices) {
+    engine::DesktopServicesOptions services;
+    services.gameName = "Blockhop";
+    // The local leaderboard lives beside the save file, never in the game's own save store; a
+    // game that cannot save (the file in use by another copy) leaves it alone too.
+    services.gameServicePath = saving ? options_.savePath + ".scores.json" : "";
+    services.storeUrl = data_->links.playStoreLink;
+    app_->SetServices(std::make_unique<engine::DesktopServices>(std::move(services)));
   }
 
   app_->RegisterScene(kSceneName,

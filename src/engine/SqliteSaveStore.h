@@ -30,9 +30,12 @@ namespace engine {
 // silently overwriting the first one's saves. The lock is the operating system's and dies with
 // the process.
 //
-// Durability: journal_mode=DELETE with synchronous=FULL. When a save returns, its transaction is
-// committed and synced into the database file itself, so neither a killed process nor a power
-// loss after the call loses it, and the file at rest is always complete on its own.
+// Durability: a rollback journal (journal_mode=DELETE) with synchronous=FULL. When a save returns,
+// its transaction is committed and synced into the database file itself, so neither a killed
+// process nor a power loss after the call loses it, and the file at rest is always complete on
+// its own. While the store holds its lock the journal stays beside the file, its header zeroed
+// and synced at each commit; closing removes it, and a zeroed one left by a killed process is
+// not replayed.
 class SqliteSaveStore final : public SaveStore {
  public:
   // Opens the save file at `path`, creating the file and its folder when missing. A file that is
