@@ -41,6 +41,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.plate = RequireSprite(assetDir, "sprites/ui/plate.svg");
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
+  data.sprites.particleDot = RequireSprite(assetDir, "sprites/particle_dot.svg");
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
                            "facebook", "restart", "home", "characters", "capsule", "ad"}) {
     data.sprites.icons[icon] =

@@ -37,6 +37,7 @@ struct GameSprites {
   engine::SpritePtr plate;        // a rounded plate behind the header's numbers
   engine::SpritePtr spotlight;    // a soft pool of light under the centred entry
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
+  engine::SpritePtr particleDot;  // the picture of particles whose effect names none
   std::map<std::string, engine::SpritePtr> icons;
   engine::SpritePtr Icon(const std::string& name) const {
     auto it = icons.find(name);

@@ -246,6 +246,7 @@ void BuildServices(engine::Application& app, const GameData& data) {
 }  // namespace
 
 void BuildGameScene(engine::Application& app, const GameData& data) {
+  engine::SetDefaultParticleSprite(data.sprites.particleDot);
   GameObject& camera = BuildCamera(app);
   BuildEffects(app, data, camera);
 
