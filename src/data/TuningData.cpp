@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-enum class Range { Positive, NotNegative, Negative, Any };
+enum class Range { Positive, NotNegative, Negative };
 
 struct Field {
   const char* name;
@@ -41,8 +41,6 @@ void ReadSection(const JsonTable& table, const char* section, std::initializer_l
         break;
       case Range::Negative:
         if (!(x < 0)) broken = "must be below zero";
-        break;
-      case Range::Any:
         break;
     }
     if (broken) table.Fail(section, std::string("field ") + f.name + ": " + broken);

@@ -38,7 +38,7 @@ json Shipped() {
 
 struct BadTuning {
   const char* section;
-  const char* field;  // null: the whole section is replaced by `value`
+  const char* field;  // null: the whole section is replaced by `value` (removed without one)
   const char* value;  // JSON text; null removes the field
   const char* message;
 };
@@ -52,7 +52,9 @@ class TuningErrors : public testing::TestWithParam<BadTuning> {
 TEST_P(TuningErrors, NameTheFileSectionAndField) {
   const BadTuning& c = GetParam();
   json doc = Shipped();
-  if (!c.field) {
+  if (!c.field && !c.value) {
+    doc.erase(c.section);
+  } else if (!c.field) {
     doc[c.section] = json::parse(c.value);
   } else if (!c.value) {
     doc[c.section].erase(c.field);
@@ -87,40 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTuning{"blocks", "blockSnapRange", "null", "field blockSnapRange: expected a number"},
         BadTuning{"coins", "threshold", "10.5", "field threshold: must be within 0..10"},
         BadTuning{"coins", nullptr, "[1, 2]", "expected an object of fields"},
-        BadTuning{"camera", "liftSeconds", "-1", "field liftSeconds: must not be below zero"}));
-
-TEST(TuningDataTest, AMissingOrUnknownSectionIsRefused) {
-  const fs::path dir = fs::temp_directory_path() / ("blockhop_tuning_s" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "tuning.json").string();
-  json doc = Shipped();
-  doc.erase("camera");
-  std::ofstream(path) << doc.dump();
-  EXPECT_THROW(
-      {
-        try {
-          LoadTuningData(path);
-        } catch (const DataError& e) {
-          EXPECT_EQ(std::string(e.what()), "DATA: " + path + " camera: missing");
-          throw;
-        }
-      },
-      DataError);
-  doc = Shipped();
-  doc["cameras"] = json::object();
-  std::ofstream(path, std::ios::trunc) << doc.dump();
-  EXPECT_THROW(
-      {
-        try {
-          LoadTuningData(path);
-        } catch (const DataError& e) {
-          EXPECT_EQ(std::string(e.what()), "DATA: " + path + " cameras: unknown section");
-          throw;
-        }
-      },
-      DataError);
-  fs::remove_all(dir);
-}
+        BadTuning{"camera", "liftSeconds", "-1", "field liftSeconds: must not be below zero"},
+        BadTuning{"camera", nullptr, nullptr, "missing"},
+        BadTuning{"cameras", nullptr, "{}", "unknown section"}));
 
 // Values unlike the components' own defaults, so a value the scene forgets to apply shows.
 TuningData Unusual() {
