@@ -153,11 +153,11 @@ Totals Sum(const std::vector<RunResult>& runs) {
     t.perfect += r.perfect;
     t.coins += r.coins;
     t.simSeconds += r.simSeconds;
-    if (r.strikingBlock > 0) {
+    if (r.end == RunEnd::Struck) {
       t.struck += 1;
       if (r.unavoidable) t.unavoidable += 1;
       t.strikingBlocks.push_back(r.strikingBlock);
-    } else if (r.cause == "max stack") {
+    } else if (r.end == RunEnd::MaxStack) {
       t.maxStack += 1;
     } else {
       t.timeCap += 1;
@@ -237,6 +237,18 @@ std::uint64_t BotSeed(std::uint64_t seed, int index) {
   return SplitMix64(RunSeed(seed, index));
 }
 
+std::string CauseText(const RunResult& run) {
+  switch (run.end) {
+    case RunEnd::Struck:
+      return "struck by block " + std::to_string(run.strikingBlock);
+    case RunEnd::MaxStack:
+      return "max stack";
+    case RunEnd::TimeCap:
+      break;
+  }
+  return "time cap";
+}
+
 RunResult SimulateRun(const SimOptions& options, int index) {
   RunResult result;
   result.seed = RunSeed(options.seed, index);
@@ -281,7 +293,7 @@ RunResult SimulateRun(const SimOptions& options, int index) {
     if (StateNow() == GameState::GameOver) {
       result.strikingBlock = stack.Value() + 1;
       result.deathLevel = LevelNow();
-      result.cause = "struck by block " + std::to_string(result.strikingBlock);
+      result.end = RunEnd::Struck;
       const BlockManager* blocks = BlockManager::Instance();
       if (const BlockProperties* striker = blocks ? StrikingBlock(*blocks) : nullptr) {
         result.strikeGap = ArrivalTime(app, *blocks, *striker) - lastLanding;
@@ -290,11 +302,11 @@ RunResult SimulateRun(const SimOptions& options, int index) {
       break;
     }
     if (options.maxStack && stack.Value() >= *options.maxStack) {
-      result.cause = "max stack";
+      result.end = RunEnd::MaxStack;
       break;
     }
     if (app.time().realtimeSinceStartup() - start >= options.timeCapSeconds) {
-      result.cause = "time cap";
+      result.end = RunEnd::TimeCap;
       break;
     }
     bot->BeforeFrame(app);
@@ -383,7 +395,7 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
          {"perfect", r.perfect},
          {"landings", r.landings},
          {"coins", r.coins},
-         {"cause", r.cause},
+         {"cause", CauseText(r)},
          {"unavoidable", r.unavoidable},
          {"strikeGap", r.strikingBlock > 0 ? nlohmann::ordered_json(Round3(r.strikeGap))
                                            : nlohmann::ordered_json()}});

@@ -56,6 +56,13 @@ std::vector<DecisionGap> DecisionGaps(const std::vector<Landing>& landings,
 // The p-th percentile (0..100) by nearest rank; 0 for no values.
 double Percentile(std::vector<double> values, double p);
 
+// What ended a run.
+enum class RunEnd {
+  Struck,    // a block struck the character
+  MaxStack,  // the stack reached --max-stack
+  TimeCap,   // the run played as long as it may
+};
+
 struct RunResult {
   std::uint64_t seed = 0;  // the game's seed of this run
   int score = 0;
@@ -64,7 +71,7 @@ struct RunResult {
   int perfect = 0;        // landings that kept or started a combo
   int level = 0;          // the highest level reached
   int coins = 0;          // earned during the run
-  std::string cause;      // "struck by block n", "max stack" or "time cap"
+  RunEnd end = RunEnd::TimeCap;
   int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
   int strikingBlock = 0;  // the number of the block that struck; 0 without a death
   double simSeconds = 0;  // simulated seconds from the start of play to the end
@@ -77,6 +84,9 @@ struct RunResult {
   double firstArrival = -1;
   std::vector<DecisionGap> decisions;
 };
+
+// How the summary names a run's end: "struck by block n", "max stack" or "time cap".
+std::string CauseText(const RunResult& run);
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad
 // designer data and std::invalid_argument on an unknown bot.

@@ -20,40 +20,50 @@ bool UnlockedIn(const std::map<int, bool>& flags, int index) {
   return it != flags.end() && it->second;
 }
 
+std::string NameIn(const CharacterManager& c, ItemCategory category, int index) {
+  switch (category) {
+    case ItemCategory::Character:
+      return NameAt(c.charaInfo, index);
+    case ItemCategory::Parts:
+      return NameAt(c.partsInfo, index);
+    case ItemCategory::Block:
+      break;
+  }
+  return NameAt(c.blockInfo, index);
+}
+
+const std::map<int, bool>& FlagsOf(const CharacterManager& c, ItemCategory category) {
+  switch (category) {
+    case ItemCategory::Character:
+      return c.unlockInfoChara;
+    case ItemCategory::Parts:
+      return c.unlockInfoParts;
+    case ItemCategory::Block:
+      break;
+  }
+  return c.unlockInfoBlock;
+}
+
 }  // namespace
 
 void SelectItem::HideCover() {
   if (engine::SpriteRenderer* cover = coverSprite.get()) cover->color = {1, 1, 1, 0};
 }
 
-std::string SelectCharacter::ItemName() const {
+template <ItemCategory C>
+std::string SelectEntry<C>::ItemName() const {
   const CharacterManager* c = CharacterManager::Instance();
-  return c ? NameAt(c->charaInfo, sequenceNumber) : std::string();
+  return c ? NameIn(*c, C, sequenceNumber) : std::string();
 }
 
-bool SelectCharacter::IsUnlocked() const {
+template <ItemCategory C>
+bool SelectEntry<C>::IsUnlocked() const {
   const CharacterManager* c = CharacterManager::Instance();
-  return sequenceNumber == 0 || (c && UnlockedIn(c->unlockInfoChara, sequenceNumber));
+  return sequenceNumber == 0 || (c && UnlockedIn(FlagsOf(*c, C), sequenceNumber));
 }
 
-std::string SelectParts::ItemName() const {
-  const CharacterManager* c = CharacterManager::Instance();
-  return c ? NameAt(c->partsInfo, sequenceNumber) : std::string();
-}
-
-bool SelectParts::IsUnlocked() const {
-  const CharacterManager* c = CharacterManager::Instance();
-  return sequenceNumber == 0 || (c && UnlockedIn(c->unlockInfoParts, sequenceNumber));
-}
-
-std::string SelectBlock::ItemName() const {
-  const CharacterManager* c = CharacterManager::Instance();
-  return c ? NameAt(c->blockInfo, sequenceNumber) : std::string();
-}
-
-bool SelectBlock::IsUnlocked() const {
-  const CharacterManager* c = CharacterManager::Instance();
-  return sequenceNumber == 0 || (c && UnlockedIn(c->unlockInfoBlock, sequenceNumber));
-}
+template class SelectEntry<ItemCategory::Character>;
+template class SelectEntry<ItemCategory::Parts>;
+template class SelectEntry<ItemCategory::Block>;
 
 }  // namespace game

@@ -27,22 +27,19 @@ class SelectItem : public engine::Component {
   void HideCover();
 };
 
-class SelectCharacter : public SelectItem {
+// The catalogue's categories, each with its table and unlocked flags in CharacterManager.
+enum class ItemCategory { Character, Parts, Block };
+
+// An entry of one category: its name and flag are those of its index in that category.
+template <ItemCategory C>
+class SelectEntry : public SelectItem {
  public:
   std::string ItemName() const override;
   bool IsUnlocked() const override;
 };
 
-class SelectParts : public SelectItem {
- public:
-  std::string ItemName() const override;
-  bool IsUnlocked() const override;
-};
-
-class SelectBlock : public SelectItem {
- public:
-  std::string ItemName() const override;
-  bool IsUnlocked() const override;
-};
+class SelectCharacter : public SelectEntry<ItemCategory::Character> {};
+class SelectParts : public SelectEntry<ItemCategory::Parts> {};
+class SelectBlock : public SelectEntry<ItemCategory::Block> {};
 
 }  // namespace game

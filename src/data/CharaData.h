@@ -11,23 +11,22 @@
 
 namespace game {
 
-struct CharaData {
-  struct Item {
-    std::string name;
-    engine::SpritePtr sprite;
-    engine::Template obj;  // set by the scene
-  };
+// One entry of the character or the accessory table.
+struct CatalogueItem {
+  std::string name;
+  engine::SpritePtr sprite;
+  engine::Template obj;  // set by the scene
+};
+
+// A catalogue table; the tag keeps the characters and the accessories apart as types.
+template <class Tag>
+struct CatalogueTable {
+  using Item = CatalogueItem;
   std::vector<Item> Items;
 };
 
-struct PartsData {
-  struct Item {
-    std::string name;
-    engine::SpritePtr sprite;
-    engine::Template obj;  // set by the scene
-  };
-  std::vector<Item> Items;
-};
+using CharaData = CatalogueTable<struct CharaTag>;
+using PartsData = CatalogueTable<struct PartsTag>;
 
 // Load {"Items": [{"name": ..., "sprite": ...}]}; sprite paths are relative to `assetDir`.
 // The capsule machine draws from index 1 upwards, so each table needs at least two items.

@@ -22,12 +22,9 @@
 namespace game {
 namespace {
 
-// A float in [0, 10] at or above this puts a coin on the block: about 7 blocks in 100.
-constexpr float kCoinThreshold = 9.3f;
 constexpr engine::Vec3 kCoinLocalPosition{0, 0.5f, 20};
 constexpr engine::Vec3 kMarkerStart{0, -30, 0};
 constexpr engine::Vec3 kClearedBlockPosition{0, -20, 0};
-constexpr float kContinueSpawnDelay = 2.0f;
 constexpr engine::Vec3 kParkedMarkerPosition{0, -20, 0};
 // From this combo on, a perfect landing pays 3 points (bonus 2) and 3 coins.
 constexpr int kLongCombo = 8;
@@ -137,7 +134,7 @@ void BlockManager::CreateBlock() {
   // The transform follows the body.
   block.GetRb()->SetPosition({std::copysign(distance, x), BlockTotalHeight()});
 
-  if (random.Range(0.0f, 10.0f) >= kCoinThreshold && blockOnCoin) {
+  if (random.Range(0.0f, 10.0f) >= coinThreshold && blockOnCoin) {
     engine::GameObject& coin = app().Instantiate(blockOnCoin, &block.gameObject());
     coin.transform().SetLocalPosition(kCoinLocalPosition);
   }
@@ -179,7 +176,7 @@ void BlockManager::OnGameStateChanged(GameState newState, GameState oldState) {
         _blockCreateAllow = true;
       } else if (oldState == GameState::Continue) {
         engine::Tweens::DelayedCall(
-            gameObject(), kContinueSpawnDelay, [this] { _blockCreateAllow = true; },
+            gameObject(), continueSpawnDelay, [this] { _blockCreateAllow = true; },
             /*ignoreTimeScale=*/true);
       }
       break;

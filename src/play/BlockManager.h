@@ -52,6 +52,9 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   engine::TemplateOf<BlockEffect> effectBlockBase;
   engine::Template blockOnCoin;
   float blockSnapRange = 0.1f;
+  // A draw from 0..10 at or above this puts a coin on a new block.
+  float coinThreshold = 9.3f;
+  float continueSpawnDelay = 2.0f;  // seconds after a continue before blocks come again
 
   // Working state, readable for the landing judgement, the state dump and tests.
   engine::Ref<BlockProperties> oldBlockProperties;

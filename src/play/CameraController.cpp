@@ -18,7 +18,7 @@ void CameraController::OnDisable() {
 void CameraController::Lift() {
   const BlockManager* blocks = BlockManager::Instance();
   if (!blocks) return;
-  engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), kLiftSeconds)
+  engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), liftSeconds)
       ->SetRelative(true)
       ->SetEase(engine::Ease::OutExpo);
 }

@@ -9,7 +9,7 @@ namespace game {
 
 class CameraController : public engine::Component {
  public:
-  static constexpr float kLiftSeconds = 0.3f;
+  float liftSeconds = 0.3f;  // designer-set: the rise by one block after a landing
 
  protected:
   void OnEnable() override;

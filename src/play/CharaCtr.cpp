@@ -13,13 +13,6 @@
 #include "scenery/SoundManager.h"
 
 namespace game {
-namespace {
-
-constexpr float kDropDelay = 0.6f;
-constexpr float kBodyOffAfterStrike = 2.0f;
-
-}  // namespace
-
 void CharaCtr::RbSwitch(bool b) {
   engine::Rigidbody2D* rb = _rb.get();
   if (!rb) return;
@@ -34,7 +27,7 @@ void CharaCtr::RbSwitch(bool b) {
 
 void CharaCtr::StartShake() {
   if (engine::Animator* animator = _animator.get()) animator->SetTrigger("Start");
-  engine::Tweens::DelayedCall(gameObject(), kDropDelay, [this] {
+  engine::Tweens::DelayedCall(gameObject(), dropDelay, [this] {
     RbSwitch(true);
     transform().SetEulerAngles({0, 0, 0});
   });
@@ -96,10 +89,10 @@ void CharaCtr::StruckBy(BlockProperties& block) {
     rb->SetConstraints(engine::RigidbodyConstraints2D::None);
     const BlockMovement* mover = block.GetBlockMovement();
     const float direction = mover && mover->direction < 1 ? -1.0f : 1.0f;
-    rb->AddForce({kStrikeImpulse * direction, 0}, engine::ForceMode2D::Impulse);
+    rb->AddForce({strikeImpulse * direction, 0}, engine::ForceMode2D::Impulse);
   }
   PlayerController::CharaDead();
-  engine::Tweens::DelayedCall(gameObject(), kBodyOffAfterStrike, [this] { RbSwitch(false); });
+  engine::Tweens::DelayedCall(gameObject(), bodyOffDelay, [this] { RbSwitch(false); });
 }
 
 }  // namespace game

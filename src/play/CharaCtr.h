@@ -18,11 +18,10 @@ namespace game {
 class CharaCtr : public engine::Component {
  public:
   static constexpr const char* kTag = "Player";
-  static constexpr float kStrikeImpulse = 12;
 
   // On: simulated, x and rotation frozen. Off: out of the simulation, velocity zero.
   void RbSwitch(bool b);
-  // The shake before the drop; the body is switched on 0.6 s later.
+  // The shake before the drop; the body is switched on `dropDelay` later.
   void StartShake();
   // Requests a jump, applied in the next physics step.
   void JumpStart();
@@ -33,6 +32,9 @@ class CharaCtr : public engine::Component {
   engine::Ref<engine::Animator> _animator;
   engine::Ref<engine::GameObject> _footTf;  // a point at the feet
   float jumpForce = 12;
+  float dropDelay = 0.6f;     // seconds; the player controller's taps go live with the drop
+  float bodyOffDelay = 2.0f;  // seconds from a strike until the body is switched off
+  float strikeImpulse = 12;   // sideways, in the striking block's direction of travel
 
  protected:
   void FixedUpdate() override;

@@ -23,7 +23,7 @@ void CoinCtr::SinkAndVanish() {
   if (sinking_) return;
   sinking_ = true;
   engine::GameObject& coin = gameObject();
-  engine::Tweens::LocalMoveY(transform(), 0, kSinkSeconds)->OnComplete([&coin] {
+  engine::Tweens::LocalMoveY(transform(), 0, sinkSeconds)->OnComplete([&coin] {
     coin.app().Destroy(coin);
   });
 }

@@ -9,7 +9,7 @@ namespace game {
 
 class CoinCtr : public engine::Component {
  public:
-  static constexpr float kSinkSeconds = 0.3f;
+  float sinkSeconds = 0.3f;  // designer-set: the sink into the block once touched
 
  protected:
   void OnTriggerEnter2D(engine::Collider2D& other) override;

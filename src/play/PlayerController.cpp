@@ -21,7 +21,6 @@ engine::ClassLevel<std::shared_ptr<engine::ObservableInt>> g_stack([] {
 engine::ClassLevel<engine::Event<>> g_died;
 engine::ClassLevel<engine::Event<>> g_landed;
 
-constexpr float kPlayDelay = 0.6f;
 constexpr float kRigHideDelay = 3.0f;
 constexpr engine::Vec3 kRigHangingPosition{0, -5, 0};
 
@@ -123,13 +122,15 @@ void PlayerController::OnGameStateChanged(GameState newState, GameState) {
 }
 
 void PlayerController::DropStart() {
-  if (CharaCtr* chara = charaCtr.get()) chara->StartShake();
+  CharaCtr* chara = charaCtr.get();
+  if (chara) chara->StartShake();
   if (engine::Animator* rig = _keitoAnim.get()) rig->SetTrigger("drop");
   PlayEffect(&SoundManager::startShake);
   if (dropSequence_) dropSequence_->Kill();
   dropSequence_ = engine::Tweens::NewSequence(app());
   dropSequence_->SetLink(gameObject());
-  dropSequence_->AppendInterval(kPlayDelay);
+  // Taps go live when the character's body drops, so the two waits are one value.
+  dropSequence_->AppendInterval(chara ? chara->dropDelay : 0);
   dropSequence_->AppendCallback([] { isPlay() = true; });
   dropSequence_->AppendInterval(kRigHideDelay);
   dropSequence_->AppendCallback([this] {

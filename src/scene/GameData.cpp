@@ -21,6 +21,7 @@ GameData LoadGameData(const std::string& assetDir) {
   GameData data;
   data.assetDir = assetDir;
   data.level = LoadLevelData(assetDir + "/data/level.json");
+  data.tuning = LoadTuningData(assetDir + "/data/tuning.json");
   data.blocks = LoadBlockData(assetDir + "/data/blocks.json", assetDir);
   data.characters = LoadCharaData(assetDir + "/data/characters.json", assetDir);
   data.parts = LoadPartsData(assetDir + "/data/parts.json", assetDir);
@@ -40,6 +41,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.lockMark = RequireSprite(assetDir, "sprites/ui/mark_lock.svg");
   data.sprites.plate = RequireSprite(assetDir, "sprites/ui/plate.svg");
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
+  data.sprites.particleDot = RequireSprite(assetDir, "sprites/particle_dot.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",
                            "leaderboard", "achievements", "rate", "privacy", "credit", "twitter",
                            "facebook", "restart", "home", "characters", "capsule", "ad"}) {

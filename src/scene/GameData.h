@@ -12,6 +12,7 @@
 #include "data/LangData.h"
 #include "data/LangFonts.h"
 #include "data/LevelData.h"
+#include "data/TuningData.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/particles/ParticleSettings.h"
 #include "engine/render/Sprite.h"
@@ -36,6 +37,7 @@ struct GameSprites {
   engine::SpritePtr lockMark;     // the centred item is locked
   engine::SpritePtr plate;        // a rounded plate behind the header's numbers
   engine::SpritePtr spotlight;    // a soft pool of light under the centred entry
+  engine::SpritePtr particleDot;  // the picture of particles whose effect names none
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).
   std::map<std::string, engine::SpritePtr> icons;
   engine::SpritePtr Icon(const std::string& name) const {
@@ -68,6 +70,7 @@ struct GameSprites {
 struct GameData {
   std::string assetDir;
   LevelData level;
+  TuningData tuning;  // the character's, the blocks', the coins' and the camera's values
   BlockData blocks;
   CharaData characters;  // templates filled by the scene
   PartsData parts;

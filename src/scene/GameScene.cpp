@@ -180,14 +180,14 @@ void BuildEffects(engine::Application& app, const GameData& data, GameObject& ca
   });
 }
 
-GameObject& BuildCamera(engine::Application& app) {
-  return app.Spawn("Main Camera", [](GameObject& o) {
+GameObject& BuildCamera(engine::Application& app, const TuningData::Camera& tuning) {
+  return app.Spawn("Main Camera", [&](GameObject& o) {
     o.SetTag("MainCamera");
     o.transform().SetPosition(kCameraPosition);
     auto& camera = o.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
     o.AddComponent<CameraSizeFit>()._camera = &camera;
-    o.AddComponent<CameraController>();
+    o.AddComponent<CameraController>().liftSeconds = tuning.liftSeconds;
   });
 }
 
@@ -246,7 +246,8 @@ void BuildServices(engine::Application& app, const GameData& data) {
 }  // namespace
 
 void BuildGameScene(engine::Application& app, const GameData& data) {
-  GameObject& camera = BuildCamera(app);
+  engine::SetDefaultParticleSprite(data.sprites.particleDot);
+  GameObject& camera = BuildCamera(app, data.tuning.camera);
   BuildEffects(app, data, camera);
 
   BuildSound(app, data);
@@ -280,6 +281,9 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     blocks.blockPrefab = blockTemplate;
     blocks.effectBlockBase = MarkerTemplate(data);
     blocks.blockOnCoin = CoinTemplate(data);
+    blocks.blockSnapRange = data.tuning.blocks.blockSnapRange;
+    blocks.coinThreshold = data.tuning.coins.threshold;
+    blocks.continueSpawnDelay = data.tuning.blocks.continueSpawnDelay;
   });
   BuildBackground(data, camera, BuildGround(app, data, first.getHeight()));
 

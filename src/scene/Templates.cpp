@@ -16,7 +16,8 @@ namespace game {
 
 engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data) {
   const engine::SpritePtr skin = data.blocks.Items.front().img;
-  return {"Block", [skin](engine::GameObject& root) {
+  const TuningData::Blocks tuning = data.tuning.blocks;
+  return {"Block", [skin, tuning](engine::GameObject& root) {
             root.SetTag(BlockProperties::kTag);
             auto& sprite = root.AddComponent<engine::SpriteRenderer>();
             sprite.sprite = skin;
@@ -31,8 +32,8 @@ engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data) {
             root.AddComponent<BlockProperties>();
             auto& mover = root.AddComponent<BlockMovement>();
             mover._rb = &body;
-            mover.maxMovementLeft = -5;
-            mover.maxMovementRight = 5;
+            mover.maxMovementLeft = tuning.maxMovementLeft;
+            mover.maxMovementRight = tuning.maxMovementRight;
           }};
 }
 
@@ -49,12 +50,13 @@ engine::TemplateOf<BlockEffect> MarkerTemplate(const GameData& data) {
 
 engine::Template CoinTemplate(const GameData& data) {
   const engine::SpritePtr sprite = data.sprites.coin;
-  return {"Coin", [sprite](engine::GameObject& root) {
+  const float sinkSeconds = data.tuning.coins.sinkSeconds;
+  return {"Coin", [sprite, sinkSeconds](engine::GameObject& root) {
             engine::BoxCollider2DDef trigger;
             trigger.size = {sprite->width(), sprite->height()};
             trigger.isTrigger = true;
             root.AddComponent<engine::BoxCollider2D>(trigger);
-            root.AddComponent<CoinCtr>();
+            root.AddComponent<CoinCtr>().sinkSeconds = sinkSeconds;
             // The picture spins and bobs; the pickup stays on the block.
             engine::GameObject& visual = root.CreateChild("Visual");
             auto& renderer = visual.AddComponent<engine::SpriteRenderer>();
@@ -64,12 +66,13 @@ engine::Template CoinTemplate(const GameData& data) {
           }};
 }
 
-engine::Template CharacterTemplate(const engine::SpritePtr& sprite) {
-  return {"Chara", [sprite](engine::GameObject& root) {
+engine::Template CharacterTemplate(const engine::SpritePtr& sprite,
+                                   const TuningData::Character& tuning) {
+  return {"Chara", [sprite, tuning](engine::GameObject& root) {
             root.SetTag(CharaCtr::kTag);
             engine::Rigidbody2DDef bodyDef;
-            bodyDef.mass = kCharaMass;
-            bodyDef.gravityScale = kCharaGravityScale;
+            bodyDef.mass = tuning.mass;
+            bodyDef.gravityScale = tuning.gravityScale;
             bodyDef.constraints = engine::RigidbodyConstraints2D::FreezePositionX |
                                   engine::RigidbodyConstraints2D::FreezeRotation;
             auto& body = root.AddComponent<engine::Rigidbody2D>(bodyDef);
@@ -97,6 +100,10 @@ engine::Template CharacterTemplate(const engine::SpritePtr& sprite) {
             chara._rb = &body;
             chara._animator = &animator;
             chara._footTf = &foot;
+            chara.jumpForce = tuning.jumpForce;
+            chara.dropDelay = tuning.dropDelay;
+            chara.bodyOffDelay = tuning.bodyOffDelay;
+            chara.strikeImpulse = tuning.strikeImpulse;
           }};
 }
 
@@ -154,7 +161,8 @@ engine::TemplateOf<SelectBlock> BlockEntryTemplate(const GameData& data) {
 }
 
 void AttachTemplates(GameData& data) {
-  for (auto& item : data.characters.Items) item.obj = CharacterTemplate(item.sprite);
+  for (auto& item : data.characters.Items)
+    item.obj = CharacterTemplate(item.sprite, data.tuning.character);
   for (auto& item : data.parts.Items) item.obj = PartsTemplate(item.sprite);
 }
 

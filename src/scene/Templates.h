@@ -19,16 +19,11 @@ inline constexpr int kPartsOrder = 21;
 inline constexpr int kStandOrder = 19;  // under the accessory shown on it
 inline constexpr int kCoverOrder = 40;  // over everything an entry shows
 
-// Physics of the character: with gravity scale 3.2 a jump impulse of 12 on mass 1 rises about
-// 2.3 units (almost three block heights), is above one block height for 0.62 s, and lands
-// 0.76 s after the take-off.
-inline constexpr float kCharaMass = 1;
-inline constexpr float kCharaGravityScale = 3.2f;
-
 engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data);
 engine::TemplateOf<BlockEffect> MarkerTemplate(const GameData& data);
 engine::Template CoinTemplate(const GameData& data);
-engine::Template CharacterTemplate(const engine::SpritePtr& sprite);
+engine::Template CharacterTemplate(const engine::SpritePtr& sprite,
+                                   const TuningData::Character& tuning);
 engine::Template PartsTemplate(const engine::SpritePtr& sprite);
 // Carousel entries (also the frames of a capsule's prize): the item is added by whoever copies
 // them; each carries a lock cover, hidden for unlocked items. A block entry shows the skin on its

@@ -12,6 +12,7 @@
 #include "core/ScoreManager.h"
 #include "data/BlockData.h"
 #include "data/LevelData.h"
+#include "data/TuningData.h"
 #include "engine/Application.h"
 #include "play/BlockManager.h"
 #include "play/LevelManager.h"
@@ -58,6 +59,7 @@ class SceneFixture : public ::testing::Test {
     sprites.stand = TestSprite(80, 80);
     data_.characters.Items = {{"One", TestSprite(80, 80), {}}, {"Two", TestSprite(80, 80), {}}};
     data_.parts.Items = {{"None", TestSprite(80, 80), {}}, {"Hat", TestSprite(80, 80), {}}};
+    data_.tuning = LoadTuningData(std::string(BLOCKHOP_ASSET_DIR) + "/data/tuning.json");
     AttachTemplates(data_);
   }
 

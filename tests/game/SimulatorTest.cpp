@@ -30,7 +30,7 @@ TEST(SimulatorTest, PerfectBotStopsAtTheMaxStackWithEveryLandingCounted) {
   ASSERT_EQ(report.runs.size(), 3u);
   std::set<std::uint64_t> seeds;
   for (const RunResult& r : report.runs) {
-    EXPECT_EQ(r.cause, "max stack");
+    EXPECT_EQ(r.end, RunEnd::MaxStack);
     EXPECT_EQ(r.stack, 5);
     EXPECT_EQ(r.landings, 5);
     EXPECT_GE(r.perfect, 1);
@@ -46,9 +46,10 @@ TEST(SimulatorTest, PerfectBotStopsAtTheMaxStackWithEveryLandingCounted) {
 
 TEST(SimulatorTest, CasualRunEndsStruckByTheBlockAboveTheStack) {
   const RunResult r = SimulateRun(Options("casual", 1, 400), 0);
-  ASSERT_GT(r.strikingBlock, 0) << "ended by " << r.cause;
+  ASSERT_GT(r.strikingBlock, 0) << "ended by " << CauseText(r);
   EXPECT_EQ(r.strikingBlock, r.stack + 1);
-  EXPECT_EQ(r.cause, "struck by block " + std::to_string(r.stack + 1));
+  EXPECT_EQ(r.end, RunEnd::Struck);
+  EXPECT_EQ(CauseText(r), "struck by block " + std::to_string(r.stack + 1));
   EXPECT_EQ(r.landings, r.stack);
   EXPECT_GE(r.deathLevel, 0);
   EXPECT_LE(r.deathLevel, r.level);
@@ -58,7 +59,7 @@ TEST(SimulatorTest, TimeCapEndsARunThatGoesOn) {
   SimOptions o = Options("perfect", 1, std::nullopt);
   o.timeCapSeconds = 5;
   const RunResult r = SimulateRun(o, 0);
-  EXPECT_EQ(r.cause, "time cap");
+  EXPECT_EQ(r.end, RunEnd::TimeCap);
   EXPECT_GE(r.simSeconds, 5);
   EXPECT_LT(r.simSeconds, 5.2);
 }
@@ -90,10 +91,10 @@ TEST(SimulatorTest, ATightStreamStrikesUnavoidablyUnlessBlocksAreSpaced) {
     o.data = data;
     const RunResult r = SimulateRun(o, 0);
     if (spaced) {
-      EXPECT_EQ(r.cause, "max stack");
+      EXPECT_EQ(r.end, RunEnd::MaxStack);
       EXPECT_FALSE(r.unavoidable);
     } else {
-      ASSERT_GT(r.strikingBlock, 0) << r.cause;
+      ASSERT_GT(r.strikingBlock, 0) << CauseText(r);
       EXPECT_TRUE(r.unavoidable) << "gap " << r.strikeGap;
       EXPECT_LT(r.strikeGap, 0.1);
     }
@@ -139,7 +140,7 @@ TEST(SimulatorTest, AUniformStreamLeavesTheSameWaitAfterEveryLanding) {
   SimOptions o = Options("perfect", 1, 8);
   o.data = data;
   const RunResult r = SimulateRun(o, 0);
-  ASSERT_EQ(r.cause, "max stack");
+  ASSERT_EQ(r.end, RunEnd::MaxStack);
   ASSERT_GE(r.decisions.size(), 6u);
   const auto [low, high] = std::minmax_element(
       r.decisions.begin(), r.decisions.end(),
@@ -173,7 +174,7 @@ RunResult Made(int score, int stack, int level, int perfect, int coins, int deat
   r.coins = coins;
   r.deathLevel = deathLevel;
   r.strikingBlock = deathLevel >= 0 ? stack + 1 : 0;
-  r.cause = deathLevel >= 0 ? "struck by block " + std::to_string(stack + 1) : "max stack";
+  r.end = deathLevel >= 0 ? RunEnd::Struck : RunEnd::MaxStack;
   r.simSeconds = 10;
   return r;
 }

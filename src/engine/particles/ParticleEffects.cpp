@@ -215,8 +215,8 @@ class EffectReader {
 
   SpritePtr SpriteNamed(const std::string& field, const json& v) const {
     const std::string name = String(field, v);
-    const std::string dir = spriteDir_.empty() ? BLOCKHOP_ASSET_DIR "/sprites" : spriteDir_;
-    const std::string path = dir + "/" + name + ".svg";
+    if (spriteDir_.empty()) Fail(field, "no sprite folder to find \"" + name + "\" in");
+    const std::string path = spriteDir_ + "/" + name + ".svg";
     if (name.empty() || !std::filesystem::is_regular_file(path))
       Fail(field, "no sprite \"" + name + "\" (" + path + ")");
     SpritePtr sprite = LoadSprite(path);

@@ -20,7 +20,7 @@ class ParticleError : public std::runtime_error {
 };
 
 // Reads one effect. `where` names it in errors ("assets/data/effects.json perfect"). A "sprite"
-// names a picture <spriteDir>/<name>.svg; an empty spriteDir means the game's sprites folder.
+// names a picture <spriteDir>/<name>.svg; with an empty spriteDir a named sprite is an error.
 // Fields left out keep ParticleSettings' defaults; unknown fields are errors (a typo would
 // otherwise go unnoticed).
 //   ranges:  a number, or {"min": a, "max": b}

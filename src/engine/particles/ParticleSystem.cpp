@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/ClassLevel.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -144,10 +145,16 @@ bool ParticleSystem::IsVisible() const {
   return !particles_.empty() && enabled() && gameObject().IsActiveInHierarchy();
 }
 
+namespace {
+ClassLevel<SpritePtr> defaultSprite;
+}  // namespace
+
 SpritePtr DefaultParticleSprite() {
-  // Read once: a sprite is an immutable description of its file.
-  static const SpritePtr dot = LoadSprite(BLOCKHOP_ASSET_DIR "/sprites/particle_dot.svg");
-  return dot;
+  return *defaultSprite;
+}
+
+void SetDefaultParticleSprite(SpritePtr sprite) {
+  defaultSprite = std::move(sprite);
 }
 
 }  // namespace engine

@@ -72,7 +72,9 @@ class ParticleSystem : public Component {
   std::uint64_t creationOrder_;
 };
 
-// The soft round dot (assets/sprites/particle_dot.svg); null when it cannot be read.
+// The picture of particles whose settings name none, set by the game for each application; null
+// (particles drawn as squares) until then.
 SpritePtr DefaultParticleSprite();
+void SetDefaultParticleSprite(SpritePtr sprite);
 
 }  // namespace engine

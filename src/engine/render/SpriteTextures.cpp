@@ -51,28 +51,22 @@ void DestroyTextures(SpriteTextures::Textures& t) {
 
 }  // namespace
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
+    : renderer_(renderer), entries_(kMaxEntries, DestroyTextures) {}
 
-SpriteTextures::~SpriteTextures() {
-  for (auto& [key, entry] : entries_) DestroyTextures(entry.textures);
-}
+SpriteTextures::~SpriteTextures() = default;
 
 SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width, float height) {
   if (failed_.contains(sprite.path)) return {};
   const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
   const Key key{sprite.path, bucket};
-  auto it = entries_.find(key);
-  if (it == entries_.end()) {
-    Textures made;
-    if (!Rasterise(sprite, bucket, made)) {
-      failed_.insert(sprite.path);
-      return {};
-    }
-    EvictIfFull();
-    it = entries_.emplace(key, Entry{made, 0}).first;
+  if (const Textures* kept = entries_.Find(key)) return *kept;
+  Textures made;
+  if (!Rasterise(sprite, bucket, made)) {
+    failed_.insert(sprite.path);
+    return {};
   }
-  it->second.lastUse = ++uses_;
-  return it->second.textures;
+  return entries_.Insert(key, made);
 }
 
 bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, Textures& out) {
@@ -104,15 +98,6 @@ bool SpriteTextures::Rasterise(const Sprite& sprite, int bucket, Textures& out) 
     return false;
   }
   return true;
-}
-
-void SpriteTextures::EvictIfFull() {
-  if (entries_.size() < kMaxEntries) return;
-  auto oldest = std::min_element(
-      entries_.begin(), entries_.end(),
-      [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-  DestroyTextures(oldest->second.textures);
-  entries_.erase(oldest);
 }
 
 }  // namespace engine

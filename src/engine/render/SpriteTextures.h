@@ -4,12 +4,11 @@
 // cache is bounded; the least recently used textures go first.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "engine/LruCache.h"
 #include "engine/render/Sprite.h"
 
 struct SDL_Renderer;
@@ -37,19 +36,13 @@ class SpriteTextures {
   static constexpr size_t kMaxEntries = 192;
 
  private:
-  struct Entry {
-    Textures textures;
-    std::uint64_t lastUse = 0;
-  };
   using Key = std::pair<std::string, int>;  // path and size bucket
 
   bool Rasterise(const Sprite& sprite, int bucket, Textures& out);
-  void EvictIfFull();
 
   SDL_Renderer* renderer_;
-  std::map<Key, Entry> entries_;
+  LruCache<Key, Textures> entries_;
   std::set<std::string> failed_;  // paths reported as unreadable
-  std::uint64_t uses_ = 0;
 };
 
 }  // namespace engine

@@ -25,15 +25,18 @@ int WrappedAlignFor(TextAlign align) {
   }
 }
 
+void DestroyTexture(TextTextures::Texture& t) {
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  if (t.outline) SDL_DestroyTexture(t.outline);
+  t = {};
+}
+
 }  // namespace
 
-TextTextures::TextTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextTextures::TextTextures(SDL_Renderer* renderer)
+    : renderer_(renderer), entries_(kMaxEntries, DestroyTexture) {}
 
 TextTextures::~TextTextures() {
-  for (auto& [key, entry] : entries_) {
-    if (entry.texture.texture) SDL_DestroyTexture(entry.texture.texture);
-    if (entry.texture.outline) SDL_DestroyTexture(entry.texture.outline);
-  }
   for (auto& [key, font] : fonts_) {
     if (font) TTF_CloseFont(font);
   }
@@ -81,10 +84,7 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
                     align,
                     shrink,
                     static_cast<int>(std::lround(outlineEm * 1000))};
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    it->second.lastUse = ++uses_;
-    return it->second.texture;
-  }
+  if (const Texture* kept = entries_.Find(key)) return *kept;
 
   const std::string utf8(text);
   std::string usedPath = path;
@@ -115,9 +115,7 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
     std::cerr << "RENDER: cannot render text \"" << utf8 << "\": " << SDL_GetError() << "\n";
     made = {};
   }
-  EvictIfFull();
-  entries_.emplace(key, Entry{made, ++uses_});
-  return made;
+  return entries_.Insert(key, made);
 }
 
 int TextTextures::FittingSize(const std::string& text, const std::string& path, int face,
@@ -144,16 +142,6 @@ int TextTextures::FittingSize(const std::string& text, const std::string& path, 
     size = std::max(1, std::min(size - 1, size * wrapWidth / widest));
   }
   return size;
-}
-
-void TextTextures::EvictIfFull() {
-  if (entries_.size() < kMaxEntries) return;
-  auto oldest = std::min_element(
-      entries_.begin(), entries_.end(),
-      [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-  if (oldest->second.texture.texture) SDL_DestroyTexture(oldest->second.texture.texture);
-  if (oldest->second.texture.outline) SDL_DestroyTexture(oldest->second.texture.outline);
-  entries_.erase(oldest);
 }
 
 }  // namespace engine

@@ -6,13 +6,13 @@
 
 #include <SDL_ttf.h>
 
-#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "engine/LruCache.h"
 #include "engine/render/Painter.h"
 
 struct SDL_Renderer;
@@ -50,15 +50,10 @@ class TextTextures {
   using FontKey = std::tuple<std::string, int, int, int>;  // path, face, pixel size, outline px
   // text, font, wrap, alignment, shrink to fit, outline as an em fraction in thousandths
   using TextKey = std::tuple<std::string, FontKey, int, int, bool, int>;
-  struct Entry {
-    Texture texture;
-    std::uint64_t lastUse = 0;
-  };
 
   TTF_Font* OpenFont(const std::string& path, int face, int pixelSize, int outlinePx = 0);
   SDL_Texture* Render(TTF_Font* font, const std::string& utf8, int align, int wrapWidth, int& width,
                       int& height);
-  void EvictIfFull();
   // The pixel size at which the widest word of `text` fits `wrapWidth` (never above `pixelSize`).
   int FittingSize(const std::string& text, const std::string& path, int face, int pixelSize,
                   int wrapWidth);
@@ -66,8 +61,7 @@ class TextTextures {
   SDL_Renderer* renderer_;
   std::map<FontKey, TTF_Font*> fonts_;
   std::set<std::string> badFonts_;  // reported once each
-  std::map<TextKey, Entry> entries_;
-  std::uint64_t uses_ = 0;
+  LruCache<TextKey, Texture> entries_;
 };
 
 }  // namespace engine

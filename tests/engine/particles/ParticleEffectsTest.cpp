@@ -24,7 +24,7 @@ TEST(ParticleEffects, ReadsEveryKindOfField) {
     "sprite": "star", "glow": 1, "sortingOrder": 7, "space": "local", "playOnAwake": true,
     "seed": 42, "area": [2, 0.5], "rate": 10, "duration": 1, "maxParticles": 64
   })");
-  const ParticleSettings s = LoadParticleSettings(effect, "test");
+  const ParticleSettings s = LoadParticleSettings(effect, "test", BLOCKHOP_ASSET_DIR "/sprites");
   EXPECT_EQ(s.burstCount.min, 3);
   EXPECT_EQ(s.burstCount.max, 5);
   EXPECT_FLOAT_EQ(s.lifetime.min, 0.5f);
@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{R"({"gravity": "down"})", "field gravity: expected a number"},
         BadField{R"({"lifetme": 1})", "field lifetme: unknown field"},
         BadField{R"({"playOnAwake": 1})", "field playOnAwake: expected true or false"},
+        BadField{R"({"sprite": "star"})", "field sprite: no sprite folder to find \"star\" in"},
         BadField{R"([1, 2])", "expected an object of fields"}));
 
 TEST(ParticleEffects, FileErrorsNameTheFileAndEffect) {

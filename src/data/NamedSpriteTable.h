@@ -1,0 +1,39 @@
+// The shape the block, character and accessory tables share: an array `Items` of rows, each a
+// display name and a picture file relative to the asset folder. One reader serves all three.
+#pragma once
+
+#include <string>
+
+#include "data/JsonTable.h"
+#include "engine/render/Sprite.h"
+
+namespace game {
+
+// Reads `path` into a Table whose Item has a `name` and the picture member `sprite`, taken from
+// the row's field `spriteField`. Throws DataError naming the file, row and field for fewer than
+// `minItems` rows, a missing field or a picture that cannot be read.
+template <class Table>
+Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
+                           const char* spriteField, engine::SpritePtr Table::Item::*sprite,
+                           size_t minItems) {
+  const JsonTable table(path);
+  const nlohmann::json& rows = table.Array("Items");
+  if (rows.size() < minItems) {
+    table.Fail("Items", "has " + std::to_string(rows.size()) + " items, needs at least " +
+                            std::to_string(minItems));
+  }
+  Table data;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = "Items row " + std::to_string(i);
+    typename Table::Item item;
+    item.name = table.String(rows[i], where, "name");
+    const std::string file = table.String(rows[i], where, spriteField);
+    item.*sprite = engine::LoadSprite(assetDir + "/" + file);
+    if (!(item.*sprite))
+      table.Fail(where, std::string("field ") + spriteField + ": cannot read " + file);
+    data.Items.push_back(std::move(item));
+  }
+  return data;
+}
+
+}  // namespace game
