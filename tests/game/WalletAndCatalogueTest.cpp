@@ -113,6 +113,18 @@ TEST_F(WalletTest, UnlockMapsAreFilledToTheTablesAndNeverLoseFlags) {
       {{}, 3, {{0, false}, {1, false}, {2, false}}},
       {{{0, false}, {1, true}}, 4, {{0, false}, {1, true}, {2, false}, {3, false}}},
       {{{0, false}, {1, true}, {2, true}}, 2, {{0, false}, {1, true}, {2, true}}},  // shrank
+      // Sparse maps: a true flag keeps its index, and every missing index is added locked.
+      {{{0, false}, {5, true}},
+       7,
+       {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {6, false}}},
+      {{{3, true}}, 2, {{0, false}, {1, false}, {3, true}}},
+      {{{2, true}, {3, true}, {4, true}, {5, true}},
+       4,
+       {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}}},
+      {{{-1, true}, {1, true}}, 3, {{-1, true}, {0, false}, {1, true}, {2, false}}},
+      {{{0, false}, {1, true}, {2, true}, {9, true}},
+       3,
+       {{0, false}, {1, true}, {2, true}, {9, true}}},
   };
   for (const Case& c : cases) {
     data_.blocks.Items.resize(c.items, data_.blocks.Items.front());
