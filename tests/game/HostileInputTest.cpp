@@ -1,19 +1,29 @@
 // Input a careless or hostile user may give: script lines with numbers beyond what a run can do,
-// binary junk and endless streams. Each is refused with a message naming what is wrong, and
-// nothing stored changes.
+// binary junk and endless streams, and command lines with oversized seeds, screens and scripts
+// that are not files. Each is refused with a message naming what is wrong, and nothing stored
+// changes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/SavedValueText.h"
 #include "app/ScriptRunner.h"
 
 namespace game::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // One runner for the whole table: a refused line must leave the session as it found it, so
 // the cases cannot disturb each other.
@@ -125,6 +135,91 @@ TEST_F(EndlessScriptTest, EndsWithAnErrorAtTheSizeLimit) {
     EXPECT_NE(Run(script), 0);
     EXPECT_THAT(err_.str(), ::testing::HasSubstr(c.message));
   }
+}
+
+struct Parsed {
+  bool ok;
+  int exitCode;
+  std::string err;
+  CommandLine cmd;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "blockhop");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Parsed p{false, -1, {}, {}};
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.cmd, p.exitCode);
+  p.err = ::testing::internal::GetCapturedStderr();
+  p.err += ::testing::internal::GetCapturedStdout();
+  return p;
+}
+
+// A folder, a missing file and a fifo for --script, made per test and removed after it.
+class HostileCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("blockhop-cli-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "folder");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir_ / "script.txt") << "state\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string At(const char* name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(HostileCommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string seedRange = "expected a whole number from 0 to 18446744073709551615";
+  const Case cases[] = {
+      {{"--seed", "18446744073709551616"}, seedRange.c_str()},
+      {{"--seed", "99999999999999999999999999999"}, seedRange.c_str()},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "0x10"}, seedRange.c_str()},
+      {{"sim", "--seed", "18446744073709551616"}, seedRange.c_str()},
+      {{"sim", "--runs", "0"}, "--runs"},
+      {{"sim", "--runs", "1000001"}, "--runs"},
+      {{"sim", "--runs", "99999999999"}, "--runs"},
+      {{"--screen", "100000x100000"}, "--screen: 100000x100000 cannot be drawn"},
+      {{"--screen", "4097x1136"}, "each side must be 64 to 4096 pixels"},
+      {{"--screen", "640x63"}, "each side must be 64 to 4096 pixels"},
+      {{"--screen", "99999999999x10"}, "--screen: expected WxH"},
+      {{"--screen", "0x0"}, "--screen: expected WxH"},
+      {{"--safe-area", "0,0,1e9,10"}, "--safe-area: expected X,Y,W,H inside the 640x1136 screen"},
+      {{"--headless", "--script", At("folder")}, "is a folder, not a script file"},
+      {{"--headless", "--script", At("missing.txt")}, "--script: cannot read"},
+      {{"--headless", "--script", At("fifo")}, "is not a regular file (a fifo or a device)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.exitCode, 0);
+    EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
+  }
+}
+
+TEST_F(HostileCommandLineTest, ValuesAtTheEdgesAreKeptExactly) {
+  const Parsed seed = Parse({"--seed", "18446744073709551615", "--screen", "4096x64"});
+  ASSERT_TRUE(seed.ok) << seed.err;
+  EXPECT_EQ(seed.cmd.session.seed, UINT64_MAX);
+  EXPECT_EQ(seed.cmd.session.screen.width, 4096);
+  EXPECT_EQ(seed.cmd.session.screen.height, 64);
+  const Parsed sim = Parse({"sim", "--seed", "18446744073709551615", "--runs", "1000000"});
+  ASSERT_TRUE(sim.ok) << sim.err;
+  EXPECT_EQ(sim.cmd.simOptions.seed, UINT64_MAX);
+  EXPECT_EQ(sim.cmd.simOptions.runs, 1000000);
+  const Parsed script = Parse({"--headless", "--script", At("script.txt"), "--seed", "0"});
+  ASSERT_TRUE(script.ok) << script.err;
+  EXPECT_EQ(script.cmd.session.seed, 0u);
 }
 
 }  // namespace
