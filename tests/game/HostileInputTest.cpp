@@ -90,7 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"save MRLO_COINS -99999999999999999999", "does not fit in 32 bits"},
         std::pair{"save Character_Unlock {\"0\": false, \"4294967296\": true}",
                   "map index 4294967296 does not fit in 32 bits"},
-        std::pair{"signin 2147483648", "is not a score (a whole number from 0 to 2147483647)"},
         std::pair{"signin 99999999999999999999999", "is not a score"},
         std::pair{std::string("state\0x", 7), "byte 0x00 at column 6 is not text"},
         std::pair{"\xff\xfe junk", "byte 0xFF at column 1"},

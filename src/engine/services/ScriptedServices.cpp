@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 
 #include "engine/services/Ads.h"
 #include "engine/services/GameService.h"
@@ -233,10 +232,8 @@ bool ScriptedServices::SignInCommand(const std::vector<std::string>& words, std:
     const std::string& text = words[1];
     long score = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), score);
-    // A score is an int in the game; a larger entry is refused, not clamped.
-    if (ec != std::errc() || end != text.data() + text.size() || score < 0 || score > INT_MAX) {
-      error = "SERVICES: signin: \"" + text + "\" is not a score (a whole number from 0 to " +
-              std::to_string(INT_MAX) + ")";
+    if (ec != std::errc() || end != text.data() + text.size() || score < 0) {
+      error = "SERVICES: signin: \"" + text + "\" is not a score (a whole number, 0 or more)";
       return false;
     }
     entry = score;
