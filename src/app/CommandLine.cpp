@@ -1,12 +1,68 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 namespace game {
 namespace {
+
+// The screen sizes a run may ask for: every phone and tablet fits, and the offscreen renderer
+// can make a surface of the largest (4096 x 4096 x 4 bytes, 64 MiB) without failing.
+constexpr int kMinScreenSide = 64;
+constexpr int kMaxScreenSide = 4096;
+// The simulator keeps one record per run, so the count is held to what a long soak needs.
+constexpr int kMaxSimRuns = 1000000;
+
+// A seed: a whole number that fits in 64 bits. A larger one is refused, not clamped, so two
+// different seeds never quietly become the same run.
+bool ParseSeed(const std::string& text, std::uint64_t& seed) {
+  const char* end = text.data() + text.size();
+  const auto [used, ec] = std::from_chars(text.data(), end, seed);
+  return ec == std::errc() && used == end && !text.empty();
+}
+
+// Adds a --seed option to `app` read as text and parsed by ParseSeed once CLI11 is done.
+CLI::Option* AddSeedOption(CLI::App& app, std::string& text, const std::string& help) {
+  return app.add_option("--seed", text, help)
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            std::uint64_t seed = 0;
+            return ParseSeed(value, seed)
+                       ? std::string()
+                       : "expected a whole number from 0 to " + std::to_string(UINT64_MAX) +
+                             ", got \"" + value + "\"";
+          },
+          "UINT64"));
+}
+
+// The script must be standard input ("-") or a regular file: a folder reads as an empty
+// script, and a fifo or a device could block or never end.
+bool CheckScriptPath(const std::string& path, std::string& error) {
+  if (path == "-" || path.empty()) return true;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = "--script: cannot read \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = "--script: \"" + path + "\" is a folder, not a script file";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "--script: \"" + path + "\" is not a regular file (a fifo or a device); use - for " +
+            "standard input";
+    return false;
+  }
+  return true;
+}
 
 // "1080x2340" -> 1080, 2340.
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -35,11 +91,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   // (seed, save file, data folder, language, screen) says in words what happens instead.
   cli.set_version_flag("--version", std::string("blockhop ") + GameVersion(),
                        "Print the version and exit");
-  std::uint64_t seed = 0;
+  std::string seed, simSeed = std::to_string(out.simOptions.seed);
   cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
   cli.add_option("--script", out.script, "Script of commands for --headless ('-' = stdin)");
-  auto* seedOption =
-      cli.add_option("--seed", seed, "Seed of the random generator (default: clock)");
+  auto* seedOption = AddSeedOption(cli, seed, "Seed of the random generator (default: clock)");
   auto* saveOption =
       cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
@@ -60,10 +115,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
   sim->add_option("--runs", so.runs, "Number of runs")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Range(1, kMaxSimRuns))
       ->capture_default_str();
-  sim->add_option("--seed", so.seed, "Seed from which each run's seed is derived")
-      ->capture_default_str();
+  AddSeedOption(*sim, simSeed, "Seed from which each run's seed is derived")->capture_default_str();
   sim->add_option("--bot", so.bot, "Who plays: perfect or casual")
       ->check(CLI::IsMember({"perfect", "casual"}))
       ->capture_default_str();
@@ -80,13 +134,25 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   if (*sim) {
     out.sim = true;
     so.dataDir = out.session.dataDir;
+    ParseSeed(simSeed, so.seed);  // checked by its validator
     return true;
   }
-  if (*seedOption) out.session.seed = seed;
+  if (*seedOption) {
+    std::uint64_t value = 0;
+    ParseSeed(seed, value);
+    out.session.seed = value;
+  }
   engine::Screen& s = out.session.screen;
   if (!screen.empty() && !ParseSize(screen, s.width, s.height)) {
     std::fprintf(stderr, "--screen: expected WxH in pixels, e.g. 1080x2340, got \"%s\"\n",
                  screen.c_str());
+    exitCode = 2;
+    return false;
+  }
+  if (s.width < kMinScreenSide || s.width > kMaxScreenSide || s.height < kMinScreenSide ||
+      s.height > kMaxScreenSide) {
+    std::fprintf(stderr, "--screen: %dx%d cannot be drawn; each side must be %d to %d pixels\n",
+                 s.width, s.height, kMinScreenSide, kMaxScreenSide);
     exitCode = 2;
     return false;
   }
@@ -115,6 +181,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   if (out.session.savePath.empty()) out.session.savePath = DefaultSavePath();
   if (out.headless && out.script.empty()) {
     std::fprintf(stderr, "--headless needs --script FILE (or '-' for standard input)\n");
+    exitCode = 2;
+    return false;
+  }
+  if (std::string error; !CheckScriptPath(out.script, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     exitCode = 2;
     return false;
   }

@@ -68,8 +68,13 @@ SaveStore::DateTime ParseIsoLocalTime(const std::string& text) {
     throw ValueTextError("a date-time must read YYYY-MM-DDTHH:MM:SS[.ffffff], got \"" + text +
                          "\"");
   }
+  // The device clock and the saved date-times count nanoseconds in 64 bits (about 1678 to 2262).
+  const int year = std::stoi(m[1]);
+  if (year < 1900 || year >= 2200) {
+    throw ValueTextError("a date-time must lie in the years 1900 to 2199, got \"" + text + "\"");
+  }
   std::tm fields{};
-  fields.tm_year = std::stoi(m[1]) - 1900;
+  fields.tm_year = year - 1900;
   fields.tm_mon = std::stoi(m[2]) - 1;
   fields.tm_mday = std::stoi(m[3]);
   fields.tm_hour = std::stoi(m[4]);

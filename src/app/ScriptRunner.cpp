@@ -38,9 +38,80 @@ namespace {
 constexpr float kRefWidth = 640;
 constexpr float kRefHeight = 1136;
 
+// What one script may ask of a run. A step of game time (wait, frames, drag) is at most the
+// simulator's three hours of play, so no line can hang the runner; a line is at most 8 KiB
+// (a saved map of every catalogue index fits many times over) and a script at most 16 MiB, so
+// reading never holds more than that whatever the input.
+constexpr double kMaxStepSeconds = 3 * 3600;
+constexpr size_t kMaxLineBytes = 8 * 1024;
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
+// `clock` keeps the device's wall clock within these years (seconds since 1970, UTC), well
+// inside what the clock's nanosecond count can hold.
+constexpr double kEarliestClockSeconds = -2208988800.0;  // 1900-01-01
+constexpr double kLatestClockSeconds = 7258118400.0;     // 2200-01-01
+
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads one line without its '\n', never more than kMaxLineBytes of it.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+  return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+// The length of the UTF-8 sequence that starts at `text[i]`, or 0 when it is not one.
+size_t Utf8Length(const std::string& text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  size_t length = 0;
+  unsigned minimum = 0;
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  unsigned code = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+// A script is UTF-8 text: tabs and a trailing carriage return are the only control bytes.
+void CheckText(const std::string& line) {
+  for (size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    const size_t length = Utf8Length(line, i);
+    const bool control = (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
+    if (length == 0 || control) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      throw ScriptError(std::string("byte ") + hex + " at column " + std::to_string(i + 1) +
+                        " is not text (a script is UTF-8 text)");
+    }
+    i += length;
+  }
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -54,9 +125,35 @@ double Number(const std::string& word, const std::string& what) {
     size_t used = 0;
     const double v = std::stod(word, &used);
     if (used == word.size() && std::isfinite(v)) return v;
-  } catch (const std::exception&) {
+  } catch (const std::out_of_range&) {
+    // Beyond a double (1e400) or below its smallest step (1e-400): refused, not rounded.
+    throw ScriptError(what + " " + word + " is out of range");
+  } catch (const std::invalid_argument&) {
   }
   throw ScriptError(what + " must be a number, got \"" + word + "\"");
+}
+
+// A number of seconds of game time for `what`: from 0 to kMaxStepSeconds.
+double StepSeconds(const std::string& word, const std::string& what) {
+  const double s = Number(word, what);
+  if (s < 0) throw ScriptError(what + " must not be negative");
+  if (s > kMaxStepSeconds) {
+    throw ScriptError(what + " " + word + " is longer than a run can play (at most " +
+                      std::to_string(static_cast<long>(kMaxStepSeconds)) + " s, 3 hours)");
+  }
+  return s;
+}
+
+// A coordinate of the 640 x 1136 reference screen. A point off that screen is refused, not
+// moved to its edge: no finger can touch there, so such a line is a mistake in the script.
+float Coordinate(const std::string& word, const std::string& what, float limit,
+                 const char* command) {
+  const double v = Number(word, what);
+  if (v < 0 || v > limit) {
+    throw ScriptError(std::string(command) + " position must lie on the 640 x 1136 screen (" +
+                      what + " " + word + ")");
+  }
+  return static_cast<float>(v);
 }
 
 void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -76,10 +173,21 @@ ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::Run(std::istream& script) {
   std::string line;
-  for (int number = 1; std::getline(script, line); ++number) {
-    const size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
+  size_t bytes = 0;
+  for (int number = 1;; ++number) {
     try {
+      const LineRead read = ReadLine(script, line);
+      if (read == LineRead::End) break;
+      if (read == LineRead::TooLong) {
+        throw ScriptError("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+      }
+      bytes += line.size() + 1;
+      if (bytes > kMaxScriptBytes) {
+        throw ScriptError("script longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+      }
+      CheckText(line);
+      const size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string::npos || line[first] == '#') continue;
       if (!Execute(line)) break;
     } catch (const ScriptError& e) {
       out_.flush();
@@ -100,25 +208,29 @@ bool ScriptRunner::Execute(const std::string& line) {
     ExpectArgs(w, 1, 1, "frames N");
     const double n = Number(w[1], "N");
     if (n < 0 || n != std::floor(n)) throw ScriptError("N must be a whole number of frames");
+    const double most = kMaxStepSeconds * app.TargetFrameRate();
+    if (n > most) {
+      throw ScriptError("N " + w[1] + " is more frames than a run can play (at most " +
+                        std::to_string(static_cast<long>(most)) + ", 3 hours)");
+    }
     StepFrames(static_cast<long>(n));
   } else if (cmd == "wait") {
     ExpectArgs(w, 1, 1, "wait SECONDS");
-    const double s = Number(w[1], "SECONDS");
-    if (s < 0) throw ScriptError("SECONDS must not be negative");
+    const double s = StepSeconds(w[1], "SECONDS");
     StepFrames(static_cast<long>(std::ceil(s * app.TargetFrameRate() - 1e-6)));
   } else if (cmd == "tap") {
     if (w.size() == 1) {
       Tap(kRefWidth / 2, kRefHeight / 2);
     } else {
       ExpectArgs(w, 2, 2, "tap [X Y]");
-      Tap(static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y")));
+      Tap(Coordinate(w[1], "X", kRefWidth, "tap"), Coordinate(w[2], "Y", kRefHeight, "tap"));
     }
   } else if (cmd == "drag") {
     ExpectArgs(w, 5, 5, "drag X1 Y1 X2 Y2 SECONDS");
-    const double seconds = Number(w[5], "SECONDS");
-    if (seconds < 0) throw ScriptError("SECONDS must not be negative");
-    Drag({static_cast<float>(Number(w[1], "X1")), static_cast<float>(Number(w[2], "Y1"))},
-         {static_cast<float>(Number(w[3], "X2")), static_cast<float>(Number(w[4], "Y2"))}, seconds);
+    const double seconds = StepSeconds(w[5], "SECONDS");
+    Drag({Coordinate(w[1], "X1", kRefWidth, "drag"), Coordinate(w[2], "Y1", kRefHeight, "drag")},
+         {Coordinate(w[3], "X2", kRefWidth, "drag"), Coordinate(w[4], "Y2", kRefHeight, "drag")},
+         seconds);
   } else if (cmd == "clock") {
     ExpectArgs(w, 1, 2, "clock +SECONDS | clock -SECONDS | clock set ISO8601");
     if (w[1] == "set") {
@@ -132,7 +244,13 @@ bool ScriptRunner::Execute(const std::string& line) {
       ExpectArgs(w, 1, 1, "clock +SECONDS | clock -SECONDS");
       if (w[1][0] != '+' && w[1][0] != '-')
         throw ScriptError("clock: SECONDS needs a sign, + or -");
-      app.localClock().Shift(Number(w[1], "SECONDS"));
+      const double shift = Number(w[1], "SECONDS");
+      const double now =
+          std::chrono::duration<double>(app.localClock().Now().time_since_epoch()).count();
+      if (now + shift < kEarliestClockSeconds || now + shift > kLatestClockSeconds) {
+        throw ScriptError("clock: " + w[1] + " s moves the clock out of the years 1900 to 2200");
+      }
+      app.localClock().Shift(shift);
     }
   } else if (cmd == "key") {
     ExpectArgs(w, 1, 1, "key space|enter|escape");

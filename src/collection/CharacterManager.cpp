@@ -1,5 +1,7 @@
 #include "collection/CharacterManager.h"
 
+#include <climits>
+
 #include "engine/Application.h"
 
 namespace game {
@@ -21,13 +23,14 @@ void CharacterManager::Start() {
 std::map<int, bool> CharacterManager::FillUnlocks(const char* key, size_t count) {
   engine::SaveStore& store = app().saveStore();
   std::map<int, bool> flags = store.LoadMap(key, {});
-  const int n = static_cast<int>(count);
-  // The stored keys are 0 to c - 1, as this fill and the capsule machine write them; a table
-  // that grew gets its new items locked, a table that shrank keeps the extra flags.
-  const int c = static_cast<int>(flags.size());
-  if (c >= n) return flags;
-  for (int i = c; i < n; ++i) flags[i] = false;
-  store.SaveMap(key, flags);
+  // Every index of the table gets a flag; one that is missing (a table that grew, or a map with
+  // gaps) is added locked. A stored flag is never touched, so a true one stays true wherever it
+  // sits, and a table that shrank keeps the extra flags.
+  bool added = false;
+  for (size_t i = 0; i < count && i <= static_cast<size_t>(INT_MAX); ++i) {
+    added |= flags.try_emplace(static_cast<int>(i), false).second;
+  }
+  if (added) store.SaveMap(key, flags);
   return flags;
 }
 

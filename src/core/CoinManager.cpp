@@ -1,7 +1,8 @@
 #include "core/CoinManager.h"
 
-#include "engine/Application.h"
 #include "core/ValueEvent.h"
+#include "engine/Application.h"
+#include "engine/SaturatingInt.h"
 
 namespace game {
 namespace {
@@ -23,9 +24,15 @@ void CoinManager::Reset() {
   CoinsUpdated().Raise(_coins);
 }
 
-void CoinManager::AddCoins(int amount) { SetCoins(_coins + amount); }
+// The balance stops at the ends of int's range: a full wallet stays full, a deep debt stays
+// deep, and neither wraps round to the other side.
+void CoinManager::AddCoins(int amount) {
+  SetCoins(engine::SaturatingAdd(_coins, amount));
+}
 
-void CoinManager::RemoveCoins(int amount) { SetCoins(_coins - amount); }
+void CoinManager::RemoveCoins(int amount) {
+  SetCoins(engine::SaturatingSub(_coins, amount));
+}
 
 void CoinManager::SetCoins(int coins) {
   _coins = coins;

@@ -18,6 +18,7 @@ class CoinManager : public engine::Component, public engine::SingleInstance<Coin
   int Coins() const { return _coins; }
   // Balance loaded, CoinsUpdated raised.
   void Reset();
+  // Both stop at INT_MAX / INT_MIN rather than overflow.
   void AddCoins(int amount);
   // Does not look at the balance: it may go below zero.
   void RemoveCoins(int amount);

@@ -1,8 +1,8 @@
 #include "core/ScoreManager.h"
 
 #include "core/ValueEvent.h"
-
 #include "engine/Application.h"
+#include "engine/SaturatingInt.h"
 #include "play/LevelManager.h"
 
 namespace game {
@@ -29,7 +29,8 @@ void ScoreManager::Reset() {
 }
 
 void ScoreManager::AddScore(int amount) {
-  score_ += amount;
+  // Held at INT_MAX: a score far up the tower never wraps below the best score.
+  score_ = engine::SaturatingAdd(score_, amount);
   if (LevelManager* levels = LevelManager::Instance()) levels->LevelCheck();
   ScoreUpdated().Raise(score_);
   if (score_ > highScore_) UpdateHighScore(score_);

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Application.h"
+#include "engine/SaturatingInt.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
@@ -51,7 +52,7 @@ void TapHint::Update() {
   if (!app().input().IsTapPressed()) return;
   Hide();
   engine::SaveStore& store = app().saveStore();
-  store.SaveInt(kRunsKey, store.LoadInt(kRunsKey, 0) + 1);
+  store.SaveInt(kRunsKey, engine::SaturatingAdd(store.LoadInt(kRunsKey, 0), 1));
 }
 
 void TapHint::Hide() {

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Application.h"
+#include "engine/SaturatingInt.h"
 #include "engine/services/Services.h"
 #include "engine/services/StoreReview.h"
 #include "services/Utilities.h"
@@ -77,7 +78,7 @@ engine::Routine RatingRequester::MakeRatingRequest(float delay) {
 
 void RatingRequester::GameManager_GameStateChanged(GameState newState, GameState) {
   if (newState == GameState::Playing) {
-    SetGamesPlayed(GetGamesPlayed() + 1);
+    SetGamesPlayed(engine::SaturatingAdd(GetGamesPlayed(), 1));
   } else if (newState == GameState::GameOver && CanRequestNow()) {
     StartRoutine(MakeRatingRequest(kRequestDelay));
   }

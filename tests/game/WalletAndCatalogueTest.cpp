@@ -1,4 +1,6 @@
 // The saved numbers and flags: best score and coin balance, and the catalogue's unlock maps.
+#include <climits>
+
 #include "SceneFixture.h"
 #include "collection/SelectItem.h"
 #include "core/CoinManager.h"
@@ -51,6 +53,56 @@ TEST_F(WalletTest, CoinsAreSavedAtEveryChangeAndMayGoNegative) {
   EXPECT_EQ(store().LoadInt(CoinManager::PPK_COINS, 0), -57);
 }
 
+// The balance and the score stop at the ends of int's range instead of wrapping round.
+TEST_F(WalletTest, CoinsAndScoreHoldAtTheEndsOfTheirRange) {
+  enum class Op { AddCoins, RemoveCoins, AddScore };
+  struct Case {
+    int start;  // the stored balance, or the score reached before `amount`
+    Op op;
+    int amount;
+    int expected;
+  };
+  const Case cases[] = {
+      {40, Op::AddCoins, 3, 43},
+      {INT_MAX, Op::AddCoins, 1, INT_MAX},
+      {INT_MAX - 1, Op::AddCoins, 5, INT_MAX},
+      {0, Op::AddCoins, INT_MIN, INT_MIN},
+      {INT_MIN + 3, Op::RemoveCoins, 100, INT_MIN},
+      {5, Op::RemoveCoins, INT_MIN, INT_MAX},
+      {-5, Op::RemoveCoins, INT_MAX, INT_MIN},
+      {INT_MAX, Op::AddScore, 3, INT_MAX},
+      {INT_MAX - 2, Op::AddScore, 2, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.start << " op " << static_cast<int>(c.op) << " " << c.amount);
+    Build();
+    if (c.op != Op::AddScore) store().SaveInt(CoinManager::PPK_COINS, c.start);
+    app().StepFrame();
+    CoinManager& wallet = *CoinManager::Instance();
+    ScoreManager& score = *ScoreManager::Instance();
+    switch (c.op) {
+      case Op::AddCoins:
+        wallet.AddCoins(c.amount);
+        break;
+      case Op::RemoveCoins:
+        wallet.RemoveCoins(c.amount);
+        break;
+      case Op::AddScore:
+        score.AddScore(c.start);
+        score.AddScore(c.amount);
+        break;
+    }
+    if (c.op == Op::AddScore) {
+      EXPECT_EQ(score.Score(), c.expected);
+      EXPECT_EQ(store().LoadInt(ScoreManager::HIGHSCORE, 0), c.expected);
+    } else {
+      EXPECT_EQ(wallet.Coins(), c.expected);
+      EXPECT_EQ(store().LoadInt(CoinManager::PPK_COINS, 0), c.expected);
+    }
+  }
+}
+
 TEST_F(WalletTest, UnlockMapsAreFilledToTheTablesAndNeverLoseFlags) {
   struct Case {
     std::map<int, bool> stored;  // empty = absent
@@ -61,6 +113,18 @@ TEST_F(WalletTest, UnlockMapsAreFilledToTheTablesAndNeverLoseFlags) {
       {{}, 3, {{0, false}, {1, false}, {2, false}}},
       {{{0, false}, {1, true}}, 4, {{0, false}, {1, true}, {2, false}, {3, false}}},
       {{{0, false}, {1, true}, {2, true}}, 2, {{0, false}, {1, true}, {2, true}}},  // shrank
+      // Sparse maps: a true flag keeps its index, and every missing index is added locked.
+      {{{0, false}, {5, true}},
+       7,
+       {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {6, false}}},
+      {{{3, true}}, 2, {{0, false}, {1, false}, {3, true}}},
+      {{{2, true}, {3, true}, {4, true}, {5, true}},
+       4,
+       {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}}},
+      {{{-1, true}, {1, true}}, 3, {{-1, true}, {0, false}, {1, true}, {2, false}}},
+      {{{0, false}, {1, true}, {2, true}, {9, true}},
+       3,
+       {{0, false}, {1, true}, {2, true}, {9, true}}},
   };
   for (const Case& c : cases) {
     data_.blocks.Items.resize(c.items, data_.blocks.Items.front());
