@@ -134,10 +134,10 @@ bool HasDatabaseHeader(const std::string& path) {
   return in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0;
 }
 
-void TryOpen(const std::string& path, Attempt& a) {
+void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
   if (!HasDatabaseHeader(path)) return a.Fail(SQLITE_NOTADB, "not a database file");
-  int rc =
-      sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           vfs.empty() ? nullptr : vfs.c_str());
   if (rc != SQLITE_OK) return a.Fail(SQLITE_CANTOPEN, ErrorText(a.db));
   sqlite3_extended_result_codes(a.db, 1);
   // Another copy of the game may hold the file for a moment.
@@ -148,8 +148,10 @@ void TryOpen(const std::string& path, Attempt& a) {
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
   if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
 
+  // EXTRA, not FULL: a commit ends by unlinking the journal, and only EXTRA syncs the folder
+  // after it; under FULL a power cut can bring the journal back and roll the save back out.
   for (const char* setup :
-       {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable}) {
+       {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA", kCreateTable}) {
     rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
   }
@@ -299,8 +301,8 @@ int BindKey(sqlite3_stmt* statement, const std::string& key) {
 
 }  // namespace
 
-std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
-                                                       std::string& error) {
+std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, std::string& error,
+                                                       const std::string& vfs) {
   error.clear();
   // SQLite would take an empty name for a temporary database and lose every save.
   if (path.empty()) {
@@ -319,7 +321,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
   }
 
   Attempt attempt;
-  TryOpen(path, attempt);
+  TryOpen(path, vfs, attempt);
   if (attempt.status == OpenStatus::Damaged) {
     const std::string kept = SetAsideName(path, std::chrono::system_clock::now());
     std::string moveError;
@@ -331,7 +333,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
     std::fprintf(stderr,
                  "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and started a fresh save\n",
                  path.c_str(), attempt.reason.c_str(), kept.c_str());
-    TryOpen(path, attempt);
+    TryOpen(path, vfs, attempt);
   }
   if (attempt.status != OpenStatus::Ok) {
     error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;

@@ -23,16 +23,20 @@ namespace engine {
 // A row whose payload does not fit its tag (or whose tag is unknown) is reported and reads as
 // absent; it is never changed or deleted, so a later version can still recover it.
 //
-// Durability: journal_mode=DELETE with synchronous=FULL. When a save returns, its transaction is
-// committed and synced into the database file itself, so neither a killed process nor a power
-// loss after the call loses it, and the file at rest is always complete on its own.
+// Durability: journal_mode=DELETE with synchronous=EXTRA. When a save returns, its transaction is
+// committed and synced into the database file itself and the journal's unlink is synced too, so
+// neither a killed process nor a power loss after the call loses it, and the file at rest is
+// always complete on its own.
 class SqliteSaveStore final : public SaveStore {
  public:
   // Opens the save file at `path`, creating the file and its folder when missing. A file that is
   // not a database, fails the integrity check or holds a foreign table of our name is moved to
   // SetAsideName(path, now) and a fresh store is started. Returns null and sets `error` (a line
   // starting "SAVE: ") when the file cannot be opened at all, e.g. a folder in its place.
-  static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error);
+  // `vfs` names a registered SQLite file system to open through (tests use one that simulates
+  // power loss); empty means the default one.
+  static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error,
+                                               const std::string& vfs = {});
 
   // The first unused name of the form "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `when`),
   // followed by "-2", "-3", ... when that name is taken.
