@@ -134,8 +134,21 @@ bool HasDatabaseHeader(const std::string& path) {
   return in.gcount() == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0;
 }
 
+// True when a rollback journal (by its magic number) lies beside the file. A new file whose first
+// transaction was cut short by a power loss may have no header yet; SQLite's rollback from the
+// journal is what repairs it, so such a file is not judged by its header.
+bool HasJournal(const std::string& path) {
+  static constexpr unsigned char kMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::ifstream in(path + "-journal", std::ios::binary);
+  char start[sizeof kMagic] = {};
+  in.read(start, sizeof start);
+  return in.gcount() == sizeof start && std::memcmp(start, kMagic, sizeof start) == 0;
+}
+
 void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
-  if (!HasDatabaseHeader(path)) return a.Fail(SQLITE_NOTADB, "not a database file");
+  if (!HasJournal(path) && !HasDatabaseHeader(path)) {
+    return a.Fail(SQLITE_NOTADB, "not a database file");
+  }
   int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            vfs.empty() ? nullptr : vfs.c_str());
   if (rc != SQLITE_OK) return a.Fail(SQLITE_CANTOPEN, ErrorText(a.db));

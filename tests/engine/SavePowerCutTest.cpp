@@ -172,5 +172,34 @@ TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) 
   EXPECT_GT(report.tornWrites, 0);
 }
 
+// Every cut point of a new file's first open (the table's creation), each with many ways the
+// disk may come back: the file must never be taken for damage.
+TEST_F(SavePowerCutTest, ACutDuringANewFilesFirstOpenLeavesAFileThatOpensClean) {
+  CrashVfs& vfs = CrashVfs::Instance();
+  std::mt19937_64 random(7);
+  int cuts = 0;
+  for (int64_t at = 0, cut = 1; cut; ++at) {
+    for (int outcome = 0; outcome < 12; ++outcome) {
+      SCOPED_TRACE("cut at change " + std::to_string(at) + ", outcome " + std::to_string(outcome));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      vfs.Arm(at);
+      std::string error;
+      testing::internal::CaptureStderr();
+      SqliteSaveStore::Open(path_, error, CrashVfs::kName).reset();
+      testing::internal::GetCapturedStderr();
+      cut = vfs.Dead();  // once the open finishes before change `at`, every point was cut
+      cuts += cut;
+      vfs.Cut(random);
+      testing::internal::CaptureStderr();
+      auto reopened = SqliteSaveStore::Open(path_, error);
+      const std::string reports = testing::internal::GetCapturedStderr();
+      EXPECT_NE(reopened, nullptr) << error;
+      ASSERT_EQ(reports, "");
+    }
+  }
+  EXPECT_GT(cuts, 60);
+}
+
 }  // namespace
 }  // namespace engine
