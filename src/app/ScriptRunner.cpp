@@ -194,6 +194,9 @@ int ScriptRunner::Run(std::istream& script) {
       err_ << "error: line " << number << ": " << e.what() << "\n";
       return 1;
     }
+    // Each command's output is out before the next begins, so a run killed from outside
+    // keeps everything it printed.
+    out_.flush();
     if (session_->app().IsQuitRequested()) break;
   }
   out_.flush();

@@ -232,10 +232,23 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem) {
 
 int KeepUnreadableRows(Attempt& a, const std::string& path, std::string& problem);
 
-void TryOpen(const std::string& path, Attempt& a) {
-  if (!HasDatabaseHeader(path)) return a.Fail(SQLITE_NOTADB, "not a database file");
-  int rc =
-      sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// True when a rollback journal (by its magic number) lies beside the file. A new file whose first
+// transaction was cut short by a power loss may have no header yet; SQLite's rollback from the
+// journal is what repairs it, so such a file is not judged by its header.
+bool HasJournal(const std::string& path) {
+  static constexpr unsigned char kMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  std::ifstream in(path + "-journal", std::ios::binary);
+  char start[sizeof kMagic] = {};
+  in.read(start, sizeof start);
+  return in.gcount() == sizeof start && std::memcmp(start, kMagic, sizeof start) == 0;
+}
+
+void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
+  if (!HasJournal(path) && !HasDatabaseHeader(path)) {
+    return a.Fail(SQLITE_NOTADB, "not a database file");
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           vfs.empty() ? nullptr : vfs.c_str());
   if (rc != SQLITE_OK) return a.Fail(SQLITE_CANTOPEN, ErrorText(a.db));
   // SQLite falls back to reading a file it may not write; every save would then fail.
   if (sqlite3_db_readonly(a.db, "main") == 1) {
@@ -281,8 +294,10 @@ void TryOpen(const std::string& path, Attempt& a) {
   }
   rc = KeepUnreadableRows(a, path, problem);
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
-  // The journal mode is set outside a transaction; the lock taken above stays held.
-  for (const char* setup : {"COMMIT", "PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
+  // The journal mode is set outside a transaction; the lock taken above stays held. EXTRA, not
+  // FULL: the journal's unlink when the store closes is synced too, so a power cut cannot bring
+  // it back and roll the last save out.
+  for (const char* setup : {"COMMIT", "PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA"}) {
     rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
   }
@@ -471,8 +486,8 @@ int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
 
 }  // namespace
 
-std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
-                                                       std::string& error) {
+std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, std::string& error,
+                                                       const std::string& vfs) {
   error.clear();
   // SQLite would take an empty name for a temporary database and lose every save.
   if (path.empty()) {
@@ -507,7 +522,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
   const bool journalExisted = fs::exists(path + "-journal", ec);
 
   Attempt attempt;
-  TryOpen(path, attempt);
+  TryOpen(path, vfs, attempt);
   if (attempt.status == OpenStatus::Damaged) {
     const std::string kept = SetAsideName(path, std::chrono::system_clock::now());
     std::string moveError;
@@ -519,7 +534,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path,
     std::fprintf(stderr,
                  "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and started a fresh save\n",
                  path.c_str(), attempt.reason.c_str(), kept.c_str());
-    TryOpen(path, attempt);
+    TryOpen(path, vfs, attempt);
   }
   if (attempt.status == OpenStatus::InUse) {
     error = "SAVE: \"" + path + "\" is in use by another copy of the game (" + attempt.reason + ")";

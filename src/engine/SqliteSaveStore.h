@@ -30,7 +30,7 @@ namespace engine {
 // silently overwriting the first one's saves. The lock is the operating system's and dies with
 // the process.
 //
-// Durability: a rollback journal (journal_mode=DELETE) with synchronous=FULL. When a save returns,
+// Durability: a rollback journal (journal_mode=DELETE) with synchronous=EXTRA. When a save returns,
 // its transaction is committed and synced into the database file itself, so neither a killed
 // process nor a power loss after the call loses it, and the file at rest is always complete on
 // its own. While the store holds its lock the journal stays beside the file, its header zeroed
@@ -44,7 +44,10 @@ class SqliteSaveStore final : public SaveStore {
   // (one line starting "SAVE: " that names the path and the reason), touching nothing stored,
   // when the file cannot be used: in use by another copy, a folder, pipe, device or dangling
   // link in its place, a read-only folder, a full disk.
-  static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error);
+  // `vfs` names a registered SQLite file system to open through (tests use one that simulates
+  // power loss); empty means the default one.
+  static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error,
+                                               const std::string& vfs = {});
 
   // The first unused name of the form "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `when`),
   // followed by "-2", "-3", ... when that name is taken.
