@@ -42,6 +42,7 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
   app.virtualClock = options_.virtualClock;
   app.language = options_.language;
   app.platform = options_.platform;
+  app.localTime = options_.localTime;
   app.seed = options_.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   app_ = std::make_unique<engine::Application>(app);

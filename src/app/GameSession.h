@@ -3,6 +3,7 @@
 // game through it, so they run the same code.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ struct SessionOptions {
   bool desktopServices = false;  // visible stand-ins (the window); scripted otherwise
   std::string language;          // "" asks the system
   engine::PlatformKind platform = engine::PlatformKind::Other;
+  // The device's local clock at the start; none reads the system's.
+  std::optional<std::chrono::system_clock::time_point> localTime;
 };
 
 // The folder of the installed assets, the default for SessionOptions::dataDir.

@@ -415,9 +415,10 @@ void ScriptRunner::SaveValue(const std::string& line) {
 
 // Closes the app as the player would and opens it again on the same save file: the old
 // application (and with it the save store) is gone before the new one starts, and class-level
-// state starts fresh with it.
+// state starts fresh with it. The device's clock runs on from where it was (moved or not).
 void ScriptRunner::RestartApp() {
-  const SessionOptions options = session_->options();
+  SessionOptions options = session_->options();
+  options.localTime = session_->app().localClock().Now();
   renderer_.reset();
   session_.reset();
   releasePointer_ = false;

@@ -288,7 +288,7 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   const int coinsAtStart = CoinsNow();
   const double start = app.time().realtimeSinceStartup();
   const double playStart = app.time().time();
-  GameManager::Instance()->StartGame();
+  GameManager::Required().StartGame();
   for (;;) {
     if (StateNow() == GameState::GameOver) {
       result.strikingBlock = stack.Value() + 1;

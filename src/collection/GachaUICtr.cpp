@@ -60,7 +60,7 @@ void GachaUICtr::Btn_BoxOpenClose() {
   if (!CanAfford()) return;
   if (engine::Camera* camera = _staticCamera.get()) camera->cullingMask = kOpeningCullingMask;
   _btnState = BtnState::Close;
-  CoinManager::Instance()->RemoveCoins(kPrice);
+  CoinManager::Required().RemoveCoins(kPrice);
   Show(_btn, false);
   if (GachaDirection* direction = _gachaDirection.get()) {
     direction->BoxOpen();

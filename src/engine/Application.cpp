@@ -35,7 +35,7 @@ Application::Application(AppOptions options)
     clock_ = std::make_unique<RealClock>();
   }
   lastClockReading_ = clock_->Now();
-  localClock_ = std::make_unique<LocalClock>(*clock_);
+  localClock_ = std::make_unique<LocalClock>(*clock_, options_.localTime);
   random_.Seed(options_.seed);
   std::string noError;
   SetAudio(OpenAudioDevice(/*wantSound=*/false, noError));
@@ -163,24 +163,11 @@ void Application::KeepAcrossLoads(GameObject& object) {
 }
 
 GameObject* Application::FindObject(const std::string& name) const {
-  for (const auto& root : roots_) {
-    if (root->name() == name) return root.get();
-    if (GameObject* found = root->FindChild(name)) return found;
-  }
-  return nullptr;
+  return FirstLiveObject([&](const GameObject& o) { return o.name() == name; });
 }
 
 GameObject* Application::FindWithTag(const std::string& tag) const {
-  std::vector<GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (o->CompareTag(tag) && !o->IsDestroyRequested()) return o;
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
-      stack.push_back(it->get());
-  }
-  return nullptr;
+  return FirstLiveObject([&](const GameObject& o) { return o.CompareTag(tag); });
 }
 
 void Application::RegisterScene(std::string name, SceneBuilder build) {

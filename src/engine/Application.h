@@ -8,12 +8,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Clock.h"
-#include "engine/LocalClock.h"
 #include "engine/GameObject.h"
+#include "engine/LocalClock.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
@@ -38,6 +39,8 @@ struct AppOptions {
   // Device language ("" asks the system) and platform kind.
   std::string language;
   PlatformKind platform = PlatformKind::Other;
+  // The device's wall time at the start (LocalClock); none takes the system's.
+  std::optional<LocalClock::TimePoint> localTime;
 };
 
 class Application {
@@ -68,6 +71,8 @@ class Application {
   // Keeps a root object when the scene is reloaded.
   void KeepAcrossLoads(GameObject& object);
 
+  // Lookups, depth first in creation order. None of them finds an object marked for destruction
+  // (or a component on one): it is gone for the rest of the game from the moment Destroy is asked.
   GameObject* FindObject(const std::string& name) const;
   GameObject* FindWithTag(const std::string& tag) const;
   template <class T>
@@ -158,6 +163,10 @@ class Application {
   void DestroyNow(GameObject& object);
   void BirthWhenBuilt(GameObject& object);
   void CompactComponents();
+  // Calls `visit` on every object not marked for destruction, depth first in creation order,
+  // until it returns true; returns that object, or null.
+  template <class Visit>
+  GameObject* FirstLiveObject(Visit&& visit) const;
 
   AppOptions options_;
   std::unique_ptr<Clock> clock_;
@@ -204,22 +213,38 @@ T& Application::Instantiate(const TemplateOf<T>& tmpl, GameObject* parent) {
   return *root.GetComponent<T>();
 }
 
-template <class T>
-T* Application::FindComponent() const {
-  for (const auto& root : roots_) {
-    if (root->IsDestroyRequested()) continue;
-    if (T* t = root->GetComponentInChildren<T>()) return t;
+template <class Visit>
+GameObject* Application::FirstLiveObject(Visit&& visit) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    // Destroy marks the whole subtree, so nothing under a marked object is live either.
+    if (o->IsDestroyRequested()) continue;
+    if (visit(*o)) return o;
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.push_back(it->get());
   }
   return nullptr;
 }
 
 template <class T>
+T* Application::FindComponent() const {
+  T* found = nullptr;
+  FirstLiveObject([&](const GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; });
+  return found;
+}
+
+template <class T>
 std::vector<T*> Application::FindComponents() const {
   std::vector<T*> out;
-  for (const auto& root : roots_) {
-    auto sub = root->GetComponentsInChildren<T>();
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  FirstLiveObject([&](const GameObject& o) {
+    for (const auto& c : o.components()) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return false;
+  });
   return out;
 }
 

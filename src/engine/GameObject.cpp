@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/Application.h"
+#include "engine/ProgrammerError.h"
 
 namespace engine {
 
@@ -37,6 +38,12 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  // Under itself or its own subtree the object would own itself: a loop no walk ever leaves.
+  for (const GameObject* above = parent; above; above = above->parent_) {
+    if (above == this)
+      ProgrammerError("SetParent: \"" + name_ + "\" cannot go under " +
+                      (parent == this ? "itself" : "its own descendant \"" + parent->name_ + "\""));
+  }
   const Vec3 pos = transform_.position();
   const Vec3 euler = transform_.eulerAngles();
   const Vec3 scale = transform_.lossyScale();

@@ -44,7 +44,8 @@ class GameObject : public Lifetime {
 
   GameObject* parent() const { return parent_; }
   // Moves this object under `parent` (null: to the root). With `worldPositionStays` the world
-  // position, rotation and scale are kept; otherwise the local values are.
+  // position, rotation and scale are kept; otherwise the local values are. A parent that is
+  // this object or one of its descendants is a programmer error: the program stops.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   // A new child object; it is born with this object (or at once if this one is already born).

@@ -4,8 +4,10 @@
 
 namespace engine {
 
-LocalClock::LocalClock(const Clock& steps)
-    : steps_(steps), start_(std::chrono::system_clock::now()), stepsAtStart_(steps.Now()) {}
+LocalClock::LocalClock(const Clock& steps, std::optional<TimePoint> start)
+    : steps_(steps),
+      start_(start.value_or(std::chrono::system_clock::now())),
+      stepsAtStart_(steps.Now()) {}
 
 LocalClock::TimePoint LocalClock::Now() const {
   const auto passed = std::chrono::duration_cast<std::chrono::system_clock::duration>(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace engine {
 
@@ -15,7 +16,8 @@ class LocalClock {
   using TimePoint = std::chrono::system_clock::time_point;
 
   // `steps`: the application's clock (real or virtual), read for the time passed since the start.
-  explicit LocalClock(const Clock& steps);
+  // `start`: the wall time at the start; none takes the system's.
+  explicit LocalClock(const Clock& steps, std::optional<TimePoint> start = std::nullopt);
 
   TimePoint Now() const;
   // Moves the clock by `seconds` (negative: back), or to `when`.

@@ -7,8 +7,11 @@
 //   };
 #pragma once
 
+#include <typeinfo>
+
 #include "engine/ClassLevel.h"
 #include "engine/GameObject.h"
+#include "engine/ProgrammerError.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -19,6 +22,12 @@ template <class T>
 class SingleInstance {
  public:
   static T* Instance() { return slot_->get(); }
+  // The instance, for callers that cannot go on without one: none is a programmer error (a scene
+  // built without the manager) and stops the program, naming the class.
+  static T& Required() {
+    if (T* t = Instance()) return *t;
+    ProgrammerError("no " + DemangledName(typeid(T)) + " in the scene, and the caller needs one");
+  }
 
  protected:
   // Registers `self`, or destroys self's object when a live instance exists. Returns whether

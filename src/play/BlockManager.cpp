@@ -161,7 +161,7 @@ float BlockManager::ReachDistance(const BlockProperties& block) const {
 // speed: a jump started at that landing then always clears it.
 float BlockManager::FairStartDistance(const BlockProperties& block, float distance,
                                       float speed) const {
-  const LevelData& level = *LevelManager::Instance()->levelData;
+  const LevelData& level = *LevelManager::Required().levelData;
   if (!(level.minArrivalGap > 0) || !(speed > 0)) return distance;
   const double arrival = app().time().time() + (distance - ReachDistance(block)) / speed;
   const double earliest = lastRestTime_ + level.minArrivalGap;

@@ -23,9 +23,14 @@ void CoinController::Start() {
   StartRoutine(Bob());
 }
 
-void CoinController::SetWorldY(float y) {
-  const engine::Vec3 p = transform().position();
-  transform().SetPosition({p.x, y, p.z});
+engine::GameObject& CoinController::Coin() {
+  engine::GameObject* coin = _coin.get();
+  return coin ? *coin : gameObject();
+}
+
+void CoinController::SetWorldY(engine::Transform& tf, float y) {
+  const engine::Vec3 p = tf.position();
+  tf.SetPosition({p.x, y, p.z});
 }
 
 engine::Routine CoinController::Spin() {
@@ -44,13 +49,13 @@ engine::Routine CoinController::Bob() {
     for (float t = 0; t < half;) {
       if (stop) co_return;
       t += app().time().deltaTime();
-      SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / half)));
+      SetWorldY(transform(), engine::Lerp(startY, endY, engine::Clamp01(t / half)));
       co_await engine::NextFrame{};
     }
     for (float r = 0; r < half;) {
       if (stop) co_return;
       r += app().time().deltaTime();
-      SetWorldY(engine::Lerp(endY, startY, engine::Clamp01(r / half)));
+      SetWorldY(transform(), engine::Lerp(endY, startY, engine::Clamp01(r / half)));
       co_await engine::NextFrame{};
     }
   }
@@ -62,16 +67,17 @@ void CoinController::GoUp() {
 }
 
 engine::Routine CoinController::FlyAway() {
-  const float startY = transform().position().y;
+  // The coin is looked up each frame: no reference is held across a wait.
+  const float startY = Coin().transform().position().y;
   const float endY = startY + kFlyHeight;
   for (float t = 0; t < kFlySeconds;) {
     t += app().time().deltaTime();
-    SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
+    SetWorldY(Coin().transform(), engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
     co_await engine::NextFrame{};
   }
   // Parked under the coin wallet, ready to be used again.
   // Deactivated last: that ends this routine.
-  engine::GameObject& coin = gameObject();
+  engine::GameObject& coin = Coin();
   if (auto* collider = coin.GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
   coin.transform().SetPosition({0, 0, 0});
   if (CoinManager* wallet = CoinManager::Instance()) coin.SetParent(&wallet->gameObject());

@@ -1,8 +1,11 @@
 // A coin's idle animation: a spin about its up axis (2 degrees per frame) and a bob of 0.5 units
-// up and down each second, until GoUp sends it flying up and parks it under the coin wallet.
+// up and down each second, until GoUp sends the coin flying up and parks it under the coin
+// wallet. It may sit on the coin's picture: the fly-away moves the coin object itself.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 
 namespace game {
@@ -12,6 +15,10 @@ class CoinController : public engine::Component {
   // Ends the bob and starts the fly-away.
   void GoUp();
 
+  // The coin object (the one with the trigger collider) that flies away and is parked; this
+  // component's own object when unset.
+  engine::Ref<engine::GameObject> _coin;
+
  protected:
   void Start() override;
 
@@ -19,7 +26,8 @@ class CoinController : public engine::Component {
   engine::Routine Spin();
   engine::Routine Bob();
   engine::Routine FlyAway();
-  void SetWorldY(float y);
+  engine::GameObject& Coin();
+  static void SetWorldY(engine::Transform& tf, float y);
 
   bool stop = false;
 };

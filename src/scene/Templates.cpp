@@ -62,7 +62,7 @@ engine::Template CoinTemplate(const GameData& data) {
             auto& renderer = visual.AddComponent<engine::SpriteRenderer>();
             renderer.sprite = sprite;
             renderer.sortingOrder = kCoinOrder;
-            visual.AddComponent<CoinController>();
+            visual.AddComponent<CoinController>()._coin = &root;
           }};
 }
 

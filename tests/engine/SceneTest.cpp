@@ -1,6 +1,13 @@
-// Templates and their copies, scene loading with objects kept across loads, the single-instance
-// rule and class-level state that a new application starts fresh.
+// Templates and their copies, scene loading with objects kept across loads, the lookups and
+// objects marked for destruction, the single-instance rule (and a missing instance the caller
+// needs) and class-level state that a new application starts fresh.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "Recorder.h"
 #include "engine/Application.h"
@@ -207,6 +214,77 @@ TEST(ClassLevelTest, NewApplicationStartsEveryValueFresh) {
   died->Raise();
   EXPECT_EQ(calls, 0);
 }
+
+// Every lookup by name, tag or component type: an object marked for destruction is not found
+// from the moment Destroy is asked, and a live twin later in the scene is found instead.
+class Marker : public Component {};
+
+struct LookupCase {
+  const char* name;
+  std::function<std::vector<const GameObject*>(const Application&)> find;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<const GameObject*> Found(const GameObject* o) {
+  return o ? std::vector<const GameObject*>{o} : std::vector<const GameObject*>{};
+}
+
+class LookupTest : public testing::TestWithParam<std::tuple<LookupCase, bool>> {};
+
+TEST_P(LookupTest, SkipsObjectsMarkedForDestruction) {
+  const auto& [lookup, underALiveParent] = GetParam();
+  Application app;
+  auto twin = [](GameObject& o) {
+    o.SetTag("Target");
+    o.AddComponent<Marker>();
+  };
+  GameObject& holder = app.CreateObject("holder");
+  GameObject& dying = underALiveParent ? holder.CreateChild("Target") : app.CreateObject("Target");
+  twin(dying);
+  GameObject& live = app.Spawn("Target", twin);
+
+  std::vector<const GameObject*> both{&dying, &live};
+  const auto before = lookup.find(app);
+  EXPECT_EQ(before, (lookup.name == std::string("FindComponents")
+                         ? both
+                         : std::vector<const GameObject*>{&dying}));
+  app.Destroy(dying);
+  EXPECT_EQ(lookup.find(app), Found(&live)) << "in the frame of the Destroy";
+  app.StepFrame();
+  EXPECT_EQ(lookup.find(app), Found(&live)) << "after it";
+  app.Destroy(live);
+  EXPECT_EQ(lookup.find(app), Found(nullptr));
+}
+
+std::vector<const GameObject*> OwnersOf(const std::vector<Marker*>& markers) {
+  std::vector<const GameObject*> out;
+  for (const Marker* m : markers) out.push_back(&m->gameObject());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, LookupTest,
+    testing::Combine(
+        testing::Values(
+            LookupCase{"FindObject",
+                       [](const Application& a) { return Found(a.FindObject("Target")); }},
+            LookupCase{"FindWithTag",
+                       [](const Application& a) { return Found(a.FindWithTag("Target")); }},
+            LookupCase{"FindComponent",
+                       [](const Application& a) {
+                         const Marker* m = a.FindComponent<Marker>();
+                         return Found(m ? &m->gameObject() : nullptr);
+                       }},
+            LookupCase{"FindComponents",
+                       [](const Application& a) { return OwnersOf(a.FindComponents<Marker>()); }}),
+        testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "UnderALiveParent" : "AtTheRoot");
+    });
 
 }  // namespace
 }  // namespace engine

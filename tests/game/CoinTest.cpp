@@ -1,9 +1,10 @@
 // Coins on blocks: collected by the character's touch and paid by the next landing, lost when a
-// block touches them, and their idle bob.
+// block touches them, their idle bob and their fly-away.
 #include <cmath>
 
 #include "SceneFixture.h"
 #include "core/CoinManager.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "play/BlockMovement.h"
 #include "play/CoinController.h"
@@ -73,6 +74,27 @@ TEST_F(CoinTest, TheIdleBobRisesHalfAUnitAndComesBack) {
   app().StepSeconds(0.5);
   EXPECT_NEAR(coin.transform().position().y, start, 0.02f);
   EXPECT_GT(coin.transform().localEulerAngles().y, 100);  // 2 degrees a frame
+}
+
+TEST_F(CoinTest, GoUpLiftsTheCoinItselfAndParksItUnderTheWalletWithItsColliderOn) {
+  WithoutCharacter();
+  Build();
+  app().StepFrame();
+  engine::GameObject& coin = app().Instantiate(CoinTemplate(data_));
+  coin.transform().SetPosition({1, 2, 20});
+  auto* collider = coin.GetComponent<engine::Collider2D>();
+  collider->SetEnabled(false);  // as a coin taken out of play would be
+  CoinController* animation = coin.GetComponentInChildren<CoinController>();
+  ASSERT_NE(animation, nullptr);
+  app().StepFrame();
+  animation->GoUp();
+  app().StepSeconds(0.25);
+  EXPECT_NEAR(coin.transform().position().y, 2 + 5, 0.5f);  // half way up its 10 units
+  app().StepSeconds(0.3);
+  EXPECT_FALSE(coin.activeSelf());
+  EXPECT_TRUE(collider->enabled());
+  EXPECT_EQ(coin.parent(), &CoinManager::Instance()->gameObject());
+  EXPECT_EQ(coin.transform().position().y, 0);
 }
 
 }  // namespace

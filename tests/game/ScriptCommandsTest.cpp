@@ -1,6 +1,6 @@
 // The script commands that reach past one application: `store` (the save store as a JSON line),
-// `restart-app` (close and reopen on the same save file) and `kill` (die as a crash would, with
-// every save already on disk).
+// `restart-app` (close and reopen on the same save file and device clock) and `kill` (die as a
+// crash would, with every save already on disk).
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -140,6 +140,19 @@ TEST_F(ScriptCommandsTest, RestartAppDropsTheScreenshotRendererOfTheOldApplicati
                   b.string() + "\n");
   EXPECT_TRUE(fs::exists(a));
   EXPECT_TRUE(fs::exists(b));
+}
+
+// A real device's clock goes on across an app restart, moved or not: a replay that set it keeps
+// its dates after the restart too.
+TEST_F(ScriptCommandsTest, RestartAppKeepsTheDevicesClockWhereItWas) {
+  ScriptRunner runner(Options(), out_, err_);
+  Run(runner, "wait 1\nclock set 2030-01-01T00:00:00\nwait 2\n");
+  const auto before = runner.session().app().localClock().Now();
+  Run(runner, "restart-app\n");
+  EXPECT_EQ(runner.session().app().localClock().Now(), before);
+  Run(runner, "wait 1\n");
+  const std::chrono::duration<double> passed = runner.session().app().localClock().Now() - before;
+  EXPECT_NEAR(passed.count(), 1, 0.02);
 }
 
 struct ChildRun {

@@ -4,6 +4,8 @@
 // nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -77,6 +79,8 @@ class Collider2D : public Component {
   float friction_;
   float bounciness_;
 
+  // Given by the world when the collider wakes; orders contact pairs (see PhysicsWorld).
+  std::uint64_t serial_ = 0;
   Rigidbody2D* attached_ = nullptr;
   b2Body* ownBody_ = nullptr;  // the implicit static body, when no Rigidbody2D is above
   b2Fixture* fixture_ = nullptr;

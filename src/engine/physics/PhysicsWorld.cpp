@@ -44,7 +44,7 @@ class PhysicsWorld::ContactListener : public b2ContactListener {
     pc.trigger = fa->IsSensor() || fb->IsSensor();
     // A pair already overlapping before the step, now reported by Box2D because a body changed
     // type or a fixture was rebuilt: the same overlap going on, not a new one.
-    const ColliderPair pair = std::minmax(a, b);
+    const ColliderPair pair = PairOf(a, b);
     if (pc.trigger &&
         (world_.kinematicOverlaps_.contains(pair) || world_.handedOver_.contains(pair)))
       return;
@@ -71,7 +71,7 @@ class PhysicsWorld::ContactListener : public b2ContactListener {
     if (world_.IsLocked() || !(fa->IsSensor() || fb->IsSensor())) return;
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    if (a && b) world_.handedOver_.insert(std::minmax(a, b));
+    if (a && b) world_.handedOver_.insert(PairOf(a, b));
   }
 
  private:
@@ -110,12 +110,22 @@ void PhysicsWorld::Track(Rigidbody2D& body) {
 }
 
 void PhysicsWorld::Track(Collider2D& collider) {
+  collider.serial_ = ++lastColliderSerial_;
   colliders_.emplace_back(&collider);
+}
+
+bool PhysicsWorld::ColliderPair::operator<(const ColliderPair& other) const {
+  return std::pair(firstSerial, secondSerial) < std::pair(other.firstSerial, other.secondSerial);
+}
+
+PhysicsWorld::ColliderPair PhysicsWorld::PairOf(Collider2D* a, Collider2D* b) {
+  if (b->serial_ < a->serial_) std::swap(a, b);
+  return {a->serial_, b->serial_, a, b};
 }
 
 void PhysicsWorld::ForgetOverlaps(const Collider2D& collider) {
   auto involves = [&](const ColliderPair& p) {
-    return p.first == &collider || p.second == &collider;
+    return p.firstSerial == collider.serial_ || p.secondSerial == collider.serial_;
   };
   std::erase_if(kinematicOverlaps_, involves);
   std::erase_if(handedOver_, involves);
@@ -154,7 +164,7 @@ void PhysicsWorld::FindKinematicOverlaps() {
       if (!a || !b) return true;
       if (b2TestOverlap(trigger->GetShape(), 0, other->GetShape(), 0, body->GetTransform(),
                         otherBody->GetTransform())) {
-        found->insert(std::minmax(a, b));
+        found->insert(PairOf(a, b));
       }
       return true;
     }

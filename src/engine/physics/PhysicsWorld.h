@@ -5,6 +5,7 @@
 // callbacks, and game code reacting to a contact usually wants to change it).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -59,7 +60,16 @@ class PhysicsWorld {
     Vec2 normal{};  // from a towards b
     Vec2 velocityOfBRelativeToA{};
   };
-  using ColliderPair = std::pair<Collider2D*, Collider2D*>;  // ordered by address
+  // Two colliders, the one created first as `first`. Pairs sort by creation serial, never by
+  // address, so contacts are handed out in the same order in every process.
+  struct ColliderPair {
+    std::uint64_t firstSerial = 0;
+    std::uint64_t secondSerial = 0;
+    Collider2D* first = nullptr;
+    Collider2D* second = nullptr;
+    bool operator<(const ColliderPair& other) const;
+  };
+  static ColliderPair PairOf(Collider2D* a, Collider2D* b);
 
   b2World& world() { return *world_; }
   void Track(Rigidbody2D& body);
@@ -74,6 +84,7 @@ class PhysicsWorld {
   std::vector<Ref<Rigidbody2D>> bodies_;
   std::vector<Ref<Collider2D>> colliders_;
   std::vector<PendingContact> pending_;
+  std::uint64_t lastColliderSerial_ = 0;
   // Trigger overlaps between two non-dynamic bodies, which Box2D does not report: found by our
   // own test after each step and kept until the pair separates, so each overlap begins once.
   std::set<ColliderPair> kinematicOverlaps_;

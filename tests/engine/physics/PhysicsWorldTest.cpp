@@ -1,6 +1,12 @@
 // The physics world: a falling box lands and rests, contacts reach both sides once and only
-// after the step, gravity changes, and objects destroyed inside a contact callback are safe.
+// after the step, gravity changes, objects destroyed inside a contact callback are safe, and
+// overlaps begun together are told in a stable order.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestKit.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -288,6 +294,43 @@ TEST(PhysicsWorldTest, CoinOnSlidingKinematicBlockTellsCoinBlockAndToucher) {
   ASSERT_EQ(LogOf(block).Triggers(), 1);
   EXPECT_EQ(LogOf(block).entries[0].otherTag, "Player");
   EXPECT_EQ(LogOf(player).Collisions(), 0);
+}
+
+// Overlaps that begin in the same step are told in the order their colliders woke, wherever the
+// colliders lie in memory: here they wake in falling address order.
+TEST(PhysicsWorldTest, TriggerOverlapsBegunTogetherAreToldInTheOrderTheCollidersWoke) {
+  Application app;
+  BoxSetup zoneSpec;
+  zoneSpec.name = "zone";
+  zoneSpec.size = {40, 4};
+  zoneSpec.type = BodyType::Kinematic;
+  zoneSpec.trigger = true;
+  SpawnBox(app, zoneSpec);
+  std::vector<std::string> told;
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    BoxSetup spec;
+    spec.name = "box" + std::to_string(i);
+    spec.position = {-15.0f + 6.0f * static_cast<float>(i), 0};
+    spec.type = BodyType::Kinematic;
+    GameObject& box = SpawnBox(app, spec, [&told](GameObject& o) {
+      o.SetActive(false);
+      o.GetComponent<ContactLog>()->react = [&told](ContactLog& log) {
+        told.push_back(log.gameObject().name());
+      };
+    });
+    boxes.push_back(&box);
+  }
+  std::sort(boxes.begin(), boxes.end(), [](GameObject* a, GameObject* b) {
+    return std::less<>()(b->GetComponent<Collider2D>(), a->GetComponent<Collider2D>());
+  });
+  std::vector<std::string> woke;
+  for (GameObject* box : boxes) {
+    box->SetActive(true);
+    woke.push_back(box->name());
+  }
+  StepPhysics(app, 2);
+  EXPECT_EQ(told, woke);
 }
 
 }  // namespace

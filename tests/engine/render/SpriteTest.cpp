@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,12 +18,18 @@ namespace fs = std::filesystem;
 class SpriteFiles : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("blockhop_sprite_" + std::to_string(getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder right in the temporary folder: a parameterised test's name holds a '/', which
+    // would make a nested folder whose parent nobody removes.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("blockhop_sprite_" + std::to_string(getpid()) + "_" + name);
+    ASSERT_EQ(dir_.parent_path(), fs::temp_directory_path());
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    EXPECT_FALSE(fs::exists(dir_)) << "left behind: " << dir_;
+  }
 
   std::string Write(const std::string& name, const std::string& content) {
     const fs::path path = dir_ / name;
