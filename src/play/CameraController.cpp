@@ -18,9 +18,8 @@ void CameraController::OnDisable() {
 void CameraController::Lift() {
   const BlockManager* blocks = BlockManager::Instance();
   if (!blocks) return;
-  engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), kLiftSeconds)
-      ->SetRelative(true)
-      ->SetEase(engine::Ease::OutExpo);
+  lift_ = engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), kLiftSeconds);
+  lift_->SetRelative(true)->SetEase(engine::Ease::OutExpo);
 }
 
 }  // namespace game

@@ -23,9 +23,11 @@ void CoinController::Start() {
   StartRoutine(Bob());
 }
 
-void CoinController::SetWorldY(float y) {
-  const engine::Vec3 p = transform().position();
-  transform().SetPosition({p.x, y, p.z});
+// Heights are taken in the parent's space, so the bob and the flight go along when the world
+// shifts under them.
+void CoinController::SetLocalY(float y) {
+  const engine::Vec3 p = transform().localPosition();
+  transform().SetLocalPosition({p.x, y, p.z});
 }
 
 engine::Routine CoinController::Spin() {
@@ -39,18 +41,18 @@ engine::Routine CoinController::Spin() {
 engine::Routine CoinController::Bob() {
   const float half = kBounceSeconds / 2;
   while (!stop) {
-    const float startY = transform().position().y;
+    const float startY = transform().localPosition().y;
     const float endY = startY + kBobHeight;
     for (float t = 0; t < half;) {
       if (stop) co_return;
       t += app().time().deltaTime();
-      SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / half)));
+      SetLocalY(engine::Lerp(startY, endY, engine::Clamp01(t / half)));
       co_await engine::NextFrame{};
     }
     for (float r = 0; r < half;) {
       if (stop) co_return;
       r += app().time().deltaTime();
-      SetWorldY(engine::Lerp(endY, startY, engine::Clamp01(r / half)));
+      SetLocalY(engine::Lerp(endY, startY, engine::Clamp01(r / half)));
       co_await engine::NextFrame{};
     }
   }
@@ -62,11 +64,11 @@ void CoinController::GoUp() {
 }
 
 engine::Routine CoinController::FlyAway() {
-  const float startY = transform().position().y;
+  const float startY = transform().localPosition().y;
   const float endY = startY + kFlyHeight;
   for (float t = 0; t < kFlySeconds;) {
     t += app().time().deltaTime();
-    SetWorldY(engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
+    SetLocalY(engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
     co_await engine::NextFrame{};
   }
   // Parked under the coin wallet, ready to be used again.

@@ -19,7 +19,7 @@ class CoinController : public engine::Component {
   engine::Routine Spin();
   engine::Routine Bob();
   engine::Routine FlyAway();
-  void SetWorldY(float y);
+  void SetLocalY(float y);
 
   bool stop = false;
 };

@@ -58,6 +58,8 @@ using engine::Vec3;
 
 constexpr int kTargetFrameRate = 60;
 constexpr Vec3 kCameraPosition{0, 3.0f, -10};
+// Blocks the tower may rise above the world's origin before the world is shifted down.
+constexpr int kRebaseBlocks = 100;
 
 // The sound manager with an entry per clip of the sound bank (an entry without a clip stays
 // unassigned) and its three sources, which live with the audio device across reloads.
@@ -280,6 +282,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     blocks.blockPrefab = blockTemplate;
     blocks.effectBlockBase = MarkerTemplate(data);
     blocks.blockOnCoin = CoinTemplate(data);
+    blocks.rebaseBlocks = kRebaseBlocks;
   });
   BuildBackground(data, camera, BuildGround(app, data, first.getHeight()));
 
