@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -70,6 +71,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                   "End a run once the stack reaches K (default: no end)")
       ->check(CLI::PositiveNumber);
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
+  sim->add_flag("--log-progress", so.logProgress,
+                "Without a terminal, log runs done, time and peak memory at 1, 2, 5, 10... runs");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -79,6 +82,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   if (*sim) {
     out.sim = true;
     so.dataDir = out.session.dataDir;
+    // A run told where to stop plays until it gets there, however long that takes.
+    if (so.maxStack) so.timeCapSeconds = std::numeric_limits<double>::infinity();
     return true;
   }
   if (*seedOption) out.session.seed = seed;
