@@ -70,6 +70,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   sim->add_option("--max-stack", so.maxStack,
                   "End a run once the stack reaches K (default: no end)")
       ->check(CLI::PositiveNumber);
+  sim->add_option("--rebase-blocks", so.rebaseBlocks,
+                  "Shift the world down every K blocks instead of the scene's value (0: never)")
+      ->check(CLI::NonNegativeNumber);
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
   sim->add_flag("--log-progress", so.logProgress,
                 "Without a terminal, log runs done, time and peak memory at 1, 2, 5, 10... runs");
