@@ -298,7 +298,7 @@ bool BlockManager::WorldIsSettled() const {
 }
 
 // Moves every object of the tower's world down by whole block heights: the camera (with the
-// background and effects it carries), the player with the drop rig and character, every block
+// background and effects it carries), the drop rig and the character, every block
 // (coins ride on them), the markers and the ground. What the player sees and every distance stay
 // the same; bodies are placed with their transforms so the next physics step starts from there.
 void BlockManager::ShiftWorld(int blocks) {
@@ -311,8 +311,13 @@ void BlockManager::ShiftWorld(int blocks) {
     if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
   };
   if (engine::Camera* camera = engine::Camera::Main(app())) add(&camera->gameObject());
+  // The player's own object stays at the origin: moving it would leave the character's local
+  // height growing with the tower. Its parts (drop rig, character) move instead.
   if (PlayerController* player = app().FindComponent<PlayerController>()) {
-    add(&player->gameObject());
+    for (const auto& part : player->gameObject().children()) {
+      const engine::Vec3 p = part->transform().position();
+      part->transform().SetPosition({p.x, p.y + dy, p.z});
+    }
   }
   auto addBlock = [&add](const engine::Ref<BlockProperties>& ref) {
     if (BlockProperties* b = ref.get()) add(&b->gameObject());
