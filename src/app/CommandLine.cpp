@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -124,7 +125,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   sim->add_option("--max-stack", so.maxStack,
                   "End a run once the stack reaches K (default: no end)")
       ->check(CLI::PositiveNumber);
+  sim->add_option("--rebase-blocks", so.rebaseBlocks,
+                  "Shift the world down every K blocks instead of the scene's value (0: never)")
+      ->check(CLI::NonNegativeNumber);
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
+  sim->add_flag("--log-progress", so.logProgress,
+                "Without a terminal, log runs done, time and peak memory at 1, 2, 5, 10... runs");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -135,6 +141,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     out.sim = true;
     so.dataDir = out.session.dataDir;
     ParseSeed(simSeed, so.seed);  // checked by its validator
+    // A run told where to stop plays until it gets there, however long that takes.
+    if (so.maxStack) so.timeCapSeconds = std::numeric_limits<double>::infinity();
     return true;
   }
   if (*seedOption) {

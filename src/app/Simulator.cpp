@@ -1,5 +1,8 @@
 #include "app/Simulator.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -213,6 +216,29 @@ std::vector<DecisionGap> DecisionGaps(const std::vector<Landing>& landings,
   return out;
 }
 
+long RssKiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long PeakRssKiB() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return usage.ru_maxrss;  // KiB on Linux
+}
+
+bool IsCheckpoint(int done, int total) {
+  if (done == total) return true;
+  for (long decade = 1; decade <= done; decade *= 10) {
+    if (done == decade || done == 2 * decade || done == 5 * decade) return true;
+  }
+  return false;
+}
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -263,6 +289,9 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   session.language = "en";
   GameSession game(session, options.data ? options.data : LoadSharedGameData(session.dataDir));
   engine::Application& app = game.app();
+  if (BlockManager* blocks = BlockManager::Instance(); blocks && options.rebaseBlocks) {
+    blocks->rebaseBlocks = *options.rebaseBlocks;
+  }
 
   while (StateNow() != GameState::Prepare) {
     if (app.time().realtimeSinceStartup() > kPrepareTimeout) {
@@ -329,6 +358,8 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   result.stack = stack.Value();
   result.level = std::max(result.level, LevelNow());
   result.coins = CoinsNow() - coinsAtStart;
+  if (const BlockManager* blocks = BlockManager::Instance())
+    result.baseBlocks = blocks->BaseBlocks();
   if (const ScoreManager* score = ScoreManager::Instance()) result.score = score->Score();
   return result;
 }
@@ -341,6 +372,8 @@ SimReport Simulate(const SimOptions& given, const std::function<void(int done)>&
   const auto began = std::chrono::steady_clock::now();
   for (int i = 0; i < options.runs; ++i) {
     report.runs.push_back(SimulateRun(options, i));
+    report.rssKiB.push_back(RssKiB());
+    report.peakRssKiB.push_back(PeakRssKiB());
     if (progress) progress(i + 1);
   }
   report.wallSeconds =
@@ -385,6 +418,17 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   out["wallSeconds"] = Round3(wall);
   out["runsPerSecond"] = Round3(wall > 0 ? double(runs.size()) / wall : 0);
   out["simSecondsPerWallSecond"] = Round3(wall > 0 ? t.simSeconds / wall : 0);
+  const int measured = static_cast<int>(std::min(report.rssKiB.size(), report.peakRssKiB.size()));
+  nlohmann::ordered_json now = nlohmann::ordered_json::object();
+  nlohmann::ordered_json peak = nlohmann::ordered_json::object();
+  for (int done = 1; done <= measured; ++done) {
+    if (!IsCheckpoint(done, measured)) continue;
+    now[std::to_string(done)] = report.rssKiB[done - 1];
+    peak[std::to_string(done)] = report.peakRssKiB[done - 1];
+  }
+  out["memory"] = {{"peakRssKiB", measured > 0 ? report.peakRssKiB[measured - 1] : 0},
+                   {"rssKiBAfterRuns", now},
+                   {"peakRssKiBAfterRuns", peak}};
   nlohmann::ordered_json perRun = nlohmann::ordered_json::array();
   for (const RunResult& r : runs) {
     perRun.push_back(
@@ -474,10 +518,24 @@ int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::o
     DrawProgress(err, done, options.runs, elapsed);
     if (done == options.runs) err << "\n" << std::flush;
   };
+  auto logLine = [&](int done) {
+    if (!IsCheckpoint(done, options.runs)) return;
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    err << "sim: " << done << "/" << options.runs << " runs, " << Format("%.1f", elapsed)
+        << " s, RSS " << RssKiB() << " KiB, peak RSS " << PeakRssKiB() << " KiB\n"
+        << std::flush;
+  };
   if (errIsTerminal) DrawProgress(err, 0, options.runs, 0);
   SimReport report;
   try {
-    report = errIsTerminal ? Simulate(options, progress) : Simulate(options);
+    if (errIsTerminal) {
+      report = Simulate(options, progress);
+    } else if (options.logProgress) {
+      report = Simulate(options, logLine);
+    } else {
+      report = Simulate(options);
+    }
   } catch (const DataError&) {
     throw;  // the caller reports bad designer data
   } catch (const std::invalid_argument& e) {

@@ -24,6 +24,12 @@ struct SimOptions {
   std::optional<int> maxStack;       // a run ends once the stack reaches it
   double timeCapSeconds = 3 * 3600;  // simulated seconds of play before a run is cut off
   std::string dataDir;               // designer data; empty: the installed assets
+  // Blocks the tower may grow above the world's origin before the world is shifted down; empty:
+  // the scene's own value, 0: never.
+  std::optional<int> rebaseBlocks;
+  // Without a terminal for the progress bar: one line on the error stream at 1, 2, 5, 10, 20...
+  // runs and at the end, with the elapsed time and the peak memory so far (for long soaks).
+  bool logProgress = false;
   // The data loaded once for all runs; Simulate fills it when empty.
   std::shared_ptr<const GameData> data;
 };
@@ -83,6 +89,7 @@ struct RunResult {
   // Seconds from the start of play to the first block's arrival; -1 if none came.
   double firstArrival = -1;
   std::vector<DecisionGap> decisions;
+  int baseBlocks = 0;  // block heights the world was shifted down by the end of the run
 };
 
 // How the summary names a run's end: "struck by block n", "max stack" or "time cap".
@@ -95,13 +102,24 @@ RunResult SimulateRun(const SimOptions& options, int index);
 struct SimReport {
   std::vector<RunResult> runs;
   double wallSeconds = 0;
+  // The process's resident memory in KiB after each run (same order as `runs`): at that
+  // moment, and the peak so far (which data loading at start-up usually sets).
+  std::vector<long> rssKiB;
+  std::vector<long> peakRssKiB;
 };
+
+// The process's resident memory now and its peak so far, in KiB (0 where unknown).
+long RssKiB();
+long PeakRssKiB();
+
+// Whether a summary lists the memory after `done` runs: 1, 2, 5, 10, 20, 50, ... and the last.
+bool IsCheckpoint(int done, int total);
 
 // Plays every run; `progress(done)` is called after each one.
 SimReport Simulate(const SimOptions& options, const std::function<void(int done)>& progress = {});
 
-// The summary as one JSON object (the timing fields depend on the machine, the rest on the
-// seed and options only) and as aligned plain text.
+// The summary as one JSON object (the timing and memory fields depend on the machine, the rest
+// on the seed and options only) and as aligned plain text.
 nlohmann::ordered_json SummaryJson(const SimReport& report);
 std::string SummaryText(const SimReport& report);
 

@@ -344,6 +344,8 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["pattern"] = levels ? levels->pattern : std::vector<int>{};
   const BlockManager* blocks = BlockManager::Instance();
   s["blockCreateNum"] = blocks ? blocks->BlockCreateNum() : 0;
+  // World positions are taken from the shifted origin: this many block heights lie below it.
+  s["worldBase"] = blocks ? blocks->BaseBlocks() : 0;
   s["timeOut"] = blocks ? Round(blocks->TimeOut()) : 0.0;
   s["blocks"] = DumpBlocks(app);
   const ScoreManager* score = ScoreManager::Instance();

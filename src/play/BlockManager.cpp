@@ -10,12 +10,15 @@
 #include "engine/Application.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "play/BlockMovement.h"
+#include "play/CameraController.h"
 #include "play/CharaCtr.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "scenery/BGCtr.h"
 #include "scenery/EffectManager.h"
 #include "scenery/SoundManager.h"
 
@@ -93,6 +96,11 @@ void BlockManager::ApplyBlockSkin() {
 }
 
 void BlockManager::Update() {
+  if (rebaseBlocks > 0 &&
+      PlayerController::PlayerStackProperty().Value() - baseBlocks_ >= rebaseBlocks &&
+      WorldIsSettled()) {
+    ShiftWorld(rebaseBlocks);
+  }
   if (!_blockCreateAllow) return;
   timeElapsed += app().time().deltaTime();
   if (timeElapsed < timeOut) return;
@@ -278,6 +286,57 @@ void BlockManager::OnPerfectEffectAction(BlockProperties& landBlock) {
     const int entry = std::min<int>(justCount, static_cast<int>(sounds->justBlock.size())) - 1;
     sounds->PlaySound(sounds->justBlock[entry], false, true, 1.0f);
   }
+}
+
+// The camera's lift tween holds absolute heights from its start: the world waits for it to end.
+bool BlockManager::WorldIsSettled() const {
+  const CameraController* lift = app().FindComponent<CameraController>();
+  return !lift || !lift->IsLifting();
+}
+
+// Moves every object of the tower's world down by whole block heights: the camera (with the
+// background and effects it carries), the drop rig and the character, every block
+// (coins ride on them), the markers and the ground. What the player sees and every distance stay
+// the same; bodies are placed with their transforms so the next physics step starts from there.
+void BlockManager::ShiftWorld(int blocks) {
+  const float dy = -blockHeight * static_cast<float>(blocks);
+  std::vector<engine::Transform*> roots;
+  auto add = [&roots](engine::GameObject* object) {
+    if (!object) return;
+    engine::Transform* root = &object->transform();
+    while (root->parent()) root = root->parent();
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  };
+  if (engine::Camera* camera = engine::Camera::Main(app())) add(&camera->gameObject());
+  // The player's own object stays at the origin: moving it would leave the character's local
+  // height growing with the tower. Its parts (drop rig, character) move instead.
+  if (PlayerController* player = app().FindComponent<PlayerController>()) {
+    for (const auto& part : player->gameObject().children()) {
+      const engine::Vec3 p = part->transform().position();
+      part->transform().SetPosition({p.x, p.y + dy, p.z});
+    }
+  }
+  auto addBlock = [&add](const engine::Ref<BlockProperties>& ref) {
+    if (BlockProperties* b = ref.get()) add(&b->gameObject());
+  };
+  addBlock(firstBlock);
+  addBlock(oldBlockProperties);
+  for (const auto& ref : BlockPool) addBlock(ref);
+  for (const auto& ref : MovingBlockList) addBlock(ref);
+  for (const auto& ref : BlockEffectList) {
+    if (BlockEffect* marker = ref.get()) add(&marker->gameObject());
+  }
+  if (const BGCtr* background = app().FindComponent<BGCtr>()) {
+    add(background->_backGroundGrass.get());  // the ground, until it is cleared away
+  }
+  for (engine::Transform* root : roots) {
+    const engine::Vec3 p = root->position();
+    root->SetPosition({p.x, p.y + dy, p.z});
+  }
+  for (engine::Rigidbody2D* body : app().FindComponents<engine::Rigidbody2D>()) {
+    body->SetPosition(body->transform().position().xy());
+  }
+  baseBlocks_ += blocks;
 }
 
 void BlockManager::ClearMovingBlocks() {

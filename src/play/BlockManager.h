@@ -27,8 +27,11 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   static constexpr int kMarkerCount = 7;
 
   float BlockHeight() const { return blockHeight; }
-  // Spawn height of the next block.
-  float BlockTotalHeight() const { return blockHeight * (1 + _blockCreateNum); }
+  // Spawn height of the next block, above the world's current origin.
+  float BlockTotalHeight() const { return blockHeight * (1 + _blockCreateNum - baseBlocks_); }
+  // Block heights the world has been shifted down in this run: a world y plus this many block
+  // heights is the height above the foot of the tower.
+  int BaseBlocks() const { return baseBlocks_; }
   int BlockCreateNum() const { return _blockCreateNum; }
   bool BlockCreateAllow() const { return _blockCreateAllow; }
 
@@ -55,6 +58,10 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   // A draw from 0..10 at or above this puts a coin on a new block.
   float coinThreshold = 9.3f;
   float continueSpawnDelay = 2.0f;  // seconds after a continue before blocks come again
+  // Once the stack stands this many blocks above the world's origin, everything in the world
+  // moves down by as many block heights (0: never), so positions far up the tower keep the
+  // precision of the first blocks.
+  int rebaseBlocks = 0;
 
   // Working state, readable for the landing judgement, the state dump and tests.
   engine::Ref<BlockProperties> oldBlockProperties;
@@ -85,9 +92,12 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   void OnPerfectEffectAction(BlockProperties& landBlock);
   void PlaceMarker(int index, const BlockProperties& on, int justNum);
   void ParkMarkers();
+  bool WorldIsSettled() const;
+  void ShiftWorld(int blocks);
 
   float blockHeight = 0;
   int _blockCreateNum = 0;
+  int baseBlocks_ = 0;
   float timeOut = 3.0f;
   float timeElapsed = 0;
   bool _blockCreateAllow = false;

@@ -18,9 +18,8 @@ void CameraController::OnDisable() {
 void CameraController::Lift() {
   const BlockManager* blocks = BlockManager::Instance();
   if (!blocks) return;
-  engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), liftSeconds)
-      ->SetRelative(true)
-      ->SetEase(engine::Ease::OutExpo);
+  lift_ = engine::Tweens::LocalMoveY(transform(), blocks->BlockHeight(), liftSeconds);
+  lift_->SetRelative(true)->SetEase(engine::Ease::OutExpo);
 }
 
 }  // namespace game

@@ -4,12 +4,16 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/tween/Tween.h"
 
 namespace game {
 
 class CameraController : public engine::Component {
  public:
   float liftSeconds = 0.3f;  // designer-set: the rise by one block after a landing
+
+  // A lift is under way.
+  bool IsLifting() const { return lift_ && lift_->IsActive() && !lift_->IsComplete(); }
 
  protected:
   void OnEnable() override;
@@ -19,6 +23,7 @@ class CameraController : public engine::Component {
   void Lift();
 
   engine::SubscriptionId landSubscription_ = 0;
+  engine::TweenPtr lift_;
 };
 
 }  // namespace game

@@ -28,9 +28,11 @@ engine::GameObject& CoinController::Coin() {
   return coin ? *coin : gameObject();
 }
 
-void CoinController::SetWorldY(engine::Transform& tf, float y) {
-  const engine::Vec3 p = tf.position();
-  tf.SetPosition({p.x, y, p.z});
+// Heights are taken in the parent's space, so the bob and the flight go along when the world
+// shifts under them.
+void CoinController::SetLocalY(engine::Transform& tf, float y) {
+  const engine::Vec3 p = tf.localPosition();
+  tf.SetLocalPosition({p.x, y, p.z});
 }
 
 engine::Routine CoinController::Spin() {
@@ -44,18 +46,18 @@ engine::Routine CoinController::Spin() {
 engine::Routine CoinController::Bob() {
   const float half = kBounceSeconds / 2;
   while (!stop) {
-    const float startY = transform().position().y;
+    const float startY = transform().localPosition().y;
     const float endY = startY + kBobHeight;
     for (float t = 0; t < half;) {
       if (stop) co_return;
       t += app().time().deltaTime();
-      SetWorldY(transform(), engine::Lerp(startY, endY, engine::Clamp01(t / half)));
+      SetLocalY(transform(), engine::Lerp(startY, endY, engine::Clamp01(t / half)));
       co_await engine::NextFrame{};
     }
     for (float r = 0; r < half;) {
       if (stop) co_return;
       r += app().time().deltaTime();
-      SetWorldY(transform(), engine::Lerp(endY, startY, engine::Clamp01(r / half)));
+      SetLocalY(transform(), engine::Lerp(endY, startY, engine::Clamp01(r / half)));
       co_await engine::NextFrame{};
     }
   }
@@ -68,11 +70,11 @@ void CoinController::GoUp() {
 
 engine::Routine CoinController::FlyAway() {
   // The coin is looked up each frame: no reference is held across a wait.
-  const float startY = Coin().transform().position().y;
+  const float startY = Coin().transform().localPosition().y;
   const float endY = startY + kFlyHeight;
   for (float t = 0; t < kFlySeconds;) {
     t += app().time().deltaTime();
-    SetWorldY(Coin().transform(), engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
+    SetLocalY(Coin().transform(), engine::Lerp(startY, endY, engine::Clamp01(t / kFlySeconds)));
     co_await engine::NextFrame{};
   }
   // Parked under the coin wallet, ready to be used again.

@@ -27,7 +27,7 @@ class CoinController : public engine::Component {
   engine::Routine Bob();
   engine::Routine FlyAway();
   engine::GameObject& Coin();
-  static void SetWorldY(engine::Transform& tf, float y);
+  static void SetLocalY(engine::Transform& tf, float y);
 
   bool stop = false;
 };

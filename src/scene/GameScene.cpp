@@ -58,6 +58,8 @@ using engine::Vec3;
 
 constexpr int kTargetFrameRate = 60;
 constexpr Vec3 kCameraPosition{0, 3.0f, -10};
+// Blocks the tower may rise above the world's origin before the world is shifted down.
+constexpr int kRebaseBlocks = 100;
 
 // The sound manager with an entry per clip of the sound bank (an entry without a clip stays
 // unassigned) and its three sources, which live with the audio device across reloads.
@@ -284,6 +286,7 @@ void BuildGameScene(engine::Application& app, const GameData& data) {
     blocks.blockSnapRange = data.tuning.blocks.blockSnapRange;
     blocks.coinThreshold = data.tuning.coins.threshold;
     blocks.continueSpawnDelay = data.tuning.blocks.continueSpawnDelay;
+    blocks.rebaseBlocks = kRebaseBlocks;
   });
   BuildBackground(data, camera, BuildGround(app, data, first.getHeight()));
 

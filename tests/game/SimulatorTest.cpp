@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,6 +102,53 @@ TEST(SimulatorTest, ATightStreamStrikesUnavoidablyUnlessBlocksAreSpaced) {
   }
 }
 
+// The world shifted down every few blocks plays the same run as a world never shifted: the same
+// landings at the same moments, the same perfect landings, score and coins.
+TEST(SimulatorTest, ShiftingTheWorldDownKeepsThePlayIdentical) {
+  constexpr int kStack = 100;
+  SimOptions o = Options("perfect", 1, kStack);
+  o.rebaseBlocks = 0;
+  const RunResult still = SimulateRun(o, 0);
+  o.rebaseBlocks = 7;
+  const RunResult shifted = SimulateRun(o, 0);
+  ASSERT_EQ(still.cause, "max stack");
+  EXPECT_EQ(still.baseBlocks, 0);
+  EXPECT_GE(shifted.baseBlocks, kStack - 2 * 7) << "the world was shifted all the way up";
+  EXPECT_EQ(shifted.baseBlocks % 7, 0);
+  EXPECT_EQ(shifted.cause, still.cause);
+  EXPECT_EQ(shifted.stack, still.stack);
+  EXPECT_EQ(shifted.perfect, still.perfect);
+  EXPECT_EQ(shifted.score, still.score);
+  EXPECT_EQ(shifted.coins, still.coins);
+  EXPECT_EQ(shifted.simSeconds, still.simSeconds);
+  ASSERT_EQ(shifted.decisions.size(), still.decisions.size());
+  for (size_t i = 0; i < still.decisions.size(); ++i) {
+    EXPECT_EQ(shifted.decisions[i].seconds, still.decisions[i].seconds) << "landing " << i;
+  }
+}
+
+// Memory is listed after 1, 2, 5, 10, 20, 50... runs and after the last.
+TEST(SimulatorTest, MemoryCheckpointsFollowOneTwoFiveAndTheLastRun) {
+  const std::vector<int> listed = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+  const std::vector<int> skipped = {3, 4, 6, 11, 25, 99, 150, 1001};
+  for (int done : listed) EXPECT_TRUE(IsCheckpoint(done, 10000)) << done;
+  for (int done : skipped) EXPECT_FALSE(IsCheckpoint(done, 10000)) << done;
+  EXPECT_TRUE(IsCheckpoint(7, 7)) << "the last run";
+  EXPECT_FALSE(IsCheckpoint(7, 8));
+
+  SimReport report;
+  report.runs.resize(3);
+  report.rssKiB = {90, 140, 120};
+  report.peakRssKiB = {100, 150, 160};
+  const auto memory = SummaryJson(report)["memory"];
+  EXPECT_EQ(memory["peakRssKiB"], 160);
+  EXPECT_EQ(memory["rssKiBAfterRuns"], (nlohmann::ordered_json{{"1", 90}, {"2", 140}, {"3", 120}}));
+  EXPECT_EQ(memory["peakRssKiBAfterRuns"],
+            (nlohmann::ordered_json{{"1", 100}, {"2", 150}, {"3", 160}}));
+  EXPECT_GT(RssKiB(), 0);
+  EXPECT_GT(PeakRssKiB(), 0);
+}
+
 TEST(SimulatorTest, EachLandingPairsWithTheArrivalOfTheBlockAfterIt) {
   struct Case {
     const char* name;
@@ -151,7 +199,7 @@ TEST(SimulatorTest, AUniformStreamLeavesTheSameWaitAfterEveryLanding) {
   for (const DecisionGap& g : r.decisions) EXPECT_EQ(g.level, 0);
   EXPECT_GT(r.firstArrival, 1.0);
   EXPECT_LT(r.firstArrival, 1.0 + 5 / kSpeed);
-  const auto pacing = SummaryJson({{r}, 1})["pacing"];
+  const auto pacing = SummaryJson({{r}, 1, {}, {}})["pacing"];
   EXPECT_EQ(pacing["landingToNextArrival"]["0"]["landings"], r.decisions.size());
   EXPECT_NEAR(pacing["landingToNextArrival"]["0"]["p90"].get<double>(), high->seconds, 2e-3);
 }
@@ -258,6 +306,7 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
   EXPECT_EQ(given.cmd.simOptions.seed, 3u);
   EXPECT_EQ(given.cmd.simOptions.bot, "casual");
   EXPECT_EQ(given.cmd.simOptions.maxStack, 4);
+  EXPECT_TRUE(std::isinf(given.cmd.simOptions.timeCapSeconds)) << "a stack cap lifts the time cap";
   EXPECT_TRUE(given.cmd.simJson);
 
   const Parsed defaults = Parse({"sim"});
@@ -266,6 +315,9 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
   EXPECT_EQ(defaults.cmd.simOptions.seed, 1u);
   EXPECT_EQ(defaults.cmd.simOptions.bot, "perfect");
   EXPECT_FALSE(defaults.cmd.simOptions.maxStack.has_value());
+  EXPECT_EQ(defaults.cmd.simOptions.timeCapSeconds, 3 * 3600);
+  EXPECT_FALSE(defaults.cmd.simOptions.rebaseBlocks.has_value()) << "the scene's own";
+  EXPECT_EQ(Parse({"sim", "--rebase-blocks", "0"}).cmd.simOptions.rebaseBlocks, 0);
   EXPECT_FALSE(defaults.cmd.simJson);
 
   const Parsed script = Parse({"--headless", "--script", "-", "--seed", "5"});
@@ -276,6 +328,7 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
   for (std::vector<std::string> bad : {std::vector<std::string>{"sim", "--bot", "lazy"},
                                        {"sim", "--runs", "0"},
                                        {"sim", "--max-stack", "-1"},
+                                       {"sim", "--rebase-blocks", "-3"},
                                        {"sim", "--runs", "many"}}) {
     const Parsed p = Parse(bad);
     EXPECT_FALSE(p.ok) << bad[1] << " " << bad[2];
@@ -314,6 +367,20 @@ TEST(SimulatorTest, PrintsOneJsonLineAndAProgressBarOnlyOnATerminal) {
   EXPECT_NE(bar.str().find("runs/s"), std::string::npos);
   EXPECT_EQ(textOut.str().find('\r'), std::string::npos) << "the bar stays off stdout";
   EXPECT_NE(textOut.str().find("max stack 2"), std::string::npos) << textOut.str();
+}
+
+TEST(SimulatorTest, LogsRunsTimeAndMemoryAtCheckpointsWithoutATerminal) {
+  SimOptions o = Options("perfect", 3, 1);
+  o.logProgress = true;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSimulator(o, /*json=*/true, out, err, /*errIsTerminal=*/false), 0);
+  std::istringstream lines(err.str());
+  std::vector<std::string> heads;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.find(" KiB"), std::string::npos) << line;
+    heads.push_back(line.substr(0, line.find(" runs")));
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"sim: 1/3", "sim: 2/3", "sim: 3/3"}));
 }
 
 TEST(SimulatorTest, UnknownBotIsAClearError) {
