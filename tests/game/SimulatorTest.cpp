@@ -111,11 +111,11 @@ TEST(SimulatorTest, ShiftingTheWorldDownKeepsThePlayIdentical) {
   const RunResult still = SimulateRun(o, 0);
   o.rebaseBlocks = 7;
   const RunResult shifted = SimulateRun(o, 0);
-  ASSERT_EQ(still.cause, "max stack");
+  ASSERT_EQ(still.end, RunEnd::MaxStack);
   EXPECT_EQ(still.baseBlocks, 0);
   EXPECT_GE(shifted.baseBlocks, kStack - 2 * 7) << "the world was shifted all the way up";
   EXPECT_EQ(shifted.baseBlocks % 7, 0);
-  EXPECT_EQ(shifted.cause, still.cause);
+  EXPECT_EQ(shifted.end, still.end);
   EXPECT_EQ(shifted.stack, still.stack);
   EXPECT_EQ(shifted.perfect, still.perfect);
   EXPECT_EQ(shifted.score, still.score);
