@@ -142,8 +142,9 @@ TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) 
     ASSERT_NE(reopened, nullptr) << error;
     EXPECT_EQ(reports, "");
     ASSERT_FALSE(AnythingKeptAside()) << reports;
-    ASSERT_EQ(IntegrityVerdict(path_), "ok");
     const Values after = reopened->All();
+    reopened.reset();  // the store holds the file's lock while it is open
+    ASSERT_EQ(IntegrityVerdict(path_), "ok");
     for (const auto& [key, value] : expected) {
       ++checked;
       const auto got = after.find(key);
