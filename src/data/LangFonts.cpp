@@ -12,10 +12,9 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
     auto it = table.root().find(field);
     if (it == table.root().end()) table.Fail(field, "missing");
     const std::string file = table.String(*it, field, "file");
-    const float face = table.Number(*it, field, "face");
-    if (face < 0 || face != static_cast<float>(static_cast<int>(face))) {
-      table.Fail(field, "field face must be a whole number from 0");
-    }
+    // Integer refuses what an int cannot hold before any conversion.
+    const int face = table.Integer(*it, field, "face");
+    if (face < 0) table.Fail(field, "field face must be a whole number from 0");
     std::filesystem::path full(file);
     if (full.is_relative()) full = std::filesystem::path(assetDir) / full;
     std::error_code ec;
@@ -23,7 +22,7 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
       table.Fail(field, "field file: " + full.string() + " does not exist");
     }
     return std::make_shared<const engine::Font>(
-        engine::Font{.path = full.string(), .faceIndex = static_cast<int>(face)});
+        engine::Font{.path = full.string(), .faceIndex = face});
   };
   LangFonts fonts;
   fonts.en = load("en");
