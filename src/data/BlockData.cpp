@@ -1,6 +1,7 @@
 #include "data/BlockData.h"
 
 #include "data/JsonTable.h"
+#include "engine/AssetPath.h"
 
 namespace game {
 
@@ -16,7 +17,10 @@ BlockData LoadBlockData(const std::string& path, const std::string& assetDir) {
     BlockData::Item item;
     item.name = table.String(rows[i], where, "name");
     const std::string img = table.String(rows[i], where, "img");
-    item.img = engine::LoadSprite(assetDir + "/" + img);
+    std::string refused;
+    const std::optional<std::string> file = engine::PathInside(assetDir, img, refused);
+    if (!file) table.Fail(where, "field img: " + refused);
+    item.img = engine::LoadSprite(*file);
     if (!item.img) table.Fail(where, "field img: cannot read " + img);
     data.Items.push_back(std::move(item));
   }

@@ -1,6 +1,7 @@
 #include "data/CharaData.h"
 
 #include "data/JsonTable.h"
+#include "engine/AssetPath.h"
 
 namespace game {
 namespace {
@@ -21,7 +22,10 @@ Table LoadNamedSprites(const std::string& path, const std::string& assetDir,
     typename Table::Item item;
     item.name = table.String(rows[i], where, "name");
     const std::string file = table.String(rows[i], where, spriteField);
-    item.sprite = engine::LoadSprite(assetDir + "/" + file);
+    std::string refused;
+    const std::optional<std::string> full = engine::PathInside(assetDir, file, refused);
+    if (!full) table.Fail(where, std::string("field ") + spriteField + ": " + refused);
+    item.sprite = engine::LoadSprite(*full);
     if (!item.sprite) table.Fail(where, std::string("field ") + spriteField + ": cannot read " + file);
     data.Items.push_back(std::move(item));
   }
