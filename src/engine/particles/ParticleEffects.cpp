@@ -19,12 +19,12 @@ using nlohmann::json;
 
 // Limits that keep one effect small enough to start and draw in a frame; past them a typo (an
 // extra zero or three) would cost seconds and gigabytes instead of a bigger sparkle.
-constexpr long kMaxCount = 10000;       // particles in a burst or alive at once
-constexpr float kMaxRate = 10000;       // particles a second
-constexpr float kMaxSeconds = 3600;     // emitting time and particle lifetime
-constexpr float kMaxDistance = 1000;    // world units: area, sizes
-constexpr float kMaxSpeed = 10000;      // world units a second, and per second squared
-constexpr float kMaxDegrees = 36000;    // angles and degrees a second: a hundred turns
+constexpr long kMaxCount = 10000;     // particles in a burst or alive at once
+constexpr float kMaxRate = 10000;     // particles a second
+constexpr float kMaxSeconds = 3600;   // emitting time and particle lifetime
+constexpr float kMaxDistance = 1000;  // world units: area, sizes
+constexpr float kMaxSpeed = 10000;    // world units a second, and per second squared
+constexpr float kMaxDegrees = 36000;  // angles and degrees a second: a hundred turns
 
 constexpr std::array<std::pair<const char*, Ease>, 15> kEaseNames{{
     {"Linear", Ease::Linear},
@@ -60,9 +60,12 @@ class EffectReader {
         {"area", [&](auto& f, auto& v) { s.area = Area(f, v); }},
         {"maxParticles", [&](auto& f, auto& v) { s.maxParticles = Int(f, v, 0, kMaxCount); }},
         {"lifetime", [&](auto& f, auto& v) { s.lifetime = Range(f, v, 0, kMaxSeconds); }},
-        {"startSpeed", [&](auto& f, auto& v) { s.startSpeed = Range(f, v, -kMaxSpeed, kMaxSpeed); }},
+        {"startSpeed",
+         [&](auto& f, auto& v) { s.startSpeed = Range(f, v, -kMaxSpeed, kMaxSpeed); }},
         {"direction",
-         [&](auto& f, auto& v) { s.direction = Within(f, Number(f, v), -kMaxDegrees, kMaxDegrees); }},
+         [&](auto& f, auto& v) {
+           s.direction = Within(f, Number(f, v), -kMaxDegrees, kMaxDegrees);
+         }},
         {"spread", [&](auto& f, auto& v) { s.spread = Within(f, Number(f, v), 0, 360); }},
         {"evenSpread", [&](auto& f, auto& v) { s.evenSpread = Bool(f, v); }},
         {"gravity",

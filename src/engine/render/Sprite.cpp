@@ -271,8 +271,8 @@ SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit) {
     return it->second.sprite;
 
   SizeResult result = ReadPictureSize(path);
-  if (result.size && (result.size->width > kMaxPictureSide ||
-                      result.size->height > kMaxPictureSide)) {
+  if (result.size &&
+      (result.size->width > kMaxPictureSide || result.size->height > kMaxPictureSide)) {
     std::ostringstream declared;
     declared << "declares " << result.size->width << " x " << result.size->height
              << " pixels, more than " << kMaxPictureSide << " a side";
