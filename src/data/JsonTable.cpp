@@ -41,12 +41,12 @@ float JsonTable::Number(const nlohmann::json& row, const std::string& where,
 }
 
 float JsonTable::Number(const nlohmann::json& row, const std::string& where,
-                        const std::string& field, float min, float max) const {
+                        const std::string& field, float max) const {
   const float value = Number(row, where, field);
-  if (value < min || value > max) {
-    std::ostringstream range;
-    range << "field " << field << ": " << value << " outside " << min << ".." << max;
-    Fail(where, range.str());
+  if (value > max) {
+    std::ostringstream limit;
+    limit << "field " << field << ": " << value << " is above the limit of " << max;
+    Fail(where, limit.str());
   }
   return value;
 }

@@ -19,10 +19,10 @@ class JsonTable {
   // The array under `key` of the root object; throws when absent or not an array.
   const nlohmann::json& Array(const std::string& key) const;
   // Field readers for a row of an array; `where` is e.g. "timePatterns row 2".
-  // A finite number a float holds; the second form also within min..max.
+  // A finite number a float holds; the second form also not above `max`.
   float Number(const nlohmann::json& row, const std::string& where, const std::string& field) const;
   float Number(const nlohmann::json& row, const std::string& where, const std::string& field,
-               float min, float max) const;
+               float max) const;
   std::string String(const nlohmann::json& row, const std::string& where,
                      const std::string& field) const;
   // A whole number that fits an int (5.0 counts; 5.5 does not).

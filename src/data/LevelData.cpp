@@ -25,8 +25,8 @@ std::vector<Row> LoadRanges(const JsonTable& table, const std::string& key) {
   std::vector<Row> out;
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string where = key + " row " + std::to_string(i);
-    Row row{table.Number(rows[i], where, "min", 0, kRangeLimit<Row>),
-            table.Number(rows[i], where, "max", 0, kRangeLimit<Row>)};
+    Row row{table.Number(rows[i], where, "min", kRangeLimit<Row>),
+            table.Number(rows[i], where, "max", kRangeLimit<Row>)};
     if (!(row.min > 0)) table.Fail(where, "field min must be above zero");
     if (!(row.max > 0)) table.Fail(where, "field max must be above zero");
     if (row.min > row.max) table.Fail(where, "min > max");
@@ -43,12 +43,12 @@ LevelData LoadLevelData(const std::string& path) {
   data.timePatterns = LoadRanges<TimePattern>(table, "timePatterns");
   data.speedPatterns = LoadRanges<SpeedPattern>(table, "speedPatterns");
   if (table.root().contains("minArrivalGap")) {
-    data.minArrivalGap = table.Number(table.root(), "top level", "minArrivalGap", 0, kMaxSeconds);
+    data.minArrivalGap = table.Number(table.root(), "top level", "minArrivalGap", kMaxSeconds);
     if (!(data.minArrivalGap >= 0))
       table.Fail("top level", "field minArrivalGap must not be below zero");
   }
   if (table.root().contains("firstInterval")) {
-    data.firstInterval = table.Number(table.root(), "top level", "firstInterval", 0, kMaxSeconds);
+    data.firstInterval = table.Number(table.root(), "top level", "firstInterval", kMaxSeconds);
     if (!(data.firstInterval > 0))
       table.Fail("top level", "field firstInterval must be above zero");
   }

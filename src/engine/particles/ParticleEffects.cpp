@@ -54,9 +54,9 @@ class EffectReader {
     ParticleSettings s;
     const std::map<std::string, std::function<void(const std::string&, const json&)>> fields{
         {"burstCount", [&](auto& f, auto& v) { s.burstCount = Count(f, v); }},
-        {"rate", [&](auto& f, auto& v) { s.rate = Within(f, Number(f, v), 0, kMaxRate); }},
+        {"rate", [&](auto& f, auto& v) { s.rate = Between(f, Number(f, v), 0, kMaxRate); }},
         {"duration",
-         [&](auto& f, auto& v) { s.duration = Within(f, Number(f, v), 0, kMaxSeconds); }},
+         [&](auto& f, auto& v) { s.duration = Between(f, Number(f, v), 0, kMaxSeconds); }},
         {"area", [&](auto& f, auto& v) { s.area = Area(f, v); }},
         {"maxParticles", [&](auto& f, auto& v) { s.maxParticles = Int(f, v, 0, kMaxCount); }},
         {"lifetime", [&](auto& f, auto& v) { s.lifetime = Range(f, v, 0, kMaxSeconds); }},
@@ -70,7 +70,7 @@ class EffectReader {
         {"evenSpread", [&](auto& f, auto& v) { s.evenSpread = Bool(f, v); }},
         {"gravity",
          [&](auto& f, auto& v) { s.gravity = Within(f, Number(f, v), -kMaxSpeed, kMaxSpeed); }},
-        {"drag", [&](auto& f, auto& v) { s.drag = Within(f, Number(f, v), 0, kMaxSpeed); }},
+        {"drag", [&](auto& f, auto& v) { s.drag = Between(f, Number(f, v), 0, kMaxSpeed); }},
         {"startSize", [&](auto& f, auto& v) { s.startSize = Range(f, v, 0, kMaxDistance); }},
         {"endSize", [&](auto& f, auto& v) { s.endSize = Range(f, v, 0, kMaxDistance); }},
         {"sizeEase", [&](auto& f, auto& v) { s.sizeEase = EaseNamed(f, v); }},
@@ -130,6 +130,13 @@ class EffectReader {
     return v.get<std::string>();
   }
 
+  // A lower bound that was there before the upper one, with its own message.
+  float Between(const std::string& field, float value, float min, float max) const {
+    if (value < min) Fail(field, "must not be below " + Format(min));
+    if (value > max) Fail(field, "must not be above " + Format(max));
+    return value;
+  }
+
   float Within(const std::string& field, float value, float min, float max) const {
     if (value < min || value > max)
       Fail(field, "must be within " + Format(min) + ".." + Format(max));
@@ -164,7 +171,7 @@ class EffectReader {
     const auto [lo, hi] = Bounds<float>(field, v, [&](const std::string& f, const json& x) {
       const float n = Number(f, x);
       if (n < min && min == 0) Fail(f, "must not be negative");
-      return Within(f, n, min, max);
+      return min == 0 ? Between(f, n, min, max) : Within(f, n, min, max);
     });
     return {lo, hi};
   }
@@ -181,8 +188,8 @@ class EffectReader {
 
   Vec2 Area(const std::string& field, const json& v) const {
     if (!v.is_array() || v.size() != 2) Fail(field, "expected [width, height]");
-    return {Within(field, Number(field, v[0]), 0, kMaxDistance),
-            Within(field, Number(field, v[1]), 0, kMaxDistance)};
+    return {Between(field, Number(field, v[0]), 0, kMaxDistance),
+            Between(field, Number(field, v[1]), 0, kMaxDistance)};
   }
 
   Color Colour(const std::string& field, const json& v) const {
