@@ -18,11 +18,23 @@ bool Skipped(const std::string& line) {
   return command == "kill" || command == "restart-app" || command == "screenshot";
 }
 
+const std::shared_ptr<const game::GameData>& GameData() {
+  static const std::shared_ptr<const game::GameData> data =
+      game::LoadSharedGameData(game::DefaultDataDir());
+  return data;
+}
+
 }  // namespace
 
+// Loading the data (rendering the songs) takes seconds: done before the first input, so it is
+// not counted against that input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  GameData();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::shared_ptr<const game::GameData> gameData =
-      game::LoadSharedGameData(game::DefaultDataDir());
+  const std::shared_ptr<const game::GameData>& gameData = GameData();
   std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
   std::string script;
   for (std::string line; std::getline(input, line);) script += Skipped(line) ? "\n" : line + "\n";
