@@ -37,6 +37,8 @@ namespace {
 // The reference screen that tap coordinates are given in.
 constexpr float kRefWidth = 640;
 constexpr float kRefHeight = 1136;
+// 2^63: the first double a long cannot hold.
+constexpr double kLongLimit = 9223372036854775808.0;
 
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -102,12 +104,16 @@ bool ScriptRunner::Execute(const std::string& line) {
     ExpectArgs(w, 1, 1, "frames N");
     const double n = Number(w[1], "N");
     if (n < 0 || n != std::floor(n)) throw ScriptError("N must be a whole number of frames");
+    // Converting a count a long cannot hold is undefined.
+    if (n >= kLongLimit) throw ScriptError("N is too large");
     StepFrames(static_cast<long>(n));
   } else if (cmd == "wait") {
     ExpectArgs(w, 1, 1, "wait SECONDS");
     const double s = Number(w[1], "SECONDS");
     if (s < 0) throw ScriptError("SECONDS must not be negative");
-    StepFrames(static_cast<long>(std::ceil(s * app.TargetFrameRate() - 1e-6)));
+    const double frames = std::ceil(s * app.TargetFrameRate() - 1e-6);
+    if (frames >= kLongLimit) throw ScriptError("SECONDS is too large");
+    StepFrames(static_cast<long>(frames));
   } else if (cmd == "tap") {
     if (w.size() == 1) {
       Tap(kRefWidth / 2, kRefHeight / 2);

@@ -1,10 +1,16 @@
 #include "data/LangFonts.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "data/JsonTable.h"
 
 namespace game {
+namespace {
+
+constexpr float kMaxFace = 65535;
+
+}  // namespace
 
 LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
   const JsonTable table(path);
@@ -12,9 +18,12 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
     auto it = table.root().find(field);
     if (it == table.root().end()) table.Fail(field, "missing");
     const std::string file = table.String(*it, field, "file");
-    // Integer refuses what an int cannot hold before any conversion.
-    const int face = table.Integer(*it, field, "face");
-    if (face < 0) table.Fail(field, "field face must be a whole number from 0");
+    // Checked before the conversion, which is undefined beyond an int; a collection indexes its
+    // faces in 16 bits.
+    const float face = table.Number(*it, field, "face");
+    if (!(face >= 0 && face <= kMaxFace) || face != std::floor(face)) {
+      table.Fail(field, "field face must be a whole number from 0");
+    }
     std::filesystem::path full(file);
     if (full.is_relative()) full = std::filesystem::path(assetDir) / full;
     std::error_code ec;
@@ -22,7 +31,7 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
       table.Fail(field, "field file: " + full.string() + " does not exist");
     }
     return std::make_shared<const engine::Font>(
-        engine::Font{.path = full.string(), .faceIndex = face});
+        engine::Font{.path = full.string(), .faceIndex = static_cast<int>(face)});
   };
   LangFonts fonts;
   fonts.en = load("en");

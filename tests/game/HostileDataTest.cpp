@@ -39,6 +39,10 @@ struct Hostile {
   std::string expected;  // part of the message besides the file's path
 };
 
+void PrintTo(const Hostile& c, std::ostream* os) {
+  *os << c.file << c.pointer << " = " << c.value.substr(0, 40);
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -65,7 +69,8 @@ void Load(const std::string& assets, const std::string& file) {
 }
 
 // A private copy of the asset folder, with one link in it that points out of it.
-class HostileData : public ::testing::TestWithParam<Hostile> {
+template <class Param>
+class HostileAssets : public ::testing::TestWithParam<Param> {
  protected:
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("blockhop_hostile_" + std::to_string(getpid()));
@@ -76,39 +81,47 @@ class HostileData : public ::testing::TestWithParam<Hostile> {
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
-  static std::string Assets() { return (root_ / "assets").string(); }
+  // Applies the edit, loads the file and puts it back; returns the error ("" when accepted).
+  static std::string Refusal(const Hostile& c) {
+    const fs::path path = root_ / "assets" / c.file;
+    const std::string original = Read(path);
+    if (c.value == kDelete) {
+      fs::remove(path);
+    } else if (c.pointer.empty()) {
+      std::ofstream(path, std::ios::trunc) << c.value;
+    } else {
+      // A placeholder string marks the spot, so the raw text can be what no JSON value holds.
+      nlohmann::json doc = nlohmann::json::parse(original);
+      doc[nlohmann::json::json_pointer(c.pointer)] = "@hostile@";
+      std::string text = doc.dump(1);
+      text.replace(text.find("\"@hostile@\""), 11, c.value);
+      std::ofstream(path, std::ios::trunc) << text;
+    }
+    std::string message;
+    try {
+      Load((root_ / "assets").string(), c.file);
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    std::ofstream(path, std::ios::trunc) << original;
+    return message;
+  }
 
-  static fs::path root_;
+  static void ExpectRefused(const Hostile& c) {
+    SCOPED_TRACE(c.file + " " + c.pointer + " = " + c.value);
+    const std::string message = Refusal(c);
+    ASSERT_FALSE(message.empty()) << "accepted";
+    EXPECT_NE(message.find((root_ / "assets" / c.file).string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+  }
+
+  static inline fs::path root_;
 };
 
-fs::path HostileData::root_;
+using HostileData = HostileAssets<Hostile>;
 
 TEST_P(HostileData, IsRefusedNamingFileAndField) {
-  const Hostile& c = GetParam();
-  const fs::path path = root_ / "assets" / c.file;
-  const std::string original = Read(path);
-  if (c.value == kDelete) {
-    fs::remove(path);
-  } else if (c.pointer.empty()) {
-    std::ofstream(path, std::ios::trunc) << c.value;
-  } else {
-    // A placeholder string marks the spot, so the raw text can be what no JSON value holds.
-    nlohmann::json doc = nlohmann::json::parse(original);
-    doc[nlohmann::json::json_pointer(c.pointer)] = "@hostile@";
-    std::string text = doc.dump(1);
-    text.replace(text.find("\"@hostile@\""), 11, c.value);
-    std::ofstream(path, std::ios::trunc) << text;
-  }
-  std::string message;
-  try {
-    Load(Assets(), c.file);
-  } catch (const std::exception& e) {
-    message = e.what();
-  }
-  std::ofstream(path, std::ios::trunc) << original;
-  ASSERT_FALSE(message.empty()) << "accepted";
-  EXPECT_NE(message.find(path.string()), std::string::npos) << message;
-  EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+  ExpectRefused(GetParam());
 }
 
 // Every numeric designer field with each hostile number: what no double holds and what JSON
@@ -117,8 +130,22 @@ struct NumericField {
   std::string file, pointer, field;
 };
 
-std::vector<Hostile> NumericCases() {
-  const std::vector<NumericField> fields = {
+void PrintTo(const NumericField& f, std::ostream* os) {
+  *os << f.file << f.pointer;
+}
+
+using HostileNumbers = HostileAssets<NumericField>;
+
+TEST_P(HostileNumbers, AreRefusedNamingFileAndField) {
+  const NumericField& f = GetParam();
+  for (const char* beyondJson : {"1e400", "-1e400", "NaN", "Infinity"})
+    ExpectRefused({f.file, f.pointer, beyondJson, "not valid JSON"});
+  for (const char* absurd : {"1e39", "-1e39", "1e12", "-1e12", "2147483648"})
+    ExpectRefused({f.file, f.pointer, absurd, f.field});
+}
+
+std::vector<NumericField> NumericFields() {
+  return {
       {"data/level.json", "/timePatterns/0/min", "field min"},
       {"data/level.json", "/timePatterns/4/max", "field max"},
       {"data/level.json", "/speedPatterns/0/min", "field min"},
@@ -158,17 +185,9 @@ std::vector<Hostile> NumericCases() {
       {"sounds/music.json", "/songs/background/tracks/0/pan", "field pan"},
       {"sounds/music.json", "/songs/background/tracks/0/instrument/release", "field release"},
   };
-  std::vector<Hostile> cases;
-  for (const NumericField& f : fields) {
-    for (const char* beyondJson : {"1e400", "-1e400", "NaN", "Infinity"})
-      cases.push_back({f.file, f.pointer, beyondJson, "not valid JSON"});
-    for (const char* absurd : {"1e39", "-1e39", "1e12", "-1e12", "2147483648"})
-      cases.push_back({f.file, f.pointer, absurd, f.field});
-  }
-  return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, HostileData, ::testing::ValuesIn(NumericCases()));
+INSTANTIATE_TEST_SUITE_P(EveryField, HostileNumbers, ::testing::ValuesIn(NumericFields()));
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, HostileData,
