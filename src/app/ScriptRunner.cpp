@@ -205,6 +205,8 @@ int ScriptRunner::Run(std::istream& script) {
 
 bool ScriptRunner::Execute(const std::string& line) {
   const std::vector<std::string> w = Words(line);
+  // Whitespace the blank-line test does not know (a vertical tab, a form feed) leaves no word.
+  if (w.empty()) return true;
   const std::string& cmd = w[0];
   engine::Application& app = session_->app();
   if (cmd == "frames") {

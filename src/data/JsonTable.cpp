@@ -3,19 +3,22 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "data/DataError.h"
+#include "engine/JsonText.h"
 
 namespace game {
 
 JsonTable::JsonTable(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_);
+  std::ifstream in(path_, std::ios::binary);
   if (!in) throw DataError(path_ + ": file not found or not readable");
-  try {
-    root_ = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError(path_ + ": not valid JSON (" + e.what() + ")");
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  std::optional<nlohmann::json> root = engine::ParseJsonText(text.str(), error);
+  if (!root) throw DataError(path_ + ": " + error);
+  root_ = std::move(*root);
   if (!root_.is_object()) throw DataError(path_ + ": expected a JSON object at the top");
 }
 
@@ -32,7 +35,20 @@ float JsonTable::Number(const nlohmann::json& row, const std::string& where,
   auto it = row.find(field);
   if (it == row.end()) Fail(where, "field " + field + " is missing");
   if (!it->is_number()) Fail(where, "field " + field + ": expected a number");
-  return it->get<float>();
+  const std::optional<float> value = engine::FiniteFloat(*it);
+  if (!value) Fail(where, "field " + field + ": beyond the range of a float");
+  return *value;
+}
+
+float JsonTable::Number(const nlohmann::json& row, const std::string& where,
+                        const std::string& field, float max) const {
+  const float value = Number(row, where, field);
+  if (value > max) {
+    std::ostringstream limit;
+    limit << "field " << field << ": " << value << " is above the limit of " << max;
+    Fail(where, limit.str());
+  }
+  return value;
 }
 
 std::string JsonTable::String(const nlohmann::json& row, const std::string& where,

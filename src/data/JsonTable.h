@@ -9,7 +9,8 @@ namespace game {
 
 class JsonTable {
  public:
-  // Reads and parses `path`; throws DataError when the file is missing or not valid JSON.
+  // Reads and parses `path`; throws DataError when the file is missing or not valid JSON
+  // (numbers beyond the range of a double included).
   explicit JsonTable(std::string path);
 
   const nlohmann::json& root() const { return root_; }
@@ -18,7 +19,10 @@ class JsonTable {
   // The array under `key` of the root object; throws when absent or not an array.
   const nlohmann::json& Array(const std::string& key) const;
   // Field readers for a row of an array; `where` is e.g. "timePatterns row 2".
+  // A finite number a float holds; the second form also not above `max`.
   float Number(const nlohmann::json& row, const std::string& where, const std::string& field) const;
+  float Number(const nlohmann::json& row, const std::string& where, const std::string& field,
+               float max) const;
   std::string String(const nlohmann::json& row, const std::string& where,
                      const std::string& field) const;
   // A whole number that fits an int (5.0 counts; 5.5 does not).

@@ -1,10 +1,16 @@
 #include "data/LangFonts.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "data/JsonTable.h"
 
 namespace game {
+namespace {
+
+constexpr float kMaxFace = 65535;
+
+}  // namespace
 
 LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
   const JsonTable table(path);
@@ -12,8 +18,10 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
     auto it = table.root().find(field);
     if (it == table.root().end()) table.Fail(field, "missing");
     const std::string file = table.String(*it, field, "file");
+    // Checked before the conversion, which is undefined beyond an int; a collection indexes its
+    // faces in 16 bits.
     const float face = table.Number(*it, field, "face");
-    if (face < 0 || face != static_cast<float>(static_cast<int>(face))) {
+    if (!(face >= 0 && face <= kMaxFace) || face != std::floor(face)) {
       table.Fail(field, "field face must be a whole number from 0");
     }
     std::filesystem::path full(file);

@@ -30,8 +30,8 @@ struct LevelData {
 };
 
 // Loads and checks the table: at least five rows in each array, min <= max, every value above
-// zero; minArrivalGap, when given, a number not below zero; firstInterval, when given, a number
-// above zero. Throws DataError naming the file, row
+// zero, waits at most 60 s and speeds at most 100 units/s; minArrivalGap, when given, 0..60 s;
+// firstInterval, when given, above zero and at most 60 s. Throws DataError naming the file, row
 // and field.
 LevelData LoadLevelData(const std::string& path);
 

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "data/JsonTable.h"
+#include "engine/AssetPath.h"
 #include "engine/render/Sprite.h"
 
 namespace game {
 
 // Reads `path` into a Table whose Item has a `name` and the picture member `sprite`, taken from
 // the row's field `spriteField`. Throws DataError naming the file, row and field for fewer than
-// `minItems` rows, a missing field or a picture that cannot be read.
+// `minItems` rows, a missing field, a picture path that leaves the asset folder (even one naming a
+// readable file) or a picture that cannot be read.
 template <class Table>
 Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
                            const char* spriteField, engine::SpritePtr Table::Item::*sprite,
@@ -28,7 +30,10 @@ Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
     typename Table::Item item;
     item.name = table.String(rows[i], where, "name");
     const std::string file = table.String(rows[i], where, spriteField);
-    item.*sprite = engine::LoadSprite(assetDir + "/" + file);
+    std::string refused;
+    const std::optional<std::string> full = engine::PathInside(assetDir, file, refused);
+    if (!full) table.Fail(where, std::string("field ") + spriteField + ": " + refused);
+    item.*sprite = engine::LoadSprite(*full);
     if (!(item.*sprite))
       table.Fail(where, std::string("field ") + spriteField + ": cannot read " + file);
     data.Items.push_back(std::move(item));

@@ -11,11 +11,20 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/JsonText.h"
+
 namespace engine {
 
 namespace {
 
 using nlohmann::json;
+
+// Every song is rendered whole at start-up: five minutes of loop is already seconds of work and
+// about a hundred megabytes, so a longer one is a mistake in the table, not a longer song.
+constexpr double kMaxSongSeconds = 300;
+// The shortest note: a section repeats its part note by note, so a part of vanishing notes would
+// expand into billions of them.
+constexpr float kMinBeats = 1.0f / 64;
 
 // Carries a message up to the entry point, which adds the file and the sound.
 struct DefError : std::runtime_error {
@@ -185,8 +194,8 @@ std::vector<Note> ParseNotes(const std::string& text, float transpose) {
     } catch (const std::exception&) {
       Fail("notes", "bad beats in " + Quoted(token));
     }
-    if (!(note.beats > 0) || note.beats > 64)
-      Fail("notes", "beats outside 0..64 in " + Quoted(token));
+    if (!(note.beats >= kMinBeats) || note.beats > 64)
+      Fail("notes", "beats outside 1/64..64 in " + Quoted(token));
     const std::string pitches = token.substr(0, slash);
     if (pitches != "r") {
       std::istringstream chord(pitches);
@@ -239,8 +248,10 @@ std::vector<Note> FollowForm(const json& parts, const std::vector<FormEntry>& fo
   if (!parts.is_object() || parts.empty()) Fail("parts", "not an object of notes by section");
   std::map<std::string, std::vector<Note>> bySection;
   for (const auto& [section, notes] : parts.items()) {
+    // A named copy: clang 14 does not let a lambda capture a structured binding.
+    const std::string& name = section;
     const auto known = std::find_if(form.begin(), form.end(),
-                                    [&](const FormEntry& e) { return e.section == section; });
+                                    [&](const FormEntry& e) { return e.section == name; });
     if (known == form.end()) Fail("parts", "section " + Quoted(section) + " is not in the form");
     const std::string field = "parts." + section;
     try {
@@ -356,6 +367,12 @@ SongDef ParseSong(const std::string& name, const json& j) {
     song.bars = static_cast<int>(std::lround(beats / song.beatsPerBar));
     if (song.bars > 256) Fail("form", std::to_string(song.bars) + " bars, more than 256");
   }
+  const double seconds = song.bars * song.beatsPerBar * 60.0 / song.bpm;
+  if (seconds > kMaxSongSeconds) {
+    std::ostringstream os;
+    os << "a loop of " << seconds << " s, longer than " << kMaxSongSeconds << " s";
+    Fail(form.empty() ? "bars" : "form", os.str());
+  }
   song.peakDb = f.Number("peak", song.peakDb, -60, 0);
   if (!f.Has("tracks") || !f.Get("tracks").is_array() || f.Get("tracks").empty()) {
     Fail("tracks", "not a list of tracks");
@@ -381,13 +398,13 @@ SongDef ParseSong(const std::string& name, const json& j) {
 template <class Each>
 bool ForEachEntry(const std::string& text, const std::string& path, const char* section,
                   const char* kind, std::string& error, Each each) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = "AUDIO: " + path + ": not valid JSON: " + e.what();
+  std::string reason;
+  std::optional<json> parsed = ParseJsonText(text, reason);
+  if (!parsed) {
+    error = "AUDIO: " + path + ": " + reason;
     return false;
   }
+  json& root = *parsed;
   if (!root.is_object() || !root.contains(section) || !root[section].is_object()) {
     error = "AUDIO: " + path + ": no \"" + section + "\" object";
     return false;

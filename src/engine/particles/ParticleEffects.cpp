@@ -9,10 +9,22 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/AssetPath.h"
+#include "engine/JsonText.h"
+
 namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// Limits that keep one effect small enough to start and draw in a frame; past them a typo (an
+// extra zero or three) would cost seconds and gigabytes instead of a bigger sparkle.
+constexpr long kMaxCount = 10000;     // particles in a burst or alive at once
+constexpr float kMaxRate = 10000;     // particles a second
+constexpr float kMaxSeconds = 3600;   // emitting time and particle lifetime
+constexpr float kMaxDistance = 1000;  // world units: area, sizes
+constexpr float kMaxSpeed = 10000;    // world units a second, and per second squared
+constexpr float kMaxDegrees = 36000;  // angles and degrees a second: a hundred turns
 
 constexpr std::array<std::pair<const char*, Ease>, 15> kEaseNames{{
     {"Linear", Ease::Linear},
@@ -42,29 +54,37 @@ class EffectReader {
     ParticleSettings s;
     const std::map<std::string, std::function<void(const std::string&, const json&)>> fields{
         {"burstCount", [&](auto& f, auto& v) { s.burstCount = Count(f, v); }},
-        {"rate", [&](auto& f, auto& v) { s.rate = AtLeast(f, Number(f, v), 0); }},
-        {"duration", [&](auto& f, auto& v) { s.duration = AtLeast(f, Number(f, v), 0); }},
+        {"rate", [&](auto& f, auto& v) { s.rate = Between(f, Number(f, v), 0, kMaxRate); }},
+        {"duration",
+         [&](auto& f, auto& v) { s.duration = Between(f, Number(f, v), 0, kMaxSeconds); }},
         {"area", [&](auto& f, auto& v) { s.area = Area(f, v); }},
-        {"maxParticles", [&](auto& f, auto& v) { s.maxParticles = Int(f, v, 0); }},
-        {"lifetime", [&](auto& f, auto& v) { s.lifetime = Range(f, v, 0); }},
-        {"startSpeed", [&](auto& f, auto& v) { s.startSpeed = Range(f, v); }},
-        {"direction", [&](auto& f, auto& v) { s.direction = Number(f, v); }},
+        {"maxParticles", [&](auto& f, auto& v) { s.maxParticles = Int(f, v, 0, kMaxCount); }},
+        {"lifetime", [&](auto& f, auto& v) { s.lifetime = Range(f, v, 0, kMaxSeconds); }},
+        {"startSpeed",
+         [&](auto& f, auto& v) { s.startSpeed = Range(f, v, -kMaxSpeed, kMaxSpeed); }},
+        {"direction",
+         [&](auto& f, auto& v) {
+           s.direction = Within(f, Number(f, v), -kMaxDegrees, kMaxDegrees);
+         }},
         {"spread", [&](auto& f, auto& v) { s.spread = Within(f, Number(f, v), 0, 360); }},
         {"evenSpread", [&](auto& f, auto& v) { s.evenSpread = Bool(f, v); }},
-        {"gravity", [&](auto& f, auto& v) { s.gravity = Number(f, v); }},
-        {"drag", [&](auto& f, auto& v) { s.drag = AtLeast(f, Number(f, v), 0); }},
-        {"startSize", [&](auto& f, auto& v) { s.startSize = Range(f, v, 0); }},
-        {"endSize", [&](auto& f, auto& v) { s.endSize = Range(f, v, 0); }},
+        {"gravity",
+         [&](auto& f, auto& v) { s.gravity = Within(f, Number(f, v), -kMaxSpeed, kMaxSpeed); }},
+        {"drag", [&](auto& f, auto& v) { s.drag = Between(f, Number(f, v), 0, kMaxSpeed); }},
+        {"startSize", [&](auto& f, auto& v) { s.startSize = Range(f, v, 0, kMaxDistance); }},
+        {"endSize", [&](auto& f, auto& v) { s.endSize = Range(f, v, 0, kMaxDistance); }},
         {"sizeEase", [&](auto& f, auto& v) { s.sizeEase = EaseNamed(f, v); }},
         {"startColor", [&](auto& f, auto& v) { s.startColor = Colour(f, v); }},
         {"endColor", [&](auto& f, auto& v) { s.endColor = Colour(f, v); }},
         {"colorEase", [&](auto& f, auto& v) { s.colorEase = EaseNamed(f, v); }},
         {"palette", [&](auto& f, auto& v) { s.palette = Palette(f, v); }},
-        {"startRotation", [&](auto& f, auto& v) { s.startRotation = Range(f, v); }},
-        {"rotationSpeed", [&](auto& f, auto& v) { s.rotationSpeed = Range(f, v); }},
+        {"startRotation",
+         [&](auto& f, auto& v) { s.startRotation = Range(f, v, -kMaxDegrees, kMaxDegrees); }},
+        {"rotationSpeed",
+         [&](auto& f, auto& v) { s.rotationSpeed = Range(f, v, -kMaxDegrees, kMaxDegrees); }},
         {"sprite", [&](auto& f, auto& v) { s.sprite = SpriteNamed(f, v); }},
         {"glow", [&](auto& f, auto& v) { s.glow = Within(f, Number(f, v), 0, 3); }},
-        {"sortingOrder", [&](auto& f, auto& v) { s.sortingOrder = Int(f, v); }},
+        {"sortingOrder", [&](auto& f, auto& v) { s.sortingOrder = Int(f, v, -32768, 32767); }},
         {"space", [&](auto& f, auto& v) { s.space = Space(f, v); }},
         {"playOnAwake", [&](auto& f, auto& v) { s.playOnAwake = Bool(f, v); }},
         {"seed", [&](auto& f, auto& v) { s.seed = Seed(f, v); }},
@@ -84,14 +104,19 @@ class EffectReader {
 
   float Number(const std::string& field, const json& v) const {
     if (!v.is_number()) Fail(field, "expected a number");
-    return v.get<float>();
+    const std::optional<float> n = FiniteFloat(v);
+    if (!n) Fail(field, "beyond the range of a float");
+    return *n;
   }
 
-  int Int(const std::string& field, const json& v, long min = -2147483647L) const {
+  int Int(const std::string& field, const json& v, long min, long max) const {
     if (!v.is_number_integer()) Fail(field, "expected a whole number");
+    // An unsigned value above the signed range would wrap to a negative number in get<long>.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max))
+      Fail(field, "must be at most " + std::to_string(max));
     const long n = v.get<long>();
     if (n < min) Fail(field, "must be at least " + std::to_string(min));
-    if (n > 2147483647L) Fail(field, "too large");
+    if (n > max) Fail(field, "must be at most " + std::to_string(max));
     return static_cast<int>(n);
   }
 
@@ -105,8 +130,10 @@ class EffectReader {
     return v.get<std::string>();
   }
 
-  float AtLeast(const std::string& field, float value, float min) const {
+  // A lower bound that was there before the upper one, with its own message.
+  float Between(const std::string& field, float value, float min, float max) const {
     if (value < min) Fail(field, "must not be below " + Format(min));
+    if (value > max) Fail(field, "must not be above " + Format(max));
     return value;
   }
 
@@ -140,11 +167,11 @@ class EffectReader {
     return {lo, hi};
   }
 
-  FloatRange Range(const std::string& field, const json& v, float min = -1e30f) const {
+  FloatRange Range(const std::string& field, const json& v, float min, float max) const {
     const auto [lo, hi] = Bounds<float>(field, v, [&](const std::string& f, const json& x) {
       const float n = Number(f, x);
-      if (n < min) Fail(f, "must not be negative");
-      return n;
+      if (n < min && min == 0) Fail(f, "must not be negative");
+      return min == 0 ? Between(f, n, min, max) : Within(f, n, min, max);
     });
     return {lo, hi};
   }
@@ -152,15 +179,17 @@ class EffectReader {
   IntRange Count(const std::string& field, const json& v) const {
     const auto [lo, hi] = Bounds<int>(field, v, [&](const std::string& f, const json& x) {
       if (!x.is_number_integer()) Fail(f, "expected a whole number");
-      if (x.get<long>() < 0) Fail(f, "must not be negative");
-      return Int(f, x, 0);
+      if (x.is_number_integer() && !x.is_number_unsigned() && x.get<long>() < 0)
+        Fail(f, "must not be negative");
+      return Int(f, x, 0, kMaxCount);
     });
     return {lo, hi};
   }
 
   Vec2 Area(const std::string& field, const json& v) const {
     if (!v.is_array() || v.size() != 2) Fail(field, "expected [width, height]");
-    return {AtLeast(field, Number(field, v[0]), 0), AtLeast(field, Number(field, v[1]), 0)};
+    return {Between(field, Number(field, v[0]), 0, kMaxDistance),
+            Between(field, Number(field, v[1]), 0, kMaxDistance)};
   }
 
   Color Colour(const std::string& field, const json& v) const {
@@ -178,9 +207,9 @@ class EffectReader {
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(field, expected);
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number() || v[i].get<float>() < 0 || v[i].get<float>() > 1)
-        Fail(field, expected);
-      c[i] = v[i].get<float>();
+      const std::optional<float> channel = FiniteFloat(v[i]);
+      if (!channel || *channel < 0 || *channel > 1) Fail(field, expected);
+      c[i] = *channel;
     }
     return {c[0], c[1], c[2], c[3]};
   }
@@ -215,9 +244,13 @@ class EffectReader {
 
   SpritePtr SpriteNamed(const std::string& field, const json& v) const {
     const std::string name = String(field, v);
+    if (name.empty()) Fail(field, "empty sprite name");
     if (spriteDir_.empty()) Fail(field, "no sprite folder to find \"" + name + "\" in");
-    const std::string path = spriteDir_ + "/" + name + ".svg";
-    if (name.empty() || !std::filesystem::is_regular_file(path))
+    std::string refused;
+    const std::optional<std::string> inside = PathInside(spriteDir_, name + ".svg", refused);
+    if (!inside) Fail(field, "sprite \"" + name + "\": " + refused);
+    const std::string& path = *inside;
+    if (!std::filesystem::is_regular_file(path))
       Fail(field, "no sprite \"" + name + "\" (" + path + ")");
     SpritePtr sprite = LoadSprite(path);
     if (!sprite) Fail(field, "cannot read " + path);
@@ -237,14 +270,14 @@ ParticleSettings LoadParticleSettings(const json& json, const std::string& where
 }
 
 std::map<std::string, ParticleSettings> LoadParticleEffects(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw ParticleError(path + ": cannot open the file");
-  json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw ParticleError(path + ": not valid JSON: " + e.what());
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const std::optional<json> parsed = ParseJsonText(text.str(), error);
+  if (!parsed) throw ParticleError(path + ": " + error);
+  const json& root = *parsed;
   if (!root.is_object()) throw ParticleError(path + ": expected an object of named effects");
   const std::filesystem::path sprites =
       std::filesystem::path(path).parent_path().parent_path() / "sprites";

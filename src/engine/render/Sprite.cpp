@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +21,11 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest side a picture may declare. Rasterising allocates width x height pixels, so a
+// picture claiming 100000 x 100000 would ask for 40 GB before anything is drawn; the game's art
+// is at most about 1000 pixels a side, and 8192 is what every GPU takes as one texture.
+constexpr float kMaxPictureSide = 8192;
 
 struct PixelSize {
   float width = 0;
@@ -264,7 +270,14 @@ SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit) {
       it != gCache.end() && !ec && it->second.modified == modified)
     return it->second.sprite;
 
-  const SizeResult result = ReadPictureSize(path);
+  SizeResult result = ReadPictureSize(path);
+  if (result.size &&
+      (result.size->width > kMaxPictureSide || result.size->height > kMaxPictureSide)) {
+    std::ostringstream declared;
+    declared << "declares " << result.size->width << " x " << result.size->height
+             << " pixels, more than " << kMaxPictureSide << " a side";
+    result = Fail(declared.str());
+  }
   if (!result.size) {
     std::cerr << "SPRITE: " << path << ": " << result.error << "\n";
     gCache.erase(key);
