@@ -46,9 +46,10 @@ std::string KilledScript() {
 fs::path QuickData(const fs::path& dir) {
   const fs::path assets = fs::path(BLOCKHOP_TEST_DIR).parent_path() / "assets";
   fs::create_directories(dir / "sounds");
-  fs::create_directory_symlink(assets / "data", dir / "data");
-  fs::create_directory_symlink(assets / "sprites", dir / "sprites");
-  fs::create_symlink(assets / "sounds" / "effects.json", dir / "sounds" / "effects.json");
+  // Copies, not links: the game refuses data paths that lead out of its data folder.
+  fs::copy(assets / "data", dir / "data", fs::copy_options::recursive);
+  fs::copy(assets / "sprites", dir / "sprites", fs::copy_options::recursive);
+  fs::copy_file(assets / "sounds" / "effects.json", dir / "sounds" / "effects.json");
   Json music = Json::parse(std::ifstream(assets / "sounds" / "music.json"));
   for (auto& [name, song] : music["songs"].items()) {
     song.erase("sections");
