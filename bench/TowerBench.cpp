@@ -13,7 +13,9 @@
 
 namespace {
 
-int Stack() { return game::PlayerController::PlayerStackProperty().Value(); }
+int Stack() {
+  return game::PlayerController::PlayerStackProperty().Value();
+}
 
 bool Playing() {
   const game::GameManager* manager = game::GameManager::Instance();

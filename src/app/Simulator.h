@@ -74,9 +74,9 @@ struct RunResult {
   int score = 0;
   int stack = 0;
   int landings = 0;
-  int perfect = 0;        // landings that kept or started a combo
-  int level = 0;          // the highest level reached
-  int coins = 0;          // earned during the run
+  int perfect = 0;  // landings that kept or started a combo
+  int level = 0;    // the highest level reached
+  int coins = 0;    // earned during the run
   RunEnd end = RunEnd::TimeCap;
   int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
   int strikingBlock = 0;  // the number of the block that struck; 0 without a death

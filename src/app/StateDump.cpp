@@ -35,8 +35,8 @@
 #include "screens/CoinGetUICtr.h"
 #include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
-#include "screens/RewardUIController.h"
 #include "screens/LangManager.h"
+#include "screens/RewardUIController.h"
 #include "screens/UIManager.h"
 #include "services/AdDisplayer.h"
 

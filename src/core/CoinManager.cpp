@@ -11,13 +11,21 @@ ValueEvent g_coinsUpdated(EventWithEmptyHandler);
 
 }  // namespace
 
-engine::Event<int>& CoinManager::CoinsUpdated() { return *g_coinsUpdated; }
+engine::Event<int>& CoinManager::CoinsUpdated() {
+  return *g_coinsUpdated;
+}
 
-void CoinManager::Awake() { ClaimInstance(this); }
+void CoinManager::Awake() {
+  ClaimInstance(this);
+}
 
-void CoinManager::OnDestroy() { ReleaseInstance(this); }
+void CoinManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
-void CoinManager::Start() { Reset(); }
+void CoinManager::Start() {
+  Reset();
+}
 
 void CoinManager::Reset() {
   _coins = app().saveStore().LoadInt(PPK_COINS, 0);

@@ -6,7 +6,15 @@
 
 namespace game {
 
-enum class GameState { Init = 0, Prepare = 1, Playing = 2, Paused = 3, PreGameOver = 4, GameOver = 5, Continue = 6 };
+enum class GameState {
+  Init = 0,
+  Prepare = 1,
+  Playing = 2,
+  Paused = 3,
+  PreGameOver = 4,
+  GameOver = 5,
+  Continue = 6
+};
 
 std::string_view GameStateName(GameState state);
 

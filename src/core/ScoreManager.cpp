@@ -13,14 +13,24 @@ ValueEvent g_highscoreUpdated(EventWithEmptyHandler);
 
 }  // namespace
 
-engine::Event<int>& ScoreManager::ScoreUpdated() { return *g_scoreUpdated; }
-engine::Event<int>& ScoreManager::HighscoreUpdated() { return *g_highscoreUpdated; }
+engine::Event<int>& ScoreManager::ScoreUpdated() {
+  return *g_scoreUpdated;
+}
+engine::Event<int>& ScoreManager::HighscoreUpdated() {
+  return *g_highscoreUpdated;
+}
 
-void ScoreManager::Awake() { ClaimInstance(this); }
+void ScoreManager::Awake() {
+  ClaimInstance(this);
+}
 
-void ScoreManager::OnDestroy() { ReleaseInstance(this); }
+void ScoreManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
-void ScoreManager::Start() { Reset(); }
+void ScoreManager::Start() {
+  Reset();
+}
 
 void ScoreManager::Reset() {
   score_ = 0;

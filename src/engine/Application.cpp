@@ -22,7 +22,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 }  // namespace
 
-void DestroyObject(GameObject& object) { object.app().Destroy(object); }
+void DestroyObject(GameObject& object) {
+  object.app().Destroy(object);
+}
 
 Application::Application(AppOptions options)
     : options_(std::move(options)), platform_(options_.language, options_.platform) {
@@ -82,7 +84,9 @@ void Application::BirthWhenBuilt(GameObject& object) {
   }
 }
 
-GameObject& Application::CreateObject(std::string name) { return Spawn(std::move(name), {}); }
+GameObject& Application::CreateObject(std::string name) {
+  return Spawn(std::move(name), {});
+}
 
 GameObject& Application::Spawn(std::string name, const std::function<void(GameObject&)>& build) {
   GameObject& root = NewRoot(std::move(name));
@@ -130,7 +134,9 @@ void Application::Destroy(GameObject& object) {
   pendingDestroys_.emplace_back(&object);
 }
 
-void Application::DestroyImmediate(GameObject& object) { DestroyNow(object); }
+void Application::DestroyImmediate(GameObject& object) {
+  DestroyNow(object);
+}
 
 void Application::DestroyNow(GameObject& object) {
   if (!object.IsAlive()) return;
@@ -144,8 +150,8 @@ void Application::DestroyNow(GameObject& object) {
 }
 
 std::unique_ptr<GameObject> Application::TakeRoot(GameObject& root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(),
-                         [&](const auto& r) { return r.get() == &root; });
+  auto it =
+      std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> out = std::move(*it);
   roots_.erase(it);
@@ -174,7 +180,9 @@ void Application::RegisterScene(std::string name, SceneBuilder build) {
   scenes_[std::move(name)] = std::move(build);
 }
 
-void Application::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Application::LoadScene(const std::string& name) {
+  pendingScene_ = name;
+}
 
 void Application::LoadSceneNow(const std::string& name) {
   auto it = scenes_.find(name);
@@ -203,7 +211,9 @@ void Application::SetAudio(std::unique_ptr<AudioDevice> device) {
   if (audio_) audio_->SetTimeSource([this] { return time_.time_; });
 }
 
-void Application::SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
+void Application::SetTargetFrameRate(int fps) {
+  targetFrameRate_ = fps > 0 ? fps : 60;
+}
 
 void Application::StepFrame() {
   assert(virtualClock_ && "StepFrame needs the virtual clock");
@@ -286,9 +296,13 @@ void Application::RunUpdates() {
   }
 }
 
-void Application::RegisterComponent(Component& c) { components_.emplace_back(&c); }
+void Application::RegisterComponent(Component& c) {
+  components_.emplace_back(&c);
+}
 
-void Application::QueueStart(Component& c) { pendingStarts_.emplace_back(&c); }
+void Application::QueueStart(Component& c) {
+  pendingStarts_.emplace_back(&c);
+}
 
 RoutineId Application::StartRoutine(Component& owner, Routine routine) {
   if (!owner.gameObject().IsActiveInHierarchy()) return 0;
@@ -364,7 +378,8 @@ void Application::RunRoutines() {
     if (!r.routine.IsDone()) Arm(r);
   }
   tickingRoutines_ = false;
-  std::erase_if(routines_, [](const RunningRoutine& r) { return r.cancelled || r.routine.IsDone(); });
+  std::erase_if(routines_,
+                [](const RunningRoutine& r) { return r.cancelled || r.routine.IsDone(); });
   for (auto& r : incomingRoutines_) routines_.push_back(std::move(r));
   incomingRoutines_.clear();
 }

@@ -1,7 +1,8 @@
 // One running game: the scene objects, the frame loop and the engine systems (time, randomness,
 // input, physics, tweens, save store, audio, mobile services). The frame loop runs, in order:
 // pending Starts, physics steps (each FixedUpdate, simulate, contacts), Update, the services'
-// pending events, timed routines, tweens, end-of-frame destruction and scene loading. Creating an Application resets all class-level state (see ClassLevel).
+// pending events, timed routines, tweens, end-of-frame destruction and scene loading. Creating an
+// Application resets all class-level state (see ClassLevel).
 #pragma once
 
 #include <cstdint>

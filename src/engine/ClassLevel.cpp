@@ -5,7 +5,11 @@ namespace {
 unsigned g_generation = 0;
 }
 
-unsigned ApplicationGeneration() { return g_generation; }
-void BeginApplicationGeneration() { ++g_generation; }
+unsigned ApplicationGeneration() {
+  return g_generation;
+}
+void BeginApplicationGeneration() {
+  ++g_generation;
+}
 
 }  // namespace engine

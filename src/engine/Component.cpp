@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
-Application& Component::app() const { return object_->app(); }
+Application& Component::app() const {
+  return object_->app();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -19,9 +23,13 @@ RoutineId Component::StartRoutine(Routine routine) {
   return app().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { app().StopRoutine(id); }
+void Component::StopRoutine(RoutineId id) {
+  app().StopRoutine(id);
+}
 
-void Component::StopAllRoutines() { app().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+  app().StopRoutines(*this);
+}
 
 void Component::Sync() {
   GameObject& o = *object_;

@@ -69,7 +69,9 @@ class Event {
     Handler handler;
   };
 
-  void Compact() { std::erase_if(entries_, [](const Entry& e) { return !e.handler; }); }
+  void Compact() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.handler; });
+  }
 
   std::vector<Entry> entries_;
   int depth_ = 0;

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Random::Random(std::uint64_t seed) { Seed(seed); }
+Random::Random(std::uint64_t seed) {
+  Seed(seed);
+}
 
 void Random::Seed(std::uint64_t seed) {
   seed_ = seed;
@@ -13,14 +15,17 @@ void Random::Seed(std::uint64_t seed) {
   engine_.seed(seq);
 }
 
-std::uint32_t Random::NextBits() { return static_cast<std::uint32_t>(engine_()); }
+std::uint32_t Random::NextBits() {
+  return static_cast<std::uint32_t>(engine_());
+}
 
-float Random::Value() { return UnitFromBits(NextBits()); }
+float Random::Value() {
+  return UnitFromBits(NextBits());
+}
 
 float Random::UnitFromBits(std::uint32_t bits) {
   // Dividing by the largest value (not by 2^32) lets both 0 and 1 occur.
-  return static_cast<float>(static_cast<double>(bits) /
-                            std::numeric_limits<std::uint32_t>::max());
+  return static_cast<float>(static_cast<double>(bits) / std::numeric_limits<std::uint32_t>::max());
 }
 
 float Random::Range(float min, float max) {

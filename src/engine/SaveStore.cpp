@@ -14,9 +14,13 @@ T SaveStore::LoadAs(const std::string& key, const T& fallback) {
   return fallback;
 }
 
-int SaveStore::LoadInt(const std::string& key, int fallback) { return LoadAs(key, fallback); }
+int SaveStore::LoadInt(const std::string& key, int fallback) {
+  return LoadAs(key, fallback);
+}
 
-bool SaveStore::LoadBool(const std::string& key, bool fallback) { return LoadAs(key, fallback); }
+bool SaveStore::LoadBool(const std::string& key, bool fallback) {
+  return LoadAs(key, fallback);
+}
 
 SaveStore::DateTime SaveStore::LoadDateTime(const std::string& key, DateTime fallback) {
   return LoadAs(key, fallback);

@@ -17,11 +17,11 @@ class BlockMovement : public engine::Component {
   // Also enables or disables the component.
   void SetShouldMove(bool move);
 
-  float speed = 2;               // world units per second; replaced at every spawn
-  float maxMovementLeft = -5;    // start x of a block moving right
-  float maxMovementRight = 5;    // start x of a block moving left
+  float speed = 2;                       // world units per second; replaced at every spawn
+  float maxMovementLeft = -5;            // start x of a block moving right
+  float maxMovementRight = 5;            // start x of a block moving left
   engine::Ref<engine::Rigidbody2D> _rb;  // designer-set
-  int direction = 1;             // +1 towards +x, -1 towards -x
+  int direction = 1;                     // +1 towards +x, -1 towards -x
 
  protected:
   void FixedUpdate() override;

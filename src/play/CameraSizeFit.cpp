@@ -14,7 +14,9 @@ constexpr float kStaticWideScale = 1.2f;
 
 }  // namespace
 
-void CameraSizeFit::Awake() { UpdateOrthographicSize(); }
+void CameraSizeFit::Awake() {
+  UpdateOrthographicSize();
+}
 
 void CameraSizeFit::UpdateOrthographicSize() {
   const engine::Screen& screen = app().screen();

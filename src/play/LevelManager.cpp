@@ -9,8 +9,8 @@ namespace game {
 namespace {
 
 struct LevelStep {
-  int score;               // entered when the score reaches this while at the level before
-  std::vector<int> keys;   // empty: the previous level's keys stay in force
+  int score;              // entered when the score reaches this while at the level before
+  std::vector<int> keys;  // empty: the previous level's keys stay in force
 };
 
 const std::array<LevelStep, 6>& Levels() {
@@ -27,11 +27,17 @@ const std::array<LevelStep, 6>& Levels() {
 
 }  // namespace
 
-void LevelManager::Awake() { ClaimInstance(this); }
+void LevelManager::Awake() {
+  ClaimInstance(this);
+}
 
-void LevelManager::OnDestroy() { ReleaseInstance(this); }
+void LevelManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
-void LevelManager::Start() { PatternUpdate(); }
+void LevelManager::Start() {
+  PatternUpdate();
+}
 
 void LevelManager::LevelCheck() {
   ScoreManager* score = ScoreManager::Instance();

@@ -46,7 +46,9 @@ void AppInfo::Awake() {
   app().KeepAcrossLoads(gameObject());
 }
 
-void AppInfo::OnDestroy() { ReleaseInstance(this); }
+void AppInfo::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 void AppInfo::Start() {
   FACEBOOK_LINK += FACEBOOK_ID;

@@ -10,6 +10,8 @@ void PremiumFeaturesManager::Awake() {
   if (enablePremiumFeatures) app().services().Initialise();
 }
 
-void PremiumFeaturesManager::OnDestroy() { ReleaseInstance(this); }
+void PremiumFeaturesManager::OnDestroy() {
+  ReleaseInstance(this);
+}
 
 }  // namespace game

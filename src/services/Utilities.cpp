@@ -48,6 +48,8 @@ void StoreTime(engine::Application& app, const std::string& ppkey,
   app.saveStore().SaveDateTime(ppkey, time);
 }
 
-void ButtonClickSound() { PlayEffect(&SoundManager::button); }
+void ButtonClickSound() {
+  PlayEffect(&SoundManager::button);
+}
 
 }  // namespace game::Utilities

@@ -120,8 +120,7 @@ TEST_F(CharacterTest, StoredIndexesOutsideTheTablesFallBackToZeroAndAreSaved) {
     EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_CHARACTER_KEY, -9), c.usedChara);
     EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_PARTS_KEY, -9), c.usedParts);
     // Accessory 0 attaches nothing; 1 attaches its template under the character.
-    EXPECT_EQ(chara().gameObject().GetComponentInChildren<PartsCtr>() != nullptr,
-              c.usedParts == 1);
+    EXPECT_EQ(chara().gameObject().GetComponentInChildren<PartsCtr>() != nullptr, c.usedParts == 1);
   }
 }
 

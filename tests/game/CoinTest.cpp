@@ -30,7 +30,9 @@ TEST_F(CoinTest, TheCharacterCollectsACoinAndTheLandingPaysIt) {
   BlockProperties& block = *blocks().activeBlock;
   const engine::Ref<engine::GameObject> coin(&PutCoinOn(block));
   ASSERT_TRUE(Until(
-      [&] { return std::fabs(block.transform().position().x) / block.GetBlockMovement()->speed < 0.5f; },
+      [&] {
+        return std::fabs(block.transform().position().x) / block.GetBlockMovement()->speed < 0.5f;
+      },
       8));
   Tap();
   ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));

@@ -33,7 +33,8 @@ class LandingTest : public SceneFixture {
   BlockProperties& Land(float offset) {
     const float topX = blocks().oldBlockProperties->GetRb()->position().x;
     BlockProperties& block = NextBlockAt(topX + offset);
-    PlayerController::PlayerStackProperty().SetValue(PlayerController::PlayerStackProperty().Value() + 1);
+    PlayerController::PlayerStackProperty().SetValue(
+        PlayerController::PlayerStackProperty().Value() + 1);
     blocks().LandBlockCheck(block);
     return block;
   }
@@ -47,8 +48,8 @@ TEST_F(LandingTest, PerfectWithinTheSnapRangeInclusive) {
     float offset;
     bool perfect;
   };
-  for (const Case c : {Case{0.1f, true}, Case{-0.1f, true}, Case{0.1001f, false},
-                       Case{0.0f, true}, Case{-0.5f, false}}) {
+  for (const Case c : {Case{0.1f, true}, Case{-0.1f, true}, Case{0.1001f, false}, Case{0.0f, true},
+                       Case{-0.5f, false}}) {
     SCOPED_TRACE(c.offset);
     const float belowX = blocks().oldBlockProperties->GetRb()->position().x;
     BlockProperties& block = Land(c.offset);

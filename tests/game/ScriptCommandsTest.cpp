@@ -283,9 +283,9 @@ TEST_F(ScriptCommandsTest, AFirstStartWritesOnlyTheSwitchesTheUnlockMapsAndTheIn
   const nlohmann::json stored = nlohmann::json::parse(Run(runner, "frames 2\nstore\n"));
   std::vector<std::string> keys;
   for (const auto& [key, value] : stored.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Block_Unlock", "Character_Unlock",
-                                            "MRLO_INSTALL_TIMESTAMP", "MusicPreference",
-                                            "Parts_Unlock", "SoundPreference"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"Block_Unlock", "Character_Unlock", "MRLO_INSTALL_TIMESTAMP",
+                                      "MusicPreference", "Parts_Unlock", "SoundPreference"}));
   EXPECT_EQ(stored["MusicPreference"], 1);
   EXPECT_EQ(stored["SoundPreference"], 1);
   for (const auto& [index, unlocked] : stored["Character_Unlock"].items()) EXPECT_FALSE(unlocked);

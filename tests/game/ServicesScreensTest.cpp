@@ -41,11 +41,10 @@ TEST(ServicesScreensTest, TheStorePageDependsOnThePlatform) {
     engine::PlatformKind platform;
     const char* link;  // "" = nothing opened
   };
-  for (const Case c : {Case{engine::PlatformKind::Android, "play.google.com"},
-                       Case{engine::PlatformKind::IOS, "apps.apple.com"},
-                       Case{engine::PlatformKind::Other, ""}}) {
-    const nlohmann::json s =
-        LastState("wait 1\npress ShowSettingsUI\npress RateApp", c.platform);
+  for (const Case c :
+       {Case{engine::PlatformKind::Android, "play.google.com"},
+        Case{engine::PlatformKind::IOS, "apps.apple.com"}, Case{engine::PlatformKind::Other, ""}}) {
+    const nlohmann::json s = LastState("wait 1\npress ShowSettingsUI\npress RateApp", c.platform);
     const auto& links = s["services"]["linksOpened"];
     if (*c.link == 0) {
       EXPECT_TRUE(links.empty());
@@ -67,7 +66,8 @@ TEST(ServicesScreensTest, SocialLinksCarryThePageNames) {
 }
 
 TEST(ServicesScreensTest, TheBackKeyAsksAndYesQuits) {
-  const nlohmann::json no = LastState("wait 1\nkey escape\nframes 2\nkey escape\nframes 2\nalert no");
+  const nlohmann::json no =
+      LastState("wait 1\nkey escape\nframes 2\nkey escape\nframes 2\nalert no");
   EXPECT_EQ(no["services"]["alertsShown"], 2);
   EXPECT_EQ(no["services"]["alertsOpen"], 0);
   EXPECT_FALSE(no["services"]["quitRequested"]);
@@ -85,7 +85,8 @@ TEST(ServicesScreensTest, TheBackKeyAsksAndYesQuits) {
 
 TEST(ServicesScreensTest, TheSettingsPanelShowsTheCurrentSwitches) {
   const nlohmann::json s = LastState(
-      "wait 1\npress ShowSettingsUI\npress ToggleMusic\npress HideSettingsUI\npress ShowSettingsUI");
+      "wait 1\npress ShowSettingsUI\npress ToggleMusic\npress HideSettingsUI\npress "
+      "ShowSettingsUI");
   EXPECT_TRUE(s["screens"]["settingsUI"]);
   EXPECT_FALSE(s["sound"]["musicOn"]);
   EXPECT_TRUE(s["sound"]["soundOn"]);

@@ -14,7 +14,9 @@ void Input::PointerUp(Vec2 screenPos) {
   pointerHeld_ = false;
 }
 
-void Input::PointerMove(Vec2 screenPos) { pointerPos_ = screenPos; }
+void Input::PointerMove(Vec2 screenPos) {
+  pointerPos_ = screenPos;
+}
 
 void Input::KeyDown(Key key) {
   if (!heldKeys_.contains(key)) pressedKeys_.insert(key);  // key repeat is not a new press
