@@ -21,18 +21,18 @@ class LandingTest : public testing::TestWithParam<bool> {};
 TEST_P(LandingTest, FallingBoxRestsOnGroundAndEachSideIsToldOnceAfterTheStep) {
   const bool groundHasBody = GetParam();
   Application app;
-  BoxSetup groundSpec;
-  groundSpec.name = "ground";
-  groundSpec.tag = "Ground";
-  groundSpec.size = {20, 1};
-  groundSpec.hasBody = groundHasBody;
-  groundSpec.type = BodyType::Static;
-  GameObject& ground = SpawnBox(app, groundSpec);
-  BoxSetup boxSpec;
-  boxSpec.tag = "Box";
-  boxSpec.position = {0, 3};
-  GameObject& box =
-      SpawnBox(app, boxSpec, [](GameObject& o) { o.AddComponent<ContactLog>().SetEnabled(false); });
+  BoxSetup groundSetup;
+  groundSetup.name = "ground";
+  groundSetup.tag = "Ground";
+  groundSetup.size = {20, 1};
+  groundSetup.hasBody = groundHasBody;
+  groundSetup.type = BodyType::Static;
+  GameObject& ground = SpawnBox(app, groundSetup);
+  BoxSetup boxSetup;
+  boxSetup.tag = "Box";
+  boxSetup.position = {0, 3};
+  GameObject& box = SpawnBox(app, boxSetup,
+                             [](GameObject& o) { o.AddComponent<ContactLog>().SetEnabled(false); });
 
   app.StepSeconds(3);
 
@@ -163,22 +163,22 @@ class TriggerPairTest : public testing::TestWithParam<TriggerCase> {};
 TEST_P(TriggerPairTest, EnterFiresOncePerOverlapOnBothSides) {
   const TriggerCase& tc = GetParam();
   Application app;
-  BoxSetup triggerSpec;
-  triggerSpec.name = "coin";
-  triggerSpec.tag = "Coin";
-  triggerSpec.hasBody = tc.triggerHasBody;
-  triggerSpec.type = tc.trigger;
-  triggerSpec.trigger = true;
-  triggerSpec.gravityScale = 0;
-  GameObject& coin = SpawnBox(app, triggerSpec);
-  BoxSetup moverSpec;
-  moverSpec.name = "mover";
-  moverSpec.tag = "Player";
-  moverSpec.position = {-3, 0};
-  moverSpec.hasBody = tc.moverHasBody;
-  moverSpec.type = tc.mover;
-  moverSpec.gravityScale = 0;
-  GameObject& mover = SpawnBox(app, moverSpec);
+  BoxSetup triggerSetup;
+  triggerSetup.name = "coin";
+  triggerSetup.tag = "Coin";
+  triggerSetup.hasBody = tc.triggerHasBody;
+  triggerSetup.type = tc.trigger;
+  triggerSetup.trigger = true;
+  triggerSetup.gravityScale = 0;
+  GameObject& coin = SpawnBox(app, triggerSetup);
+  BoxSetup moverSetup;
+  moverSetup.name = "mover";
+  moverSetup.tag = "Player";
+  moverSetup.position = {-3, 0};
+  moverSetup.hasBody = tc.moverHasBody;
+  moverSetup.type = tc.mover;
+  moverSetup.gravityScale = 0;
+  GameObject& mover = SpawnBox(app, moverSetup);
 
   // Across the coin and back: two separate overlaps, each lasting many steps.
   auto pass = [&](Vec2 velocity) {
@@ -300,20 +300,20 @@ TEST(PhysicsWorldTest, CoinOnSlidingKinematicBlockTellsCoinBlockAndToucher) {
 // colliders lie in memory: here they wake in falling address order.
 TEST(PhysicsWorldTest, TriggerOverlapsBegunTogetherAreToldInTheOrderTheCollidersWoke) {
   Application app;
-  BoxSetup zoneSpec;
-  zoneSpec.name = "zone";
-  zoneSpec.size = {40, 4};
-  zoneSpec.type = BodyType::Kinematic;
-  zoneSpec.trigger = true;
-  SpawnBox(app, zoneSpec);
+  BoxSetup zoneSetup;
+  zoneSetup.name = "zone";
+  zoneSetup.size = {40, 4};
+  zoneSetup.type = BodyType::Kinematic;
+  zoneSetup.trigger = true;
+  SpawnBox(app, zoneSetup);
   std::vector<std::string> told;
   std::vector<GameObject*> boxes;
   for (int i = 0; i < 6; ++i) {
-    BoxSetup spec;
-    spec.name = "box" + std::to_string(i);
-    spec.position = {-15.0f + 6.0f * static_cast<float>(i), 0};
-    spec.type = BodyType::Kinematic;
-    GameObject& box = SpawnBox(app, spec, [&told](GameObject& o) {
+    BoxSetup setup;
+    setup.name = "box" + std::to_string(i);
+    setup.position = {-15.0f + 6.0f * static_cast<float>(i), 0};
+    setup.type = BodyType::Kinematic;
+    GameObject& box = SpawnBox(app, setup, [&told](GameObject& o) {
       o.SetActive(false);
       o.GetComponent<ContactLog>()->react = [&told](ContactLog& log) {
         told.push_back(log.gameObject().name());
