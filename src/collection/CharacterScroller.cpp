@@ -21,10 +21,6 @@ constexpr float kRestartDelay = 0.5f;
 constexpr float kBobStep = 0.04f;
 constexpr float kBobHeight = 1.0f / 3.0f;
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
-
 void Tint(const engine::Ref<engine::Image>& image, engine::Color colour) {
   if (engine::Image* i = image.get()) i->color = colour;
 }
@@ -257,14 +253,14 @@ void CharacterScroller::UpdateUI() {
   if (!centred) return;
   engine::Button* button = _selectBtn.get();
   if (centred->IsUnlocked()) {
-    Show(lockMark, false);
-    Show(selectMark, true);
+    engine::SetActiveIfAlive(lockMark, false);
+    engine::SetActiveIfAlive(selectMark, true);
     if (button) button->interactable = true;
     _selectBtnStatus = SelectBtnStatus::Select;
   } else {
-    Show(selectMark, false);
+    engine::SetActiveIfAlive(selectMark, false);
     if (button) button->interactable = false;
-    Show(lockMark, true);
+    engine::SetActiveIfAlive(lockMark, true);
     _selectBtnStatus = SelectBtnStatus::Lock;
   }
 }

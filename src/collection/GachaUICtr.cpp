@@ -11,18 +11,12 @@
 #include "engine/ui/Text.h"
 
 namespace game {
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void GachaUICtr::OnEnable() {
   if (GachaDirection* direction = _gachaDirection.get()) direction->gameObject().SetActive(true);
-  Show(_btnOpen, true);
-  Show(_btnClose, false);
+  engine::SetActiveIfAlive(_btnOpen, true);
+  engine::SetActiveIfAlive(_btnClose, false);
   if (engine::Image* mark = _newMark.get()) mark->gameObject().SetActive(false);
   coinsSubscription_ =
       CoinManager::CoinsUpdated().Subscribe([this](int coins) { ShowBalance(coins); });
@@ -61,7 +55,7 @@ void GachaUICtr::Btn_BoxOpenClose() {
   if (engine::Camera* camera = _staticCamera.get()) camera->cullingMask = kOpeningCullingMask;
   _btnState = BtnState::Close;
   CoinManager::Required().RemoveCoins(kPrice);
-  Show(_btn, false);
+  engine::SetActiveIfAlive(_btn, false);
   if (GachaDirection* direction = _gachaDirection.get()) {
     direction->BoxOpen();
     direction->OpenAfterAction = [this](bool newItem, const std::string& itemName) {
@@ -72,9 +66,9 @@ void GachaUICtr::Btn_BoxOpenClose() {
 }
 
 void GachaUICtr::OpenCallBack(bool newItem, const std::string& /*itemName*/) {
-  Show(_btnOpen, false);
-  Show(_btnClose, true);
-  Show(_btn, true);
+  engine::SetActiveIfAlive(_btnOpen, false);
+  engine::SetActiveIfAlive(_btnClose, true);
+  engine::SetActiveIfAlive(_btn, true);
   engine::Image* mark = _newMark.get();
   if (!newItem || !mark) return;
   mark->gameObject().SetActive(true);

@@ -139,4 +139,10 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
+// Shows or hides the object `object` names, when it still lives: screens hold references to
+// their parts, any of which a reload may already have destroyed.
+inline void SetActiveIfAlive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.get()) o->SetActive(active);
+}
+
 }  // namespace engine

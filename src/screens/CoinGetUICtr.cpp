@@ -24,10 +24,6 @@ constexpr float kDoubleHold = 0.5f;
 constexpr float kShrink = 0.2f;
 constexpr int kDefaultAdCoins = 50;
 
-void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
-  if (engine::GameObject* object = o.get()) object->SetActive(shown);
-}
-
 }  // namespace
 
 engine::Text* CoinGetUICtr::AmountText() const {
@@ -39,9 +35,9 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
   KillSequences();
   DropAdSubscription();
   doubled_ = false;
-  Show(_closeBtn, false);
-  Show(_adsMultiBtn, false);
-  Show(_coinNum, false);
+  engine::SetActiveIfAlive(_closeBtn, false);
+  engine::SetActiveIfAlive(_adsMultiBtn, false);
+  engine::SetActiveIfAlive(_coinNum, false);
   if (coinAmount == 0) {
     const AdDisplayer* ads = AdDisplayer::Instance();
     coinAmount = ads ? ads->constantCoins : kDefaultAdCoins;
@@ -70,9 +66,9 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
 
 void CoinGetUICtr::UIShow(bool ads) {
   if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(_getCoinNum);
-  Show(_closeBtn, true);
-  if (ads) Show(_adsMultiBtn, true);
-  Show(_coinNum, true);
+  engine::SetActiveIfAlive(_closeBtn, true);
+  if (ads) engine::SetActiveIfAlive(_adsMultiBtn, true);
+  engine::SetActiveIfAlive(_coinNum, true);
 }
 
 void CoinGetUICtr::Btn_UIClose() {
@@ -80,8 +76,8 @@ void CoinGetUICtr::Btn_UIClose() {
 }
 
 void CoinGetUICtr::Btn_MultiCoin() {
-  Show(_adsMultiBtn, false);
-  Show(_coinNum, false);
+  engine::SetActiveIfAlive(_adsMultiBtn, false);
+  engine::SetActiveIfAlive(_coinNum, false);
   AdDisplayer* ads = AdDisplayer::Instance();
   if (!ads || doubled_) return;
   adRequest_.Begin(AdDisplayer::CompleteRewardedAdToEarnCoins(),
@@ -101,7 +97,7 @@ void CoinGetUICtr::OnCompRewardedAdCoins() {
   doubleSequence_ = engine::Tweens::NewSequence(app());
   doubleSequence_->SetLink(gameObject());
   doubleSequence_->AppendInterval(kDoubleDelay);
-  doubleSequence_->AppendCallback([this] { Show(_coinNum, true); });
+  doubleSequence_->AppendCallback([this] { engine::SetActiveIfAlive(_coinNum, true); });
   if (engine::GameObject* display = _coinNum.get()) {
     doubleSequence_->Append(engine::Tweens::Scale(display->transform(), kPopScale, kDoubleGrow));
     doubleSequence_->AppendInterval(kDoubleHold);

@@ -21,10 +21,6 @@ namespace {
 constexpr float kCountStep = 1;
 constexpr float kFadeAlpha = 0.5f;
 
-void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
-  if (engine::GameObject* object = o.get()) object->SetActive(shown);
-}
-
 void ShowText(const engine::Ref<engine::Text>& t, bool shown) {
   if (engine::Text* text = t.get()) text->gameObject().SetActive(shown);
 }
@@ -76,17 +72,18 @@ void GameOverUICtr::OnDestroy() {
 }
 
 void GameOverUICtr::SetUp() {
-  if (GameManager::GameCount() >= 1) Show(_adsContinueBtn, false);
+  if (GameManager::GameCount() >= 1) engine::SetActiveIfAlive(_adsContinueBtn, false);
   const bool gift = app().saveStore().LoadBool(kBeginnerCoinKey, false);
   lastDraw_ = app().random().Range(0, 2);
   const CoinManager* coins = CoinManager::Instance();
-  if (lastDraw_ == 0 && coins && coins->Coins() >= kCapsuleBalance) Show(_itemGetBtn, true);
+  if (lastDraw_ == 0 && coins && coins->Coins() >= kCapsuleBalance)
+    engine::SetActiveIfAlive(_itemGetBtn, true);
   if (lastDraw_ == 1 || !gift) DailyRewardSection();
   ShowResult();
 }
 
 void GameOverUICtr::DailyRewardSection() {
-  Show(_dailyRewardBtn, true);
+  engine::SetActiveIfAlive(_dailyRewardBtn, true);
   if (!hasOriginalRewardText_ && _dailyRewardText) {
     _originalRewardText = _dailyRewardText->text;
     hasOriginalRewardText_ = true;
@@ -109,16 +106,16 @@ void GameOverUICtr::ShowResult() {
   if (!score) return;
   SetText(_scoreText, std::to_string(score->Score()));
   SetText(_bestText, std::to_string(score->HighScore()));
-  Show(_newBestMark, score->Score() > bestAtLoad_);
+  engine::SetActiveIfAlive(_newBestMark, score->Score() > bestAtLoad_);
 }
 
 void GameOverUICtr::Btn_GachaUI() {
-  Show(_itemGetBtn, false);
-  Show(_gachaUI, true);
+  engine::SetActiveIfAlive(_itemGetBtn, false);
+  engine::SetActiveIfAlive(_gachaUI, true);
 }
 
 void GameOverUICtr::Btn_AdsCoin() {
-  Show(_adsCoinBtn, false);
+  engine::SetActiveIfAlive(_adsCoinBtn, false);
   AdDisplayer* ads = AdDisplayer::Instance();
   if (!ads) return;
   coinsRequest_.Begin(AdDisplayer::CompleteRewardedAdToEarnCoins(),
@@ -139,9 +136,9 @@ void GameOverUICtr::Btn_DailyReward() {
     amount = daily->DrawRewardAmount(app().random());
   } else {
     app().saveStore().SaveBool(kBeginnerCoinKey, true);
-    Show(_itemGetBtn, true);
+    engine::SetActiveIfAlive(_itemGetBtn, true);
   }
-  Show(_dailyRewardBtn, false);
+  engine::SetActiveIfAlive(_dailyRewardBtn, false);
   ShowCoinGetUI(amount, true);
   daily->ResetNextRewardTime();
 }

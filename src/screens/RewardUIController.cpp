@@ -24,10 +24,6 @@ constexpr float kCountStep = 0.03f;
 constexpr float kCreditPause = 0.2f;
 constexpr float kCongratsSeconds = 3;
 
-void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
-  if (engine::GameObject* object = o.get()) object->SetActive(shown);
-}
-
 }  // namespace
 
 void RewardUIController::Reward(int rewardValue) {
@@ -47,10 +43,10 @@ void RewardUIController::OnDisable() {
 
 engine::Routine RewardUIController::CRReward(int rewardValue) {
   isRewarding = true;
-  Show(congratsText, false);
-  Show(reward, false);
-  Show(sunburst, false);
-  Show(animatedGiftBox, true);
+  engine::SetActiveIfAlive(congratsText, false);
+  engine::SetActiveIfAlive(reward, false);
+  engine::SetActiveIfAlive(sunburst, false);
+  engine::SetActiveIfAlive(animatedGiftBox, true);
   engine::Random& random = app().random();
 
   double start = app().time().time();
@@ -76,8 +72,8 @@ engine::Routine RewardUIController::CRReward(int rewardValue) {
     co_await engine::NextFrame{};
   }
 
-  Show(animatedGiftBox, false);
-  Show(reward, true);
+  engine::SetActiveIfAlive(animatedGiftBox, false);
+  engine::SetActiveIfAlive(reward, true);
   for (int i = 1; i <= rewardValue; ++i) {
     if (engine::Text* text = rewardText.get()) text->text = std::to_string(i);
     PlayEffect(&SoundManager::tick);
@@ -87,8 +83,8 @@ engine::Routine RewardUIController::CRReward(int rewardValue) {
   if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(rewardValue);
   co_await engine::WaitSeconds{kCreditPause};
 
-  Show(congratsText, true);
-  Show(sunburst, true);
+  engine::SetActiveIfAlive(congratsText, true);
+  engine::SetActiveIfAlive(sunburst, true);
   if (engine::GameObject* shown = reward.get()) {
     if (auto* animator = shown->GetComponent<engine::Animator>()) animator->SetTrigger("Reward");
   }

@@ -23,12 +23,8 @@ namespace {
 constexpr float kGameOverDelay = 1.2f;  // real seconds after the game over
 constexpr float kRestartDelay = 0.5f;   // before the reload when there is no curtain to wait for
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
-
 // A text is shown or hidden through the object that carries it.
-void Show(const engine::Ref<engine::Text>& text, bool shown) {
+void ShowText(const engine::Ref<engine::Text>& text, bool shown) {
   if (engine::Text* t = text.get()) t->gameObject().SetActive(shown);
 }
 
@@ -73,21 +69,21 @@ void UIManager::OnCoinsUpdated(int coinNum) {
 }
 
 void UIManager::Reset() {
-  Show(mainCanvas, true);
-  Show(characterSelectionUI, false);
-  Show(score, false);
-  Show(settingsUI, false);
+  engine::SetActiveIfAlive(mainCanvas, true);
+  engine::SetActiveIfAlive(characterSelectionUI, false);
+  ShowText(score, false);
+  engine::SetActiveIfAlive(settingsUI, false);
   SetNumber(score, 0);
 }
 
 void UIManager::ShowSettingsUI() {
-  Show(settingsUI, true);
+  engine::SetActiveIfAlive(settingsUI, true);
   UpdateSoundButtons();
   UpdateMusicButtons();
 }
 
 void UIManager::HideSettingsUI() {
-  Show(settingsUI, false);
+  engine::SetActiveIfAlive(settingsUI, false);
 }
 
 void UIManager::ToggleSound() {
@@ -115,13 +111,13 @@ void UIManager::UpdateMusicButtons() {
 }
 
 void UIManager::ShowCharacterSelectionScene() {
-  Show(mainCanvas, false);
-  Show(characterSelectionUI, true);
+  engine::SetActiveIfAlive(mainCanvas, false);
+  engine::SetActiveIfAlive(characterSelectionUI, true);
 }
 
 void UIManager::CloseCharacterSelectionScene() {
-  Show(mainCanvas, true);
-  Show(characterSelectionUI, false);
+  engine::SetActiveIfAlive(mainCanvas, true);
+  engine::SetActiveIfAlive(characterSelectionUI, false);
 }
 
 void UIManager::ShowLeaderboardUI() {
@@ -186,21 +182,21 @@ void UIManager::RestartGame() {
 }
 
 void UIManager::ShowStartUI() {
-  Show(settingsUI, false);
-  Show(_groupHeaderUI, true);
-  Show(_groupStartUI, true);
-  Show(_groupGameOverUI, false);
+  engine::SetActiveIfAlive(settingsUI, false);
+  engine::SetActiveIfAlive(_groupHeaderUI, true);
+  engine::SetActiveIfAlive(_groupStartUI, true);
+  engine::SetActiveIfAlive(_groupGameOverUI, false);
 }
 
 void UIManager::ShowGameUI() {
-  Show(score, true);
-  Show(_groupStartUI, false);
+  ShowText(score, true);
+  engine::SetActiveIfAlive(_groupStartUI, false);
 }
 
 void UIManager::ShowGameOverUI() {
-  Show(_groupHeaderUI, true);
-  Show(score, true);
-  Show(_groupGameOverUI, true);
+  engine::SetActiveIfAlive(_groupHeaderUI, true);
+  ShowText(score, true);
+  engine::SetActiveIfAlive(_groupGameOverUI, true);
 }
 
 void UIManager::GameManager_GameStateChanged(GameState newState, GameState) {
