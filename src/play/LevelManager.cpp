@@ -1,5 +1,6 @@
 #include "play/LevelManager.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/ScoreManager.h"
@@ -13,8 +14,8 @@ struct LevelStep {
   std::vector<int> keys;  // empty: the previous level's keys stay in force
 };
 
-const std::array<LevelStep, 6>& Levels() {
-  static const std::array<LevelStep, 6> kLevels{{
+const std::array<LevelStep, LevelManager::kTopLevel + 1>& Levels() {
+  static const std::array<LevelStep, LevelManager::kTopLevel + 1> kLevels{{
       {0, {0}},
       {50, {0, 1}},
       {100, {1, 2, 3}},
@@ -48,6 +49,17 @@ void LevelManager::LevelCheck() {
     level_ = next;
   }
   if (level_ != before) PatternUpdate();
+}
+
+void LevelManager::SetLevel(int level) {
+  level_ = std::clamp(level, 0, kTopLevel);
+  // A level without keys of its own plays those of the nearest level below it.
+  for (int l = level_; l >= 0; --l) {
+    if (!Levels()[l].keys.empty()) {
+      pattern = Levels()[l].keys;
+      break;
+    }
+  }
 }
 
 void LevelManager::PatternUpdate() {

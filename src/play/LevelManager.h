@@ -20,6 +20,10 @@ class LevelManager : public engine::Component, public engine::SingleInstance<Lev
   void PatternUpdate();
 
   int level() const { return level_; }
+  // Jumps to `level` (clamped to 0..kTopLevel) and its pattern, so benchmarks can compare frames
+  // of different towers at one difficulty.
+  void SetLevel(int level);
+  static constexpr int kTopLevel = 5;
 
   const LevelData* levelData = nullptr;  // designer-set
   std::vector<int> pattern;

@@ -1,6 +1,7 @@
 // Difficulty levels follow the score one step per check; each level allows its pattern keys.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,6 +50,17 @@ TEST_F(LevelManagerTest, AScoreFarAheadClimbsOnlyOneLevelPerCall) {
   EXPECT_EQ(levels().level(), 1);
   levels().LevelCheck();
   EXPECT_EQ(levels().level(), 2);
+}
+
+TEST_F(LevelManagerTest, AJumpToALevelPlaysTheKeysInForceThere) {
+  const std::vector<std::pair<int, std::set<int>>> jumps = {
+      {5, {0, 3, 4}}, {2, {1, 2, 3}}, {0, {0}}, {9, {0, 3, 4}}, {-1, {0}}};
+  for (const auto& [level, keys] : jumps) {
+    levels().SetLevel(level);
+    SCOPED_TRACE(level);
+    EXPECT_EQ(levels().level(), std::clamp(level, 0, LevelManager::kTopLevel));
+    EXPECT_EQ(Drawn(200), keys);
+  }
 }
 
 TEST_F(LevelManagerTest, KeysAreDrawnUniformly) {

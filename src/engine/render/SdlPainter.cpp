@@ -1,12 +1,15 @@
 // Sprite, rectangle and text drawing with SDL_Renderer: tint by colour and alpha modulation,
-// rotation and mirroring by SDL_RenderCopyExF, glow as added light: the sprite's own picture
-// added over itself (brighter, pattern kept) and a soft rounded light spilling a little past it.
+// pictures copied at their own size where the textures allow it, turned ones as two textured
+// triangles, glow as added light: the sprite's own picture added over itself (brighter, pattern
+// kept) and a soft rounded light spilling a little past it.
 #include "engine/render/SdlPainter.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 namespace {
@@ -18,7 +21,8 @@ constexpr float kGlowLightStrength = 0.35f;
 const Color kGlowLightColour = Color::Hex(0xfff4d6);
 // The soft light reaches this fraction of the sprite's size past each of its edges.
 constexpr float kGlowSpill = 0.12f;
-// Side of the generated light texture, in pixels; it is stretched to the sprite's box.
+// Side of the generated light texture stretched over boxes too large to have a light of their
+// own size.
 constexpr int kGlowLightSide = 64;
 
 Uint8 ToByte(float v) {
@@ -27,16 +31,15 @@ Uint8 ToByte(float v) {
 
 // A white light whose alpha falls from 1 at the centre to 0 at the edges along rounded-square
 // rings (a superellipse), so that stretched over a wide block it follows the block's shape.
-SDL_Surface* MakeGlowLight() {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kGlowLightSide, kGlowLightSide, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* MakeGlowLight(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      const float u = std::abs((x + 0.5f) / kGlowLightSide * 2 - 1);
-      const float v = std::abs((y + 0.5f) / kGlowLightSide * 2 - 1);
+      const float u = std::abs((x + 0.5f) / static_cast<float>(width) * 2 - 1);
+      const float v = std::abs((y + 0.5f) / static_cast<float>(height) * 2 - 1);
       const float ring = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
       const float falloff = Clamp01(1 - ring * ring);
       const auto alpha = static_cast<Uint32>(std::lround(falloff * falloff * 255));
@@ -50,23 +53,39 @@ SDL_Surface* MakeGlowLight() {
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer)
-    : renderer_(renderer), sprites_(renderer), texts_(renderer) {}
+    : renderer_(renderer),
+      lights_(kMaxLights,
+              [](SDL_Texture*& t) {
+                if (t) SDL_DestroyTexture(t);
+              }),
+      sprites_(renderer),
+      texts_(renderer) {}
 
-SdlPainter::~SdlPainter() {
-  if (glowLight_) SDL_DestroyTexture(glowLight_);
+SdlPainter::~SdlPainter() = default;
+
+SDL_Texture* SdlPainter::GlowLight(const Rect& box, bool& exact) {
+  const int w = static_cast<int>(box.width);
+  const int h = static_cast<int>(box.height);
+  exact = false;
+  if (w < 1 || h < 1 || w > kMaxExactLightSide || h > kMaxExactLightSide) return GlowLight(0, 0);
+  exact = true;
+  return GlowLight(w, h);
 }
 
-SDL_Texture* SdlPainter::GlowLight() {
-  if (glowLight_) return glowLight_;
-  if (SDL_Surface* surface = MakeGlowLight()) {
-    glowLight_ = SDL_CreateTextureFromSurface(renderer_, surface);
+SDL_Texture* SdlPainter::GlowLight(int width, int height) {
+  const std::pair<int, int> key{width, height};
+  if (SDL_Texture** kept = lights_.Find(key)) return *kept;
+  SDL_Texture* texture = nullptr;
+  if (SDL_Surface* surface =
+          MakeGlowLight(width > 0 ? width : kGlowLightSide, height > 0 ? height : kGlowLightSide)) {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    if (glowLight_) {
-      SDL_SetTextureBlendMode(glowLight_, SDL_BLENDMODE_ADD);
-      SDL_SetTextureScaleMode(glowLight_, SDL_ScaleModeLinear);
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
   }
-  return glowLight_;
+  return lights_.Insert(key, texture);
 }
 
 void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
@@ -74,41 +93,84 @@ void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 
   DrawSpriteFlipped(sprite, dst, degrees, pivot, tint, glow, false, false);
 }
 
+void SdlPainter::Copy(SDL_Texture* texture, bool exact, const Rect& box, float degrees, Vec2 pivot,
+                      bool flipX, bool flipY, Color tint) {
+  SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
+  if (std::fmod(degrees, 360.0f) == 0) {
+    if (exact) {
+      int w = 0;
+      int h = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+      const SDL_FRect at{box.x, box.y, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyF(renderer_, texture, nullptr, &at);
+    } else {
+      const SDL_FRect at{box.x, box.y, box.width, box.height};
+      const auto flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                      (flipY ? SDL_FLIP_VERTICAL : 0));
+      SDL_RenderCopyExF(renderer_, texture, nullptr, &at, 0, nullptr, flip);
+    }
+    return;
+  }
+  // Turned: two textured triangles, a single pass over the pixels covered (a turned copy would
+  // first rotate the picture into a scratch surface).
+  const float radians = degrees * std::numbers::pi_v<float> / 180;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
+  const SDL_Color colour{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+  const float u0 = flipX ? 1.0f : 0.0f;
+  const float v0 = flipY ? 1.0f : 0.0f;
+  const std::array<Vec2, 4> corners{Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}};
+  std::array<SDL_Vertex, 4> quad{};
+  for (size_t i = 0; i < quad.size(); ++i) {
+    const float dx = box.x + corners[i].x * box.width - about.x;
+    const float dy = box.y + corners[i].y * box.height - about.y;
+    quad[i].position = {about.x + dx * c - dy * s, about.y + dx * s + dy * c};
+    quad[i].color = colour;
+    quad[i].tex_coord = {std::abs(u0 - corners[i].x), std::abs(v0 - corners[i].y)};
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  static constexpr std::array<int, 6> kTriangles{0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, texture, quad.data(), static_cast<int>(quad.size()),
+                     kTriangles.data(), static_cast<int>(kTriangles.size()));
+}
+
 void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
                                    Color tint, float glow, bool flipX, bool flipY) {
   if (!(dst.width > 0) || !(dst.height > 0) || !(tint.a > 0)) return;
   glow = std::clamp(glow, 0.0f, kMaxGlow);
-  const SpriteTextures::Textures textures = sprites_.Find(sprite, dst.width, dst.height);
+  const SpriteTextures::Textures textures =
+      sprites_.Find(sprite, dst.width, dst.height, flipX, flipY);
   if (!textures.picture) return;
-
-  const SDL_FRect box{dst.x, dst.y, dst.width, dst.height};
-  const SDL_FPoint centre{pivot.x * dst.width, pivot.y * dst.height};
-  const auto flip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) |
-                                                  (flipY ? SDL_FLIP_VERTICAL : 0));
-  SDL_SetTextureColorMod(textures.picture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-  SDL_SetTextureAlphaMod(textures.picture, ToByte(tint.a));
-  SDL_RenderCopyExF(renderer_, textures.picture, nullptr, &box, degrees, &centre, flip);
+  // An exact texture is already mirrored.
+  const bool mirrorX = flipX && !textures.exact;
+  const bool mirrorY = flipY && !textures.exact;
+  Copy(textures.picture, textures.exact, dst, degrees, pivot, mirrorX, mirrorY, tint);
 
   if (glow > 0) {
     // Light added over the sprite: its own picture again, additively, so bright parts brighten
     // more than dark ones and the material's pattern stays; then the soft light over the middle.
     const float strength = glow / kMaxGlow;
     SDL_SetTextureBlendMode(textures.picture, SDL_BLENDMODE_ADD);
-    SDL_SetTextureAlphaMod(textures.picture, ToByte(tint.a * kGlowSelfStrength * strength));
-    SDL_RenderCopyExF(renderer_, textures.picture, nullptr, &box, degrees, &centre, flip);
+    Color self = tint;
+    self.a = tint.a * kGlowSelfStrength * strength;
+    Copy(textures.picture, textures.exact, dst, degrees, pivot, mirrorX, mirrorY, self);
     SDL_SetTextureBlendMode(textures.picture, SDL_BLENDMODE_BLEND);
 
-    if (SDL_Texture* light = GlowLight()) {
-      const float spillX = dst.width * kGlowSpill;
-      const float spillY = dst.height * kGlowSpill;
-      const SDL_FRect lightBox{dst.x - spillX, dst.y - spillY, dst.width + 2 * spillX,
-                               dst.height + 2 * spillY};
+    const float spillX = dst.width * kGlowSpill;
+    const float spillY = dst.height * kGlowSpill;
+    const Rect lightBox{dst.x - spillX, dst.y - spillY, dst.width + 2 * spillX,
+                        dst.height + 2 * spillY};
+    bool exactLight = false;
+    if (SDL_Texture* light = GlowLight(lightBox, exactLight)) {
       // The light turns about the same point of the sprite as the picture does.
-      const SDL_FPoint lightCentre{centre.x + spillX, centre.y + spillY};
-      SDL_SetTextureColorMod(light, ToByte(kGlowLightColour.r), ToByte(kGlowLightColour.g),
-                             ToByte(kGlowLightColour.b));
-      SDL_SetTextureAlphaMod(light, ToByte(tint.a * kGlowLightStrength * strength));
-      SDL_RenderCopyExF(renderer_, light, nullptr, &lightBox, degrees, &lightCentre, SDL_FLIP_NONE);
+      const Vec2 lightPivot{(pivot.x * dst.width + spillX) / lightBox.width,
+                            (pivot.y * dst.height + spillY) / lightBox.height};
+      Color lit = kGlowLightColour;
+      lit.a = tint.a * kGlowLightStrength * strength;
+      Copy(light, exactLight, lightBox, degrees, lightPivot, false, false, lit);
     }
   }
 }
@@ -133,22 +195,10 @@ void SdlPainter::DrawText(std::string_view text, const TextStyle& style, Rect bo
   const float column = static_cast<float>(index % 3) / 2;
   const float row = static_cast<float>(index / 3) / 2;
   // Whole pixels keep the glyphs sharp.
-  const SDL_FRect dst{std::round(box.x + (box.width - t.width) * column),
-                      std::round(box.y + (box.height - t.height) * row),
-                      static_cast<float>(t.width), static_cast<float>(t.height)};
-  if (t.outline && style.outlineColor.a > 0) {
-    int w = 0;
-    int h = 0;
-    SDL_QueryTexture(t.outline, nullptr, nullptr, &w, &h);
-    const auto px = static_cast<float>(t.outlinePx);
-    const SDL_FRect ring{dst.x - px, dst.y - px, static_cast<float>(w), static_cast<float>(h)};
-    SDL_SetTextureColorMod(t.outline, ToByte(style.outlineColor.r), ToByte(style.outlineColor.g),
-                           ToByte(style.outlineColor.b));
-    SDL_SetTextureAlphaMod(t.outline, ToByte(style.outlineColor.a));
-    SDL_RenderCopyF(renderer_, t.outline, nullptr, &ring);
-  }
-  SDL_SetTextureColorMod(t.texture, ToByte(style.color.r), ToByte(style.color.g),
-                         ToByte(style.color.b));
+  const float x = std::round(box.x + (box.width - t.layoutWidth) * column);
+  const float y = std::round(box.y + (box.height - t.layoutHeight) * row);
+  const SDL_FRect dst{x + t.offsetX, y + t.offsetY, static_cast<float>(t.width),
+                      static_cast<float>(t.height)};
   SDL_SetTextureAlphaMod(t.texture, ToByte(style.color.a));
   SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
 }

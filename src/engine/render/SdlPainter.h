@@ -2,6 +2,9 @@
 // keeping the textures it makes for later frames.
 #pragma once
 
+#include <utility>
+
+#include "engine/LruCache.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteTextures.h"
 #include "engine/render/TextTextures.h"
@@ -31,11 +34,20 @@ class SdlPainter final : public Painter {
   static constexpr float kMaxGlow = 3;
 
  private:
-  // The soft light laid over a glowing sprite, made on first use.
-  SDL_Texture* GlowLight();
+  static constexpr size_t kMaxLights = 32;
+  static constexpr int kMaxExactLightSide = 1024;
+
+  // The soft light laid over a glowing sprite, for `box`: `exact` when it is made at the box's
+  // size (drawn as a plain copy), else the stretched small one.
+  SDL_Texture* GlowLight(const Rect& box, bool& exact);
+  SDL_Texture* GlowLight(int width, int height);  // 0 x 0: the small one
+  // Draws `texture` into `box` turned by `degrees` about `pivot`, mirrored as asked, modulated
+  // by `tint`; `exact`: the texture is the box's size, so it is copied unscaled.
+  void Copy(SDL_Texture* texture, bool exact, const Rect& box, float degrees, Vec2 pivot,
+            bool flipX, bool flipY, Color tint);
 
   SDL_Renderer* renderer_;
-  SDL_Texture* glowLight_ = nullptr;
+  LruCache<std::pair<int, int>, SDL_Texture*> lights_;
   SpriteTextures sprites_;
   TextTextures texts_;
 };

@@ -10,6 +10,92 @@
 namespace engine {
 namespace {
 
+Uint32 PackColour(Color c) {
+  auto byte = [](float v) { return static_cast<Uint32>(std::lround(Clamp01(v) * 255)); };
+  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+}
+
+Uint8 Channel(Uint32 packed, int shift) {
+  return static_cast<Uint8>(packed >> shift);
+}
+
+// The alpha of an ARGB8888 surface at (x, y), 0 outside it.
+Uint8 AlphaAt(const SDL_Surface* s, int x, int y) {
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+  const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    static_cast<ptrdiff_t>(y) * s->pitch);
+  return static_cast<Uint8>(row[x] >> 24);
+}
+
+// The glyph coverage `fill` in colour `fillRgba` over `ring` (placed at -ringPx, -ringPx) in
+// `ringRgba`, composed as one layer drawn over another would be ("over", straight alpha), and
+// cut to the pixels with any ink. Null when nothing is inked. `offset` receives the cut's
+// position in the fill's coordinates.
+SDL_Surface* ComposeInk(const SDL_Surface* fill, Uint32 fillRgba, const SDL_Surface* ring,
+                        int ringPx, Uint32 ringRgba, SDL_Point& offset) {
+  const int left = ring ? -ringPx : 0;
+  const int top = ring ? -ringPx : 0;
+  const int right = std::max(fill->w, ring ? ring->w - ringPx : 0);
+  const int bottom = std::max(fill->h, ring ? ring->h - ringPx : 0);
+  const float ringAlpha = Channel(ringRgba, 0) / 255.0f;
+  auto coverage = [&](int x, int y, float& f, float& o) {
+    f = AlphaAt(fill, x, y) / 255.0f;
+    o = ring ? AlphaAt(ring, x + ringPx, y + ringPx) / 255.0f * ringAlpha : 0;
+  };
+  // The ink's bounds first, so only they are allocated.
+  int x0 = right;
+  int y0 = bottom;
+  int x1 = left - 1;
+  int y1 = top - 1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      float f = 0;
+      float o = 0;
+      coverage(x, y, f, o);
+      if (f > 0 || o > 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  }
+  if (x1 < x0) return nullptr;
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const float fr = Channel(fillRgba, 24);
+  const float fg = Channel(fillRgba, 16);
+  const float fb = Channel(fillRgba, 8);
+  const float rr = Channel(ringRgba, 24);
+  const float rg = Channel(ringRgba, 16);
+  const float rb = Channel(ringRgba, 8);
+  for (int y = y0; y <= y1; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                          static_cast<ptrdiff_t>(y - y0) * out->pitch);
+    for (int x = x0; x <= x1; ++x) {
+      float f = 0;
+      float o = 0;
+      coverage(x, y, f, o);
+      const float a = f + o * (1 - f);
+      Uint32 pixel = 0;
+      if (a > 0) {
+        const float under = o * (1 - f) / a;
+        const float over = f / a;
+        auto mix = [&](float fillC, float ringC) {
+          return static_cast<Uint32>(
+              std::lround(std::clamp(fillC * over + ringC * under, 0.0f, 255.0f)));
+        };
+        pixel = static_cast<Uint32>(std::lround(a * 255)) << 24 | mix(fr, rr) << 16 |
+                mix(fg, rg) << 8 | mix(fb, rb);
+      }
+      row[x - x0] = pixel;
+    }
+  }
+  offset = {x0, y0};
+  return out;
+}
+
 int WrappedAlignFor(TextAlign align) {
   switch (align) {
     case TextAlign::UpperCenter:
@@ -27,7 +113,6 @@ int WrappedAlignFor(TextAlign align) {
 
 void DestroyTexture(TextTextures::Texture& t) {
   if (t.texture) SDL_DestroyTexture(t.texture);
-  if (t.outline) SDL_DestroyTexture(t.outline);
   t = {};
 }
 
@@ -55,18 +140,17 @@ TTF_Font* TextTextures::OpenFont(const std::string& path, int face, int pixelSiz
   return font;
 }
 
-SDL_Texture* TextTextures::Render(TTF_Font* font, const std::string& utf8, int align, int wrapWidth,
-                                  int& width, int& height) {
+SDL_Surface* TextTextures::Render(TTF_Font* font, const std::string& utf8, int align,
+                                  int wrapWidth) {
   TTF_SetFontWrappedAlign(font, align);
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
       font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
-  if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  width = surface->w;
-  height = surface->h;
-  SDL_FreeSurface(surface);
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return texture;
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+  }
+  return surface;
 }
 
 TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle& style,
@@ -78,12 +162,21 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   const int align = WrappedAlignFor(style.align);
   const bool shrink = style.shrinkToFit && wrapWidth > 0;
   const float outlineEm = std::clamp(style.outlineWidth, 0.0f, 1.0f);
+  const bool outlined = outlineEm > 0 && style.outlineColor.a > 0;
+  // The fill is drawn at full alpha into the texture; the outline keeps its share of it.
+  const float fillAlpha = std::max(style.color.a, 1e-6f);
+  Color ringColour = style.outlineColor;
+  ringColour.a = outlined ? std::min(1.0f, style.outlineColor.a / fillAlpha) : 0;
+  Color fillColour = style.color;
+  fillColour.a = 1;
   const TextKey key{std::string(text),
                     FontKey{path, face, pixelSize, 0},
                     std::max(wrapWidth, 0),
                     align,
                     shrink,
-                    static_cast<int>(std::lround(outlineEm * 1000))};
+                    outlined ? static_cast<int>(std::lround(outlineEm * 1000)) : 0,
+                    PackColour(fillColour),
+                    outlined ? PackColour(ringColour) : 0};
   if (const Texture* kept = entries_.Find(key)) return *kept;
 
   const std::string utf8(text);
@@ -97,24 +190,38 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   TTF_Font* font = OpenFont(usedPath, usedFace, size);
   if (!font) return {};
   const int wrap = std::max(wrapWidth, 0);
-  Texture made;
-  made.texture = Render(font, utf8, align, wrap, made.width, made.height);
-  if (made.texture && outlineEm > 0) {
+  SDL_Surface* fill = Render(font, utf8, align, wrap);
+  SDL_Surface* ring = nullptr;
+  int ringPx = 0;
+  if (fill && outlined) {
     // The ring is measured on the size actually drawn, so a shrunk word keeps its proportions.
-    made.outlinePx = std::max(1, static_cast<int>(std::lround(outlineEm * size)));
-    if (TTF_Font* ringFont = OpenFont(usedPath, usedFace, size, made.outlinePx)) {
-      int w = 0;
-      int h = 0;
+    ringPx = std::max(1, static_cast<int>(std::lround(outlineEm * size)));
+    if (TTF_Font* ringFont = OpenFont(usedPath, usedFace, size, ringPx)) {
       // The outlined glyphs are 2 px wider each; the wider wrap keeps the same line breaks.
-      made.outline = Render(ringFont, utf8, align, wrap > 0 ? wrap + 2 * made.outlinePx : 0, w, h);
+      ring = Render(ringFont, utf8, align, wrap > 0 ? wrap + 2 * ringPx : 0);
     }
-    if (!made.outline) made.outlinePx = 0;
   }
-  if (!made.texture) {
+  Texture made;
+  if (fill) {
+    made.layoutWidth = fill->w;
+    made.layoutHeight = fill->h;
+    SDL_Point offset{0, 0};
+    if (SDL_Surface* ink = ComposeInk(fill, PackColour(fillColour), ring, ringPx,
+                                      PackColour(ringColour), offset)) {
+      made.texture = SDL_CreateTextureFromSurface(renderer_, ink);
+      made.width = ink->w;
+      made.height = ink->h;
+      made.offsetX = offset.x;
+      made.offsetY = offset.y;
+      SDL_FreeSurface(ink);
+      if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    }
+  } else {
     // Kept as an empty entry, so the failure is reported once rather than every frame.
     std::cerr << "RENDER: cannot render text \"" << utf8 << "\": " << SDL_GetError() << "\n";
-    made = {};
   }
+  if (fill) SDL_FreeSurface(fill);
+  if (ring) SDL_FreeSurface(ring);
   return entries_.Insert(key, made);
 }
 

@@ -1,7 +1,8 @@
 // Text turned into textures of one SDL renderer with SDL_ttf. Fonts are opened once per file,
-// face, pixel size and outline; rendered text is kept by its text, layout and outline width (not
-// its colours, which are applied when drawn) in a bounded cache, so a label that stays the same
-// costs one texture (two with an outline).
+// face, pixel size and outline; rendered text is kept by its text, layout, outline and colours in
+// a bounded cache. The fill and its outline are composed into one texture in their colours and
+// cut to the ink, so drawing a label is one plain blend of the pixels it covers (a fade only adds
+// an alpha factor): on a software renderer tinting and blank margins cost as much as the ink.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -27,13 +28,15 @@ class TextTextures {
   static constexpr size_t kMaxEntries = 256;
 
   struct Texture {
+    // The ink: glyphs and outline in their colours, at full opacity of the fill.
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    // The glyphs grown by `outlinePx` on every side, drawn under `texture` offset by -outlinePx;
-    // null without an outline.
-    SDL_Texture* outline = nullptr;
-    int outlinePx = 0;
+    // Where the ink sits in the laid-out text, whose size is what alignment places in a box.
+    int offsetX = 0;
+    int offsetY = 0;
+    int layoutWidth = 0;
+    int layoutHeight = 0;
   };
 
   explicit TextTextures(SDL_Renderer* renderer);
@@ -41,19 +44,20 @@ class TextTextures {
   TextTextures(const TextTextures&) = delete;
   TextTextures& operator=(const TextTextures&) = delete;
 
-  // White text, wrapped at `wrapWidth` pixels (0: only at "\n"), lines aligned as `align`
-  // says horizontally, with its white outline when the style asks for one (at least one pixel
-  // wide). Empty texture for empty text or an unusable font.
+  // The text in the style's colour, wrapped at `wrapWidth` pixels (0: only at "\n"), lines
+  // aligned as `align` says horizontally, over its outline when the style asks for one (at least
+  // one pixel wide; its alpha taken relative to the fill's). The style's own alpha is not in the
+  // texture: draw it with that alpha. Empty texture for empty text or an unusable font.
   Texture Find(std::string_view text, const TextStyle& style, int wrapWidth);
 
  private:
   using FontKey = std::tuple<std::string, int, int, int>;  // path, face, pixel size, outline px
-  // text, font, wrap, alignment, shrink to fit, outline as an em fraction in thousandths
-  using TextKey = std::tuple<std::string, FontKey, int, int, bool, int>;
+  // text, font, wrap, alignment, shrink to fit, outline as an em fraction in thousandths, fill
+  // colour and outline colour as packed RGBA bytes (the outline's alpha relative to the fill's)
+  using TextKey = std::tuple<std::string, FontKey, int, int, bool, int, Uint32, Uint32>;
 
   TTF_Font* OpenFont(const std::string& path, int face, int pixelSize, int outlinePx = 0);
-  SDL_Texture* Render(TTF_Font* font, const std::string& utf8, int align, int wrapWidth, int& width,
-                      int& height);
+  SDL_Surface* Render(TTF_Font* font, const std::string& utf8, int align, int wrapWidth);
   // The pixel size at which the widest word of `text` fits `wrapWidth` (never above `pixelSize`).
   int FittingSize(const std::string& text, const std::string& path, int face, int pixelSize,
                   int wrapWidth);
