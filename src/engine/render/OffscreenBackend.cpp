@@ -1,4 +1,4 @@
-// A software renderer onto an in-memory surface.
+// Frames drawn into an in-memory surface.
 #include "engine/render/OffscreenBackend.h"
 
 #include <SDL.h>
@@ -24,19 +24,19 @@ OffscreenBackend::~OffscreenBackend() {
 }
 
 bool OffscreenBackend::MakeSurface(int width, int height, std::string& error) {
-  // The new surface and renderer are made first, so a failure keeps the old ones.
+  // The new surface is made first, so a failure keeps the old one.
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!renderer) {
+  if (!surface) {
     error = std::string("cannot make an offscreen surface: ") + SDL_GetError();
-    if (surface) SDL_FreeSurface(surface);
     return false;
   }
-  target_.reset();
+  if (target_)
+    target_->SetSurface(surface);
+  else
+    target_ = std::make_unique<SdlRenderTarget>(surface);
   if (surface_) SDL_FreeSurface(surface_);
   surface_ = surface;
-  target_ = std::make_unique<SdlRenderTarget>(renderer);
   return true;
 }
 

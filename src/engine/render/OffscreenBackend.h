@@ -24,7 +24,7 @@ class OffscreenBackend final : public VideoBackend {
   Painter& painter() override { return target_->painter(); }
   int Width() const override { return target_->Width(); }
   int Height() const override { return target_->Height(); }
-  // Starts a new surface: textures made so far are made again.
+  // Starts a new surface of that size.
   void Resize(int width, int height) override;
   bool SavePNG(const std::string& path) override { return target_->SavePNG(path); }
   bool PollEvents(Input&, Screen&) override { return true; }

@@ -1,25 +1,30 @@
-// The painter of the SDL backends: draws sprites, rectangles and text onto an SDL_Renderer,
-// keeping the textures it makes for later frames.
+// The painter of the SDL backends: draws sprites, rectangles and text into a 32-bit SDL surface
+// (the offscreen frame or the window's), keeping the pictures it makes for later frames.
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "engine/LruCache.h"
 #include "engine/render/Painter.h"
-#include "engine/render/SpriteTextures.h"
-#include "engine/render/TextTextures.h"
+#include "engine/render/PixelOps.h"
+#include "engine/render/SpriteSurfaces.h"
+#include "engine/render/TextSurfaces.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
 class SdlPainter final : public Painter {
  public:
-  explicit SdlPainter(SDL_Renderer* renderer);
+  // Draws into `target` (ARGB8888 or XRGB8888), which must outlive the painter or be replaced.
+  explicit SdlPainter(SDL_Surface* target);
   ~SdlPainter() override;
   SdlPainter(const SdlPainter&) = delete;
   SdlPainter& operator=(const SdlPainter&) = delete;
+
+  void SetTarget(SDL_Surface* target) { target_ = target; }
+  SDL_Surface* target() const { return target_; }
 
   void DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                   float glow) override;
@@ -35,21 +40,24 @@ class SdlPainter final : public Painter {
 
  private:
   static constexpr size_t kMaxLights = 32;
-  static constexpr int kMaxExactLightSide = 1024;
 
-  // The soft light laid over a glowing sprite, for `box`: `exact` when it is made at the box's
-  // size (drawn as a plain copy), else the stretched small one.
-  SDL_Texture* GlowLight(const Rect& box, bool& exact);
-  SDL_Texture* GlowLight(int width, int height);  // 0 x 0: the small one
-  // Draws `texture` into `box` turned by `degrees` about `pivot`, mirrored as asked, modulated
-  // by `tint`; `exact`: the texture is the box's size, so it is copied unscaled.
-  void Copy(SDL_Texture* texture, bool exact, const Rect& box, float degrees, Vec2 pivot,
-            bool flipX, bool flipY, Color tint);
+  // The soft light laid over a glowing sprite, made at `width` x `height`.
+  SDL_Surface* GlowLight(int width, int height);
+  // Draws `pixels` (box-sized) with its top left at `box`'s, turned by `degrees` about `pivot`
+  // (a fraction of the box), with `tint` and `blend`; `fast`, when given, is used for a plain
+  // unturned copy.
+  void Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees, Vec2 pivot,
+           PixelTint tint, PixelBlend blend);
+  // `picture` stretched to w x h and mirrored as asked, in a scratch surface valid until the
+  // next call.
+  SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
 
-  SDL_Renderer* renderer_;
-  LruCache<std::pair<int, int>, SDL_Texture*> lights_;
-  SpriteTextures sprites_;
-  TextTextures texts_;
+  SDL_Surface* target_;
+  LruCache<std::pair<int, int>, SDL_Surface*> lights_;
+  SpriteSurfaces sprites_;
+  TextSurfaces texts_;
+  std::vector<Uint32> scratchPixels_;
+  SDL_Surface* scratch_ = nullptr;
 };
 
 }  // namespace engine

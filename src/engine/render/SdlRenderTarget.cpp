@@ -1,4 +1,4 @@
-// Clearing an SDL renderer and saving what it holds.
+// Clearing a frame surface and saving what it holds.
 #include "engine/render/SdlRenderTarget.h"
 
 #include <SDL.h>
@@ -9,32 +9,21 @@
 
 namespace engine {
 
-SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer)
-    : renderer_(renderer), painter_(std::make_unique<SdlPainter>(renderer)) {}
-
-SdlRenderTarget::~SdlRenderTarget() {
-  painter_.reset();
-  SDL_DestroyRenderer(renderer_);
-}
+SdlRenderTarget::SdlRenderTarget(SDL_Surface* surface)
+    : painter_(std::make_unique<SdlPainter>(surface)) {}
 
 void SdlRenderTarget::Clear(Color color) {
+  SDL_Surface* s = surface();
+  if (!s) return;
   auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), 255);
-  SDL_RenderClear(renderer_);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(color.r), byte(color.g), byte(color.b), 255));
 }
 
 bool SdlRenderTarget::SavePNG(const std::string& path) {
-  const int w = Width();
-  const int h = Height();
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool saved = shot &&
-               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                    shot->pitch) == 0 &&
-               IMG_SavePNG(shot, path.c_str()) == 0;
+  SDL_Surface* s = surface();
+  const bool saved = s && IMG_SavePNG(s, path.c_str()) == 0;
   if (!saved)
     std::cerr << "RENDER: " << path << ": cannot save a screenshot: " << SDL_GetError() << "\n";
-  if (shot) SDL_FreeSurface(shot);
   return saved;
 }
 

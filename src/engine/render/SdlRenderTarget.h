@@ -1,6 +1,6 @@
-// An SDL_Renderer with its painter: the part the window and offscreen backends share (clearing,
-// drawing, reading the frame back as a PNG). Owns the renderer; the painter's textures are
-// released before it.
+// A frame surface with its painter: the part the window and offscreen backends share (clearing,
+// drawing, reading the frame back as a PNG). The surface belongs to the backend; the painter's
+// pictures live as long as the target, across changes of surface.
 #pragma once
 
 #include <memory>
@@ -9,26 +9,25 @@
 #include "engine/Math.h"
 #include "engine/render/SdlPainter.h"
 
-struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
 class SdlRenderTarget {
  public:
-  explicit SdlRenderTarget(SDL_Renderer* renderer);
-  ~SdlRenderTarget();
-  SdlRenderTarget(const SdlRenderTarget&) = delete;
-  SdlRenderTarget& operator=(const SdlRenderTarget&) = delete;
+  explicit SdlRenderTarget(SDL_Surface* surface);
+
+  // Draws into `surface` from now on (a resized window or offscreen frame).
+  void SetSurface(SDL_Surface* surface) { painter_->SetTarget(surface); }
+  SDL_Surface* surface() const { return painter_->target(); }
 
   void Clear(Color color);
   Painter& painter() { return *painter_; }
   int Width() const { return painter_->Width(); }
   int Height() const { return painter_->Height(); }
   bool SavePNG(const std::string& path);
-  SDL_Renderer* renderer() const { return renderer_; }
 
  private:
-  SDL_Renderer* renderer_;
   std::unique_ptr<SdlPainter> painter_;
 };
 

@@ -36,22 +36,45 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(backend->window_, -1,
-                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  // Without a graphics driver a software renderer still shows the game.
-  if (!renderer) renderer = SDL_CreateRenderer(backend->window_, -1, 0);
-  if (!renderer) {
+  backend->target_ = std::make_unique<SdlRenderTarget>(nullptr);
+  if (!backend->FrameSurface()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  backend->target_ = std::make_unique<SdlRenderTarget>(renderer);
   return backend;
+}
+
+SDL_Surface* WindowBackend::FrameSurface() {
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window) return nullptr;
+  // The painter draws 32-bit pixels with red, green and blue from the high byte down; another
+  // layout gets a frame of that kind, copied into the window when shown.
+  const Uint32 format = window->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* frame = window;
+  if (!direct) {
+    if (!frame_ || frame_->w != window->w || frame_->h != window->h) {
+      if (frame_) SDL_FreeSurface(frame_);
+      frame_ = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    }
+    frame = frame_;
+  }
+  if (frame && frame != target_->surface()) target_->SetSurface(frame);
+  return frame;
+}
+
+void WindowBackend::Begin(Color clear) {
+  // The window's surface is replaced when the window changes size.
+  FrameSurface();
+  target_->Clear(clear);
 }
 
 WindowBackend::WindowBackend(std::unique_ptr<SdlSession> session) : session_(std::move(session)) {}
 
 WindowBackend::~WindowBackend() {
   target_.reset();
+  if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -60,7 +83,13 @@ std::uint32_t WindowBackend::WindowId() const {
 }
 
 void WindowBackend::End() {
-  SDL_RenderPresent(target_->renderer());
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window) return;
+  if (frame_ && target_->surface() == frame_) {
+    SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame_, nullptr, window, nullptr);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowBackend::Resize(int width, int height) {

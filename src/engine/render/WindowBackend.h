@@ -1,5 +1,6 @@
-// A resizable desktop window titled "Blockhop" with an accelerated, vsynced SDL renderer. Feeds
-// mouse, touch and key events into Input and follows the window's size.
+// A resizable desktop window titled "Blockhop", drawn by the painter straight into the window's
+// surface and shown with SDL_UpdateWindowSurface (the run loop paces the frames). Feeds mouse,
+// touch and key events into Input and follows the window's size.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "engine/render/SdlSession.h"
 #include "engine/render/VideoBackend.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -22,7 +24,7 @@ class WindowBackend final : public VideoBackend {
   ~WindowBackend() override;
 
   VideoBackendKind Kind() const override { return VideoBackendKind::Window; }
-  void Begin(Color clear) override { target_->Clear(clear); }
+  void Begin(Color clear) override;
   void End() override;
   Painter& painter() override { return target_->painter(); }
   int Width() const override { return target_->Width(); }
@@ -35,12 +37,16 @@ class WindowBackend final : public VideoBackend {
 
  private:
   explicit WindowBackend(std::unique_ptr<SdlSession> session);
+  // The surface this frame is drawn into (the window's own, or frame_ when its layout differs),
+  // handed to the painter; null when the window has none.
+  SDL_Surface* FrameSurface();
   // False when the event closes the window.
   bool Handle(const SDL_Event& event, Input& input, Screen& screen);
 
   std::unique_ptr<SdlSession> session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderTarget> target_;
+  SDL_Surface* frame_ = nullptr;
   // The finger that acts as the pointer; other fingers are ignored until it lifts.
   std::int64_t primaryFinger_ = -1;
   bool hasPrimaryFinger_ = false;

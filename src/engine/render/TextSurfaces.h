@@ -1,8 +1,8 @@
-// Text turned into textures of one SDL renderer with SDL_ttf. Fonts are opened once per file,
+// Text turned into SDL surfaces with SDL_ttf. Fonts are opened once per file,
 // face, pixel size and outline; rendered text is kept by its text, layout, outline and colours in
-// a bounded cache. The fill and its outline are composed into one texture in their colours and
-// cut to the ink, so drawing a label is one plain blend of the pixels it covers (a fade only adds
-// an alpha factor): on a software renderer tinting and blank margins cost as much as the ink.
+// a bounded cache. The fill and its outline are composed into one picture in their colours and
+// cut to the ink, so drawing a label is one plain copy of the pixels it covers (a fade only adds
+// an alpha factor): in software, tinting and blank margins would cost as much as the ink.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -16,20 +16,19 @@
 #include "engine/LruCache.h"
 #include "engine/render/Painter.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-
 namespace engine {
 
-class TextTextures {
+class TextSurfaces {
  public:
   static constexpr const char* kDefaultFontPath =
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   static constexpr size_t kMaxEntries = 256;
 
-  struct Texture {
-    // The ink: glyphs and outline in their colours, at full opacity of the fill.
-    SDL_Texture* texture = nullptr;
+  struct Ink {
+    // The ink: glyphs and outline in their colours, at full opacity of the fill (ARGB8888), and
+    // the same run-length encoded for plain copies.
+    SDL_Surface* pixels = nullptr;
+    SDL_Surface* fast = nullptr;
     int width = 0;
     int height = 0;
     // Where the ink sits in the laid-out text, whose size is what alignment places in a box.
@@ -39,16 +38,16 @@ class TextTextures {
     int layoutHeight = 0;
   };
 
-  explicit TextTextures(SDL_Renderer* renderer);
-  ~TextTextures();
-  TextTextures(const TextTextures&) = delete;
-  TextTextures& operator=(const TextTextures&) = delete;
+  TextSurfaces();
+  ~TextSurfaces();
+  TextSurfaces(const TextSurfaces&) = delete;
+  TextSurfaces& operator=(const TextSurfaces&) = delete;
 
   // The text in the style's colour, wrapped at `wrapWidth` pixels (0: only at "\n"), lines
   // aligned as `align` says horizontally, over its outline when the style asks for one (at least
   // one pixel wide; its alpha taken relative to the fill's). The style's own alpha is not in the
   // texture: draw it with that alpha. Empty texture for empty text or an unusable font.
-  Texture Find(std::string_view text, const TextStyle& style, int wrapWidth);
+  Ink Find(std::string_view text, const TextStyle& style, int wrapWidth);
 
  private:
   using FontKey = std::tuple<std::string, int, int, int>;  // path, face, pixel size, outline px
@@ -62,10 +61,9 @@ class TextTextures {
   int FittingSize(const std::string& text, const std::string& path, int face, int pixelSize,
                   int wrapWidth);
 
-  SDL_Renderer* renderer_;
   std::map<FontKey, TTF_Font*> fonts_;
   std::set<std::string> badFonts_;  // reported once each
-  LruCache<TextKey, Texture> entries_;
+  LruCache<TextKey, Ink> entries_;
 };
 
 }  // namespace engine

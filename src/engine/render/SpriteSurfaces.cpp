@@ -1,5 +1,5 @@
-// Rasterising sprite pictures into textures and keeping them while they are in use.
-#include "engine/render/SpriteTextures.h"
+// Rasterising sprite pictures into surfaces and keeping them while they are in use.
+#include "engine/render/SpriteSurfaces.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -19,7 +21,7 @@ constexpr int kMaxBucket = 4 * kStepsPerOctave;
 constexpr int kMaxTextureSide = 4096;
 constexpr int kNativeBucket = 1 << 30;  // bitmaps are used at their own size
 constexpr int kExactBucket = kNativeBucket + 1;
-// A whole-pixel size asked for this often gets its own texture.
+// A whole-pixel size (or a tint at it) asked for this often gets its own picture.
 constexpr int kAsksForExact = 2;
 
 bool IsSvg(const std::string& path) {
@@ -38,18 +40,41 @@ int BucketFor(const Sprite& sprite, float width, float height) {
   return std::clamp(bucket, kMinBucket, kMaxBucket);
 }
 
-SDL_Texture* ToTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  }
-  return texture;
+Uint32 Pack(PixelTint t) {
+  return static_cast<Uint32>(t.r) << 24 | static_cast<Uint32>(t.g) << 16 |
+         static_cast<Uint32>(t.b) << 8 | t.a;
 }
 
-void DestroyTextures(SpriteTextures::Textures& t) {
-  if (t.picture) SDL_DestroyTexture(t.picture);
-  t = {};
+void Release(SpriteSurfaces::Picture& p) {
+  if (p.pixels) SDL_FreeSurface(p.pixels);
+  if (p.fast) SDL_FreeSurface(p.fast);
+  p = {};
+}
+
+// A run-length encoded copy of `pixels` for plain blended copies.
+SDL_Surface* FastCopy(SDL_Surface* pixels) {
+  SDL_Surface* fast = SDL_DuplicateSurface(pixels);
+  if (fast) {
+    SDL_SetSurfaceBlendMode(fast, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(fast, 1);
+  }
+  return fast;
+}
+
+// `src` with every pixel's colour and alpha multiplied by `tint`.
+SDL_Surface* TintedCopy(SDL_Surface* src, PixelTint tint) {
+  SDL_Surface* out = SDL_DuplicateSurface(src);
+  if (!out) return nullptr;
+  for (int y = 0; y < out->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < out->w; ++x) {
+      const Uint32 p = row[x];
+      auto scale = [](Uint32 v, Uint32 by) { return (v * by + 127) / 255; };
+      row[x] = scale(p >> 24, tint.a) << 24 | scale((p >> 16) & 0xff, tint.r) << 16 |
+               scale((p >> 8) & 0xff, tint.g) << 8 | scale(p & 0xff, tint.b);
+    }
+  }
+  return out;
 }
 
 // A copy of `surface` at exactly width x height (scaled smoothly when it is not) and mirrored
@@ -86,41 +111,56 @@ SDL_Surface* ToExactSize(SDL_Surface* surface, int width, int height, int flips)
 
 }  // namespace
 
-SpriteTextures::SpriteTextures(SDL_Renderer* renderer)
-    : renderer_(renderer),
-      entries_(kMaxEntries, DestroyTextures),
-      asked_(4 * kMaxEntries, nullptr) {}
+SpriteSurfaces::SpriteSurfaces() : entries_(kMaxEntries, Release), asked_(4 * kMaxEntries, nullptr) {}
 
-SpriteTextures::~SpriteTextures() = default;
+SpriteSurfaces::~SpriteSurfaces() = default;
 
-SpriteTextures::Textures SpriteTextures::Find(const Sprite& sprite, float width, float height,
-                                              bool flipX, bool flipY) {
+bool SpriteSurfaces::AskedEnough(const Key& key) {
+  int* asked = asked_.Find(key);
+  if (!asked) asked = &asked_.Insert(key, 0);
+  return ++*asked >= kAsksForExact;
+}
+
+SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, float height,
+                                             bool flipX, bool flipY, PixelTint tint) {
   if (failed_.contains(sprite.path)) return {};
-  // The renderer drops the fractions of a box's size.
+  // The fractions of a box's size are dropped, as the frame's pixels are whole.
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  constexpr Uint32 kPlain = 0xffffffffu;
   if (w >= 1 && h >= 1 && w <= kMaxTextureSide && h <= kMaxTextureSide) {
-    const Key exact{sprite.path, kExactBucket, w, h, flips};
-    if (const Textures* kept = entries_.Find(exact)) return *kept;
-    int* asked = asked_.Find(exact);
-    if (!asked) asked = &asked_.Insert(exact, 0);
-    if (++*asked >= kAsksForExact) {
-      SDL_Texture* picture = Rasterise(sprite, kExactBucket, w, h, flips);
-      if (!picture) return {};
-      return entries_.Insert(exact, {picture, true});
+    const Key plainKey{sprite.path, kExactBucket, w, h, flips, kPlain};
+    const Picture* plain = entries_.Find(plainKey);
+    if (!plain && AskedEnough(plainKey)) {
+      SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
+      if (!pixels) return {};
+      plain = &entries_.Insert(plainKey, {pixels, FastCopy(pixels), true, true});
+    }
+    if (plain) {
+      if (Pack(tint) == kPlain) return *plain;
+      const Key tintedKey{sprite.path, kExactBucket, w, h, flips, Pack(tint)};
+      if (const Picture* tinted = entries_.Find(tintedKey)) return *tinted;
+      if (AskedEnough(tintedKey)) {
+        if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
+          return entries_.Insert(tintedKey, {pixels, FastCopy(pixels), true, true});
+      }
+      Picture untinted = *plain;
+      untinted.tinted = false;
+      return untinted;
     }
   }
   const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
-  const Key key{sprite.path, bucket, 0, 0, 0};
-  if (const Textures* kept = entries_.Find(key)) return *kept;
-  SDL_Texture* picture = Rasterise(sprite, bucket, 0, 0, 0);
-  if (!picture) return {};
-  return entries_.Insert(key, {picture, false});
+  const Key key{sprite.path, bucket, 0, 0, 0, kPlain};
+  if (const Picture* kept = entries_.Find(key)) return *kept;
+  SDL_Surface* pixels = Rasterise(sprite, bucket, 0, 0, 0);
+  if (!pixels) return {};
+  return entries_.Insert(key, {pixels, nullptr, false, false});
 }
 
-SDL_Texture* SpriteTextures::Rasterise(const Sprite& sprite, int bucket, int width, int height,
+SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int width, int height,
                                        int flips) {
+  if (std::getenv("DUMPRAST")) std::fprintf(stderr, "RAST %s %d %dx%d %d\n", sprite.name.c_str(), bucket, width, height, flips);
   SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
   if (!file) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot open: " << SDL_GetError() << "\n";
@@ -143,19 +183,16 @@ SDL_Texture* SpriteTextures::Rasterise(const Sprite& sprite, int bucket, int wid
                                   std::max(1, static_cast<int>(std::lround(h * shrink))));
     SDL_RWclose(file);
   }
-  if (surface && bucket == kExactBucket) surface = ToExactSize(surface, width, height, flips);
+  if (surface) {
+    surface = bucket == kExactBucket ? ToExactSize(surface, width, height, flips)
+                                     : ToExactSize(surface, surface->w, surface->h, 0);
+  }
   if (!surface) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot rasterise: " << IMG_GetError() << "\n";
     failed_.insert(sprite.path);
     return nullptr;
   }
-  SDL_Texture* texture = ToTexture(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (!texture) {
-    std::cerr << "SPRITE: " << sprite.path << ": cannot make a texture: " << SDL_GetError() << "\n";
-    failed_.insert(sprite.path);
-  }
-  return texture;
+  return surface;
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Opening fonts and rendering text into textures.
-#include "engine/render/TextTextures.h"
+// Opening fonts and rendering text into surfaces.
+#include "engine/render/TextSurfaces.h"
 
 #include <SDL.h>
 
@@ -111,23 +111,23 @@ int WrappedAlignFor(TextAlign align) {
   }
 }
 
-void DestroyTexture(TextTextures::Texture& t) {
-  if (t.texture) SDL_DestroyTexture(t.texture);
+void Release(TextSurfaces::Ink& t) {
+  if (t.pixels) SDL_FreeSurface(t.pixels);
+  if (t.fast) SDL_FreeSurface(t.fast);
   t = {};
 }
 
 }  // namespace
 
-TextTextures::TextTextures(SDL_Renderer* renderer)
-    : renderer_(renderer), entries_(kMaxEntries, DestroyTexture) {}
+TextSurfaces::TextSurfaces() : entries_(kMaxEntries, Release) {}
 
-TextTextures::~TextTextures() {
+TextSurfaces::~TextSurfaces() {
   for (auto& [key, font] : fonts_) {
     if (font) TTF_CloseFont(font);
   }
 }
 
-TTF_Font* TextTextures::OpenFont(const std::string& path, int face, int pixelSize, int outlinePx) {
+TTF_Font* TextSurfaces::OpenFont(const std::string& path, int face, int pixelSize, int outlinePx) {
   const FontKey key{path, face, pixelSize, outlinePx};
   if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   // Sizes are points at 72 dpi, which makes them pixels. The outline is a setting of the open
@@ -140,7 +140,7 @@ TTF_Font* TextTextures::OpenFont(const std::string& path, int face, int pixelSiz
   return font;
 }
 
-SDL_Surface* TextTextures::Render(TTF_Font* font, const std::string& utf8, int align,
+SDL_Surface* TextSurfaces::Render(TTF_Font* font, const std::string& utf8, int align,
                                   int wrapWidth) {
   TTF_SetFontWrappedAlign(font, align);
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
@@ -153,7 +153,7 @@ SDL_Surface* TextTextures::Render(TTF_Font* font, const std::string& utf8, int a
   return surface;
 }
 
-TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle& style,
+TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& style,
                                          int wrapWidth) {
   if (text.empty()) return {};
   const int pixelSize = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 1024);
@@ -163,7 +163,7 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   const bool shrink = style.shrinkToFit && wrapWidth > 0;
   const float outlineEm = std::clamp(style.outlineWidth, 0.0f, 1.0f);
   const bool outlined = outlineEm > 0 && style.outlineColor.a > 0;
-  // The fill is drawn at full alpha into the texture; the outline keeps its share of it.
+  // The fill is drawn at full alpha into the picture; the outline keeps its share of it.
   const float fillAlpha = std::max(style.color.a, 1e-6f);
   Color ringColour = style.outlineColor;
   ringColour.a = outlined ? std::min(1.0f, style.outlineColor.a / fillAlpha) : 0;
@@ -177,7 +177,7 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
                     outlined ? static_cast<int>(std::lround(outlineEm * 1000)) : 0,
                     PackColour(fillColour),
                     outlined ? PackColour(ringColour) : 0};
-  if (const Texture* kept = entries_.Find(key)) return *kept;
+  if (const Ink* kept = entries_.Find(key)) return *kept;
 
   const std::string utf8(text);
   std::string usedPath = path;
@@ -201,20 +201,23 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
       ring = Render(ringFont, utf8, align, wrap > 0 ? wrap + 2 * ringPx : 0);
     }
   }
-  Texture made;
+  Ink made;
   if (fill) {
     made.layoutWidth = fill->w;
     made.layoutHeight = fill->h;
     SDL_Point offset{0, 0};
     if (SDL_Surface* ink = ComposeInk(fill, PackColour(fillColour), ring, ringPx,
                                       PackColour(ringColour), offset)) {
-      made.texture = SDL_CreateTextureFromSurface(renderer_, ink);
+      made.pixels = ink;
       made.width = ink->w;
       made.height = ink->h;
       made.offsetX = offset.x;
       made.offsetY = offset.y;
-      SDL_FreeSurface(ink);
-      if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+      made.fast = SDL_DuplicateSurface(ink);
+      if (made.fast) {
+        SDL_SetSurfaceBlendMode(made.fast, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(made.fast, 1);
+      }
     }
   } else {
     // Kept as an empty entry, so the failure is reported once rather than every frame.
@@ -225,7 +228,7 @@ TextTextures::Texture TextTextures::Find(std::string_view text, const TextStyle&
   return entries_.Insert(key, made);
 }
 
-int TextTextures::FittingSize(const std::string& text, const std::string& path, int face,
+int TextSurfaces::FittingSize(const std::string& text, const std::string& path, int face,
                               int pixelSize, int wrapWidth) {
   int size = pixelSize;
   // Widths grow nearly in proportion to the size; a few steps settle any rounding.

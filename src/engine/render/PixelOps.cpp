@@ -1,0 +1,251 @@
+// The blending loops work on whole 32-bit pixels with integer arithmetic; the divisions by 255 use
+// the exact rounding identity ((v + 128) + ((v + 128) >> 8)) >> 8.
+#include "engine/render/PixelOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+namespace {
+
+inline Uint32 Div255(Uint32 v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+inline Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(Clamp01(v) * 255));
+}
+
+inline Uint32* Row(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+inline const Uint32* Row(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                         static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+// The part of a w x h picture placed at (x, y) that falls inside `clip`, as the picture's first
+// column and row and the destination rectangle; false when nothing does.
+bool ClipPlacement(const SDL_Rect& clip, int x, int y, int w, int h, int& srcX, int& srcY,
+                   SDL_Rect& out) {
+  const SDL_Rect placed{x, y, w, h};
+  if (!SDL_IntersectRect(&placed, &clip, &out)) return false;
+  srcX = out.x - x;
+  srcY = out.y - y;
+  return true;
+}
+
+void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
+  const bool plainColour = (t.r & t.g & t.b) == 255;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 sp = s[i];
+    Uint32 a = sp >> 24;
+    if (t.a != 255) a = Div255(a * t.a);
+    if (a == 0) continue;
+    Uint32 sr = (sp >> 16) & 0xff;
+    Uint32 sg = (sp >> 8) & 0xff;
+    Uint32 sb = sp & 0xff;
+    if (!plainColour) {
+      sr = Div255(sr * t.r);
+      sg = Div255(sg * t.g);
+      sb = Div255(sb * t.b);
+    }
+    if (a == 255) {
+      d[i] = 0xff000000u | sr << 16 | sg << 8 | sb;
+      continue;
+    }
+    const Uint32 dp = d[i];
+    const Uint32 keep = 255 - a;
+    const Uint32 r = Div255(sr * a + ((dp >> 16) & 0xff) * keep);
+    const Uint32 g = Div255(sg * a + ((dp >> 8) & 0xff) * keep);
+    const Uint32 b = Div255(sb * a + (dp & 0xff) * keep);
+    d[i] = 0xff000000u | r << 16 | g << 8 | b;
+  }
+}
+
+void AddRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 sp = s[i];
+    const Uint32 a = Div255((sp >> 24) * t.a);
+    if (a == 0) continue;
+    const Uint32 sr = Div255(Div255(((sp >> 16) & 0xff) * t.r) * a);
+    const Uint32 sg = Div255(Div255(((sp >> 8) & 0xff) * t.g) * a);
+    const Uint32 sb = Div255(Div255((sp & 0xff) * t.b) * a);
+    const Uint32 dp = d[i];
+    const Uint32 r = std::min<Uint32>(255, ((dp >> 16) & 0xff) + sr);
+    const Uint32 g = std::min<Uint32>(255, ((dp >> 8) & 0xff) + sg);
+    const Uint32 b = std::min<Uint32>(255, (dp & 0xff) + sb);
+    d[i] = 0xff000000u | r << 16 | g << 8 | b;
+  }
+}
+
+}  // namespace
+
+PixelTint PixelTint::From(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTint tint,
+                PixelBlend blend) {
+  if (!src || !dst || tint.a == 0) return;
+  int sx = 0;
+  int sy = 0;
+  SDL_Rect out;
+  if (!ClipPlacement(dst->clip_rect, x, y, src->w, src->h, sx, sy, out)) return;
+  for (int row = 0; row < out.h; ++row) {
+    const Uint32* s = Row(src, sy + row) + sx;
+    Uint32* d = Row(dst, out.y + row) + out.x;
+    if (blend == PixelBlend::Add)
+      AddRow(s, d, out.w, tint);
+    else
+      BlendRow(s, d, out.w, tint);
+  }
+}
+
+void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
+  const PixelTint c = PixelTint::From(colour);
+  if (!dst || c.a == 0) return;
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&rect, &dst->clip_rect, &out)) return;
+  if (c.a == 255) {
+    SDL_FillRect(dst, &out, SDL_MapRGB(dst->format, c.r, c.g, c.b));
+    return;
+  }
+  const Uint32 keep = 255 - c.a;
+  const Uint32 r = c.r * c.a;
+  const Uint32 g = c.g * c.a;
+  const Uint32 b = c.b * c.a;
+  for (int row = 0; row < out.h; ++row) {
+    Uint32* d = Row(dst, out.y + row) + out.x;
+    for (int i = 0; i < out.w; ++i) {
+      const Uint32 dp = d[i];
+      d[i] = 0xff000000u | Div255(r + ((dp >> 16) & 0xff) * keep) << 16 |
+             Div255(g + ((dp >> 8) & 0xff) * keep) << 8 | Div255(b + (dp & 0xff) * keep);
+    }
+  }
+}
+
+void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, float degrees,
+                PixelTint tint, PixelBlend blend) {
+  if (!src || !dst || tint.a == 0 || src->w <= 0 || src->h <= 0) return;
+  const float radians = degrees * 3.14159265358979f / 180;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  // The turned picture's bounds on the destination, clipped.
+  float minX = 1e30f;
+  float maxX = -1e30f;
+  float minY = 1e30f;
+  float maxY = -1e30f;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+    const float dx = corner.x * static_cast<float>(src->w) - pivot.x;
+    const float dy = corner.y * static_cast<float>(src->h) - pivot.y;
+    minX = std::min(minX, at.x + dx * c - dy * s);
+    maxX = std::max(maxX, at.x + dx * c - dy * s);
+    minY = std::min(minY, at.y + dx * s + dy * c);
+    maxY = std::max(maxY, at.y + dx * s + dy * c);
+  }
+  const SDL_Rect bounds{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                        static_cast<int>(std::ceil(maxX)) - static_cast<int>(std::floor(minX)),
+                        static_cast<int>(std::ceil(maxY)) - static_cast<int>(std::floor(minY))};
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&bounds, &dst->clip_rect, &out)) return;
+  const int w = src->w;
+  const int h = src->h;
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    // Each destination pixel's centre turned back into the picture, stepping along the row.
+    const float ox = static_cast<float>(out.x) + 0.5f - at.x;
+    const float oy = static_cast<float>(y) + 0.5f - at.y;
+    float u = ox * c + oy * s + pivot.x - 0.5f;
+    float v = -ox * s + oy * c + pivot.y - 0.5f;
+    // Only the columns whose centres fall inside the picture: -1 < u < w and -1 < v < h.
+    float first = 0;
+    float last = static_cast<float>(out.w) - 1;
+    auto within = [&](float start, float step, float high) {
+      if (std::abs(step) < 1e-6f) {
+        if (start <= -1 || start >= high) last = -1;
+        return;
+      }
+      float a = (-1 - start) / step;
+      float b = (high - start) / step;
+      if (a > b) std::swap(a, b);
+      first = std::max(first, std::floor(a));
+      last = std::min(last, std::ceil(b));
+    };
+    within(u, c, static_cast<float>(w));
+    within(v, -s, static_cast<float>(h));
+    if (last < first) continue;
+    const int begin = static_cast<int>(first);
+    const int end = static_cast<int>(last) + 1;
+    u += c * first;
+    v -= s * first;
+    Uint32* d = Row(dst, y) + out.x;
+    for (int i = begin; i < end; ++i, u += c, v -= s) {
+      if (u <= -1 || v <= -1 || u >= static_cast<float>(w) || v >= static_cast<float>(h)) continue;
+      const int x0 = static_cast<int>(std::floor(u));
+      const int y0 = static_cast<int>(std::floor(v));
+      const Uint32 fx = static_cast<Uint32>((u - static_cast<float>(x0)) * 256);
+      const Uint32 fy = static_cast<Uint32>((v - static_cast<float>(y0)) * 256);
+      // Four texels, transparent outside the picture, mixed with their alpha (premultiplied).
+      Uint32 texel[4] = {0, 0, 0, 0};
+      const bool left = x0 >= 0;
+      const bool right = x0 + 1 < w;
+      if (y0 >= 0) {
+        const Uint32* row = Row(src, y0);
+        if (left) texel[0] = row[x0];
+        if (right) texel[1] = row[x0 + 1];
+      }
+      if (y0 + 1 < h) {
+        const Uint32* row = Row(src, y0 + 1);
+        if (left) texel[2] = row[x0];
+        if (right) texel[3] = row[x0 + 1];
+      }
+      const Uint32 weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+      Uint32 a = 0;
+      Uint32 r = 0;
+      Uint32 g = 0;
+      Uint32 b = 0;
+      for (int k = 0; k < 4; ++k) {
+        const Uint32 ta = (texel[k] >> 24) * weight[k] >> 8;  // alpha in 1/256ths, times 256
+        a += ta;
+        r += ((texel[k] >> 16) & 0xff) * ta >> 8;
+        g += ((texel[k] >> 8) & 0xff) * ta >> 8;
+        b += (texel[k] & 0xff) * ta >> 8;
+      }
+      // Now a is alpha·256 (0..65280) and r, g, b the premultiplied colours·256/256.
+      Uint32 alpha = a >> 8;
+      if (alpha == 0) continue;
+      r >>= 8;
+      g >>= 8;
+      b >>= 8;
+      r = Div255(r * tint.r);
+      g = Div255(g * tint.g);
+      b = Div255(b * tint.b);
+      alpha = Div255(alpha * tint.a);
+      const Uint32 fade = tint.a;
+      r = Div255(r * fade);
+      g = Div255(g * fade);
+      b = Div255(b * fade);
+      const Uint32 dp = d[i];
+      Uint32 dr = (dp >> 16) & 0xff;
+      Uint32 dg = (dp >> 8) & 0xff;
+      Uint32 db = dp & 0xff;
+      if (blend == PixelBlend::Add) {
+        dr = std::min<Uint32>(255, dr + r);
+        dg = std::min<Uint32>(255, dg + g);
+        db = std::min<Uint32>(255, db + b);
+      } else {
+        const Uint32 keep = 255 - std::min<Uint32>(alpha, 255);
+        dr = std::min<Uint32>(255, r + Div255(dr * keep));
+        dg = std::min<Uint32>(255, g + Div255(dg * keep));
+        db = std::min<Uint32>(255, b + Div255(db * keep));
+      }
+      d[i] = 0xff000000u | dr << 16 | dg << 8 | db;
+    }
+  }
+}
+
+}  // namespace engine

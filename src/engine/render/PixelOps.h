@@ -1,0 +1,40 @@
+// Drawing on 32-bit SDL surfaces (ARGB8888 or XRGB8888, the layouts the frame uses): blending a
+// picture with a colour and alpha factor, adding light, filling with a translucent colour, and
+// turning a picture. SDL's own surface blits are fast only for plain copies (its run-length
+// encoded ones above all); these loops keep tinted, faded and added pictures cheap too.
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class PixelBlend { Blend, Add };
+
+// Colour and alpha factors in bytes, 255 = unchanged.
+struct PixelTint {
+  Uint8 r = 255;
+  Uint8 g = 255;
+  Uint8 b = 255;
+  Uint8 a = 255;
+
+  static PixelTint From(Color c);
+  bool IsPlain() const { return (r & g & b & a) == 255; }
+};
+
+// Draws all of `src` (ARGB8888, straight alpha) with its top left at (x, y) on `dst`, clipped to
+// `dst`'s clip rectangle. Blend: dst = src·tint over dst; Add: dst += src·tint·alpha, saturating.
+// The destination stays opaque.
+void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTint tint,
+                PixelBlend blend);
+
+// Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
+void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
+
+// As BlitPixels, `src` turned by `degrees` (clockwise on screen) about its point `pivot` (pixels
+// from its top left), which lands on `at` of `dst`; sampled bilinearly.
+void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, float degrees,
+                PixelTint tint, PixelBlend blend);
+
+}  // namespace engine

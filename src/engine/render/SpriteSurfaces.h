@@ -1,0 +1,58 @@
+// Sprite pictures rasterised into SDL surfaces and kept while they are in use. A picture asked for
+// again at the same whole-pixel size and mirroring gets a surface of exactly that size, mirrored
+// as asked, and one asked again with the same tint gets the tint baked in, so that drawing it is
+// a plain copy (run-length encoded, the fastest blit SDL has). A size seen only once (a sprite
+// growing or squashing frame by frame) is served from a picture rasterised at a size bucket
+// (steps of about 19%) above it, to be stretched when drawn. Bounded; least recently used first.
+#pragma once
+
+#include <SDL.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/LruCache.h"
+#include "engine/render/PixelOps.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class SpriteSurfaces {
+ public:
+  struct Picture {
+    SDL_Surface* pixels = nullptr;  // ARGB8888, straight alpha, readable
+    SDL_Surface* fast = nullptr;    // the same for plain copies (run-length encoded); may be null
+    bool exact = false;             // exactly the asked size and already mirrored as asked
+    bool tinted = false;            // the asked tint already applied
+  };
+
+  SpriteSurfaces();
+  ~SpriteSurfaces();
+  SpriteSurfaces(const SpriteSurfaces&) = delete;
+  SpriteSurfaces& operator=(const SpriteSurfaces&) = delete;
+
+  // The picture for drawing `sprite` in a box of `width` x `height` pixels (the fractions
+  // dropped), mirrored and tinted as asked where it can be. A picture that cannot be read is
+  // reported once and gives null surfaces.
+  Picture Find(const Sprite& sprite, float width, float height, bool flipX, bool flipY,
+               PixelTint tint);
+  // Number of pictures held, for tests.
+  size_t size() const { return entries_.size(); }
+
+  static constexpr size_t kMaxEntries = 384;
+
+ private:
+  // path, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA bytes
+  using Key = std::tuple<std::string, int, int, int, int, Uint32>;
+
+  SDL_Surface* Rasterise(const Sprite& sprite, int bucket, int width, int height, int flips);
+  // Counts one more request for `key`; true once it has been asked for often enough.
+  bool AskedEnough(const Key& key);
+
+  LruCache<Key, Picture> entries_;
+  LruCache<Key, int> asked_;      // exact sizes and tints asked for, and how often
+  std::set<std::string> failed_;  // paths reported as unreadable
+};
+
+}  // namespace engine
