@@ -78,7 +78,13 @@ void BM_RenderedFrame(benchmark::State& state) {
   }
   // Both towers at the top level, so the blocks move at the same speeds.
   game::LevelManager::Instance()->SetLevel(game::LevelManager::kTopLevel);
-  renderer.Render();  // textures for what is on screen now
+  // Ten seconds of play drawn first, so the pictures the painter keeps (sizes, tints, turns of
+  // the particles) are made, as they are a few seconds into a real run.
+  for (int frame = 0; frame < 600; ++frame) {
+    bot->BeforeFrame(app);
+    app.StepFrame();
+    renderer.Render();
+  }
 
   const double clear = ClearFrameMicros(renderer.backend());
   double framesMicros = 0;
@@ -94,14 +100,14 @@ void BM_RenderedFrame(benchmark::State& state) {
   state.counters["stackAtEnd"] = Stack();
   state.counters["stillPlaying"] = Playing() ? 1 : 0;
 }
-// 600 frames (10 s of play) per repetition: several blocks arrive and land.
+// 600 frames (10 s of play) per repetition: several blocks arrive and land, some perfectly.
 BENCHMARK(BM_RenderedFrame)
     ->ArgNames({"stack", "w", "h"})
     ->Args({10, 640, 1136})
     ->Args({1000, 640, 1136})
     ->Args({10, 1080, 2340})
     ->Args({1000, 1080, 2340})
-    ->Iterations(600)
+    ->Iterations(6000)
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
 

@@ -101,8 +101,10 @@ void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTin
     Uint32* d = Row(dst, out.y + row) + out.x;
     if (blend == PixelBlend::Add)
       AddRow(s, d, out.w, tint);
-    else
+    else if (blend == PixelBlend::Blend)
       BlendRow(s, d, out.w, tint);
+    else
+      std::copy(s, s + out.w, d);
   }
 }
 
@@ -182,13 +184,19 @@ void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, f
     const int end = static_cast<int>(last) + 1;
     u += c * first;
     v -= s * first;
+    // 16.16 fixed point, offset by one texel so that every coordinate inside is positive.
+    auto fixed = [](float f) { return static_cast<std::int64_t>(std::lround(f * 65536)); };
+    std::int64_t fu = fixed(u + 1);
+    std::int64_t fv = fixed(v + 1);
+    const std::int64_t du = fixed(c);
+    const std::int64_t dv = fixed(-s);
     Uint32* d = Row(dst, y) + out.x;
-    for (int i = begin; i < end; ++i, u += c, v -= s) {
-      if (u <= -1 || v <= -1 || u >= static_cast<float>(w) || v >= static_cast<float>(h)) continue;
-      const int x0 = static_cast<int>(std::floor(u));
-      const int y0 = static_cast<int>(std::floor(v));
-      const Uint32 fx = static_cast<Uint32>((u - static_cast<float>(x0)) * 256);
-      const Uint32 fy = static_cast<Uint32>((v - static_cast<float>(y0)) * 256);
+    for (int i = begin; i < end; ++i, fu += du, fv += dv) {
+      const int x0 = static_cast<int>(fu >> 16) - 1;
+      const int y0 = static_cast<int>(fv >> 16) - 1;
+      if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) continue;
+      const Uint32 fx = static_cast<Uint32>(fu >> 8) & 0xff;
+      const Uint32 fy = static_cast<Uint32>(fv >> 8) & 0xff;
       // Four texels, transparent outside the picture, mixed with their alpha (premultiplied).
       Uint32 texel[4] = {0, 0, 0, 0};
       const bool left = x0 >= 0;
@@ -203,36 +211,34 @@ void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, f
         if (left) texel[2] = row[x0];
         if (right) texel[3] = row[x0 + 1];
       }
+      if ((texel[0] | texel[1] | texel[2] | texel[3]) >> 24 == 0) continue;
       const Uint32 weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
       Uint32 a = 0;
       Uint32 r = 0;
       Uint32 g = 0;
       Uint32 b = 0;
       for (int k = 0; k < 4; ++k) {
-        const Uint32 ta = (texel[k] >> 24) * weight[k] >> 8;  // alpha in 1/256ths, times 256
+        const Uint32 ta = (texel[k] >> 24) * weight[k] >> 8;  // alpha times 256
         a += ta;
         r += ((texel[k] >> 16) & 0xff) * ta >> 8;
         g += ((texel[k] >> 8) & 0xff) * ta >> 8;
         b += (texel[k] & 0xff) * ta >> 8;
       }
-      // Now a is alpha·256 (0..65280) and r, g, b the premultiplied colours·256/256.
-      Uint32 alpha = a >> 8;
+      // a: alpha times 256; r, g, b: premultiplied colours (0..255 times alpha/255).
+      const Uint32 alpha = Div255((a >> 8) * tint.a);
       if (alpha == 0) continue;
-      r >>= 8;
-      g >>= 8;
-      b >>= 8;
-      r = Div255(r * tint.r);
-      g = Div255(g * tint.g);
-      b = Div255(b * tint.b);
-      alpha = Div255(alpha * tint.a);
-      const Uint32 fade = tint.a;
-      r = Div255(r * fade);
-      g = Div255(g * fade);
-      b = Div255(b * fade);
+      r = Div255(Div255((r >> 8) * tint.r) * tint.a);
+      g = Div255(Div255((g >> 8) * tint.g) * tint.a);
+      b = Div255(Div255((b >> 8) * tint.b) * tint.a);
       const Uint32 dp = d[i];
       Uint32 dr = (dp >> 16) & 0xff;
       Uint32 dg = (dp >> 8) & 0xff;
       Uint32 db = dp & 0xff;
+      if (blend == PixelBlend::Copy) {
+        auto straight = [alpha](Uint32 v) { return std::min<Uint32>(255, (v * 255 + alpha / 2) / alpha); };
+        d[i] = alpha << 24 | straight(r) << 16 | straight(g) << 8 | straight(b);
+        continue;
+      }
       if (blend == PixelBlend::Add) {
         dr = std::min<Uint32>(255, dr + r);
         dg = std::min<Uint32>(255, dg + g);

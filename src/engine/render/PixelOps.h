@@ -10,7 +10,9 @@
 
 namespace engine {
 
-enum class PixelBlend { Blend, Add };
+// Blend: laid over the destination; Add: added to it (light); Copy: the destination's pixels
+// replaced, straight alpha (for making pictures, not frames).
+enum class PixelBlend { Blend, Add, Copy };
 
 // Colour and alpha factors in bytes, 255 = unchanged.
 struct PixelTint {
@@ -32,7 +34,7 @@ void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTin
 // Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
 
-// As BlitPixels, `src` turned by `degrees` (clockwise on screen) about its point `pivot` (pixels
+// As BlitPixels (and Copy), `src` turned by `degrees` (clockwise on screen) about its point `pivot` (pixels
 // from its top left), which lands on `at` of `dst`; sampled bilinearly.
 void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, float degrees,
                 PixelTint tint, PixelBlend blend);

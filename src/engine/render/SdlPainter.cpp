@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 namespace {
@@ -49,8 +50,13 @@ int Floor(float v) {
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Surface* target)
-    : target_(target), lights_(kMaxLights, [](SDL_Surface*& s) {
-        if (s) SDL_FreeSurface(s);
+    : target_(target),
+      lights_(kMaxLights,
+              [](SDL_Surface*& s) {
+                if (s) SDL_FreeSurface(s);
+              }),
+      turned_(kMaxTurned, [](Turned& t) {
+        if (t.pixels) SDL_FreeSurface(t.pixels);
       }) {}
 
 SdlPainter::~SdlPainter() {
@@ -81,7 +87,7 @@ SDL_Surface* SdlPainter::Stretched(SDL_Surface* picture, int w, int h, bool flip
 }
 
 void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees,
-                     Vec2 pivot, PixelTint tint, PixelBlend blend) {
+                     Vec2 pivot, PixelTint tint, PixelBlend blend, const TurnedKey* turnKey) {
   if (!pixels) return;
   if (std::fmod(degrees, 360.0f) == 0) {
     const int x = Floor(box.x);
@@ -94,10 +100,45 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
     }
     return;
   }
+  const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
   const Vec2 pivotPx{pivot.x * static_cast<float>(pixels->w),
                      pivot.y * static_cast<float>(pixels->h)};
-  const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
+  if (turnKey) {
+    // The nearest kept angle; the picture's centre placed where that turn about the pivot puts it.
+    float turns = degrees / 360;
+    turns -= std::floor(turns);
+    const int step = static_cast<int>(std::lround(turns * kTurnSteps)) % kTurnSteps;
+    TurnedKey key = *turnKey;
+    std::get<2>(key) = step;
+    if (const Turned* turned = TurnedPicture(pixels, key)) {
+      const float radians = static_cast<float>(step) / kTurnSteps * 2 * std::numbers::pi_v<float>;
+      const float c = std::cos(radians);
+      const float s = std::sin(radians);
+      const float dx = static_cast<float>(pixels->w) / 2 - pivotPx.x;
+      const float dy = static_cast<float>(pixels->h) / 2 - pivotPx.y;
+      const Vec2 centre{about.x + dx * c - dy * s, about.y + dx * s + dy * c};
+      BlitPixels(turned->pixels, target_, static_cast<int>(std::lround(centre.x - turned->centre.x)),
+                 static_cast<int>(std::lround(centre.y - turned->centre.y)), tint, blend);
+      return;
+    }
+  }
   BlitTurned(pixels, target_, about, pivotPx, degrees, tint, blend);
+}
+
+const SdlPainter::Turned* SdlPainter::TurnedPicture(SDL_Surface* pixels, const TurnedKey& key) {
+  if (const Turned* kept = turned_.Find(key)) return kept;
+  const int step = std::get<2>(key);
+  const float degrees = static_cast<float>(step) * 360.0f / kTurnSteps;
+  // Large enough for any turn: the picture's diagonal, plus a pixel for the filtering.
+  const float diagonal = std::hypot(static_cast<float>(pixels->w), static_cast<float>(pixels->h));
+  const int side = static_cast<int>(std::ceil(diagonal)) + 2;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const Vec2 centre{static_cast<float>(side) / 2, static_cast<float>(side) / 2};
+  BlitTurned(pixels, out, centre,
+             {static_cast<float>(pixels->w) / 2, static_cast<float>(pixels->h) / 2}, degrees,
+             PixelTint{}, PixelBlend::Copy);
+  return &turned_.Insert(key, {out, centre});
 }
 
 void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
@@ -110,8 +151,10 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   if (!target_ || !(dst.width > 0) || !(dst.height > 0) || !(tint.a > 0)) return;
   glow = std::clamp(glow, 0.0f, kMaxGlow);
   const PixelTint asked = PixelTint::From(tint);
+  // A turned picture is kept untinted, so that one set of turns serves every tint.
+  const bool turning = std::fmod(degrees, 360.0f) != 0;
   const SpriteSurfaces::Picture picture =
-      sprites_.Find(sprite, dst.width, dst.height, flipX, flipY, asked);
+      sprites_.Find(sprite, dst.width, dst.height, flipX, flipY, turning ? PixelTint{} : asked);
   if (!picture.pixels) return;
   SDL_Surface* pixels = picture.pixels;
   SDL_Surface* fast = picture.fast;
@@ -124,17 +167,19 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
     if (!pixels) return;
   }
   // What the picture still needs of the tint.
-  const PixelTint rest = picture.tinted ? PixelTint{} : asked;
-  Put(pixels, picture.tinted ? fast : nullptr, dst, degrees, pivot, rest, PixelBlend::Blend);
+  const bool baked = picture.tinted && !turning;
+  const PixelTint rest = baked ? PixelTint{} : asked;
+  const TurnedKey turnKey{1, picture.id, 0};
+  const TurnedKey* turnable = picture.exact ? &turnKey : nullptr;
+  Put(pixels, baked ? fast : nullptr, dst, degrees, pivot, rest, PixelBlend::Blend, turnable);
   if (!(glow > 0)) return;
 
   // Light added over the sprite: its own picture again, additively, so bright parts brighten
   // more than dark ones and the material's pattern stays; then the soft light over the middle.
   const float strength = glow / kMaxGlow;
   PixelTint self = rest;
-  self.a = PixelTint::From({1, 1, 1, (picture.tinted ? 1 : tint.a) * kGlowSelfStrength * strength})
-               .a;
-  Put(pixels, nullptr, dst, degrees, pivot, self, PixelBlend::Add);
+  self.a = PixelTint::From({1, 1, 1, (baked ? 1 : tint.a) * kGlowSelfStrength * strength}).a;
+  Put(pixels, nullptr, dst, degrees, pivot, self, PixelBlend::Add, turnable);
 
   const float spillX = dst.width * kGlowSpill;
   const float spillY = dst.height * kGlowSpill;
@@ -149,7 +194,10 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
                           (pivot.y * dst.height + spillY) / lightBox.height};
     Color lit = kGlowLightColour;
     lit.a = tint.a * kGlowLightStrength * strength;
-    Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add);
+    const TurnedKey lightKey{2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH),
+                             0};
+    Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
+        &lightKey);
   }
 }
 

@@ -2,6 +2,8 @@
 // (the offscreen frame or the window's), keeping the pictures it makes for later frames.
 #pragma once
 
+#include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,20 +42,36 @@ class SdlPainter final : public Painter {
 
  private:
   static constexpr size_t kMaxLights = 32;
+  static constexpr size_t kMaxTurned = 6144;
+  // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
+  // a plain one, and a particle spinning through the same angles would pay it every frame.
+  static constexpr int kTurnSteps = 64;
+
+  // A picture turned about its centre to one of the kept angles; `centre` is where its centre
+  // lies in it.
+  struct Turned {
+    SDL_Surface* pixels = nullptr;
+    Vec2 centre;
+  };
+  // (source: 1 sprite picture, 2 light), the source's id, the angle step
+  using TurnedKey = std::tuple<int, std::uint64_t, int>;
 
   // The soft light laid over a glowing sprite, made at `width` x `height`.
   SDL_Surface* GlowLight(int width, int height);
   // Draws `pixels` (box-sized) with its top left at `box`'s, turned by `degrees` about `pivot`
   // (a fraction of the box), with `tint` and `blend`; `fast`, when given, is used for a plain
   // unturned copy.
+  // `turnKey` names the picture for the cache of turned ones (none when not set).
   void Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees, Vec2 pivot,
-           PixelTint tint, PixelBlend blend);
+           PixelTint tint, PixelBlend blend, const TurnedKey* turnKey = nullptr);
+  const Turned* TurnedPicture(SDL_Surface* pixels, const TurnedKey& key);
   // `picture` stretched to w x h and mirrored as asked, in a scratch surface valid until the
   // next call.
   SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
 
   SDL_Surface* target_;
   LruCache<std::pair<int, int>, SDL_Surface*> lights_;
+  LruCache<TurnedKey, Turned> turned_;
   SpriteSurfaces sprites_;
   TextSurfaces texts_;
   std::vector<Uint32> scratchPixels_;

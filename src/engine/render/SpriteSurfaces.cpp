@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <cstdio>
-#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -21,8 +19,9 @@ constexpr int kMaxBucket = 4 * kStepsPerOctave;
 constexpr int kMaxTextureSide = 4096;
 constexpr int kNativeBucket = 1 << 30;  // bitmaps are used at their own size
 constexpr int kExactBucket = kNativeBucket + 1;
-// A whole-pixel size (or a tint at it) asked for this often gets its own picture.
+// A whole-pixel size asked for this often gets its own picture, and a tint at it its own copy.
 constexpr int kAsksForExact = 2;
+constexpr int kAsksForTint = 4;
 
 bool IsSvg(const std::string& path) {
   if (path.size() < 4) return false;
@@ -111,14 +110,17 @@ SDL_Surface* ToExactSize(SDL_Surface* surface, int width, int height, int flips)
 
 }  // namespace
 
-SpriteSurfaces::SpriteSurfaces() : entries_(kMaxEntries, Release), asked_(4 * kMaxEntries, nullptr) {}
+SpriteSurfaces::SpriteSurfaces()
+    : entries_(kMaxEntries, Release),
+      tinted_(kMaxTinted, Release),
+      asked_(4 * (kMaxEntries + kMaxTinted), nullptr) {}
 
 SpriteSurfaces::~SpriteSurfaces() = default;
 
-bool SpriteSurfaces::AskedEnough(const Key& key) {
+bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
   int* asked = asked_.Find(key);
   if (!asked) asked = &asked_.Insert(key, 0);
-  return ++*asked >= kAsksForExact;
+  return ++*asked >= times;
 }
 
 SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, float height,
@@ -132,18 +134,18 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   if (w >= 1 && h >= 1 && w <= kMaxTextureSide && h <= kMaxTextureSide) {
     const Key plainKey{sprite.path, kExactBucket, w, h, flips, kPlain};
     const Picture* plain = entries_.Find(plainKey);
-    if (!plain && AskedEnough(plainKey)) {
+    if (!plain && AskedEnough(plainKey, kAsksForExact)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
-      plain = &entries_.Insert(plainKey, {pixels, FastCopy(pixels), true, true});
+      plain = &entries_.Insert(plainKey, {pixels, FastCopy(pixels), true, true, ++lastId_});
     }
     if (plain) {
       if (Pack(tint) == kPlain) return *plain;
       const Key tintedKey{sprite.path, kExactBucket, w, h, flips, Pack(tint)};
-      if (const Picture* tinted = entries_.Find(tintedKey)) return *tinted;
-      if (AskedEnough(tintedKey)) {
+      if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
+      if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
-          return entries_.Insert(tintedKey, {pixels, FastCopy(pixels), true, true});
+          return tinted_.Insert(tintedKey, {pixels, FastCopy(pixels), true, true, ++lastId_});
       }
       Picture untinted = *plain;
       untinted.tinted = false;
@@ -155,12 +157,11 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   if (const Picture* kept = entries_.Find(key)) return *kept;
   SDL_Surface* pixels = Rasterise(sprite, bucket, 0, 0, 0);
   if (!pixels) return {};
-  return entries_.Insert(key, {pixels, nullptr, false, false});
+  return entries_.Insert(key, {pixels, nullptr, false, false, 0});
 }
 
 SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int width, int height,
                                        int flips) {
-  if (std::getenv("DUMPRAST")) std::fprintf(stderr, "RAST %s %d %dx%d %d\n", sprite.name.c_str(), bucket, width, height, flips);
   SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
   if (!file) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot open: " << SDL_GetError() << "\n";

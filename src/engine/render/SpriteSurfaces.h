@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <tuple>
@@ -25,6 +26,8 @@ class SpriteSurfaces {
     SDL_Surface* fast = nullptr;    // the same for plain copies (run-length encoded); may be null
     bool exact = false;             // exactly the asked size and already mirrored as asked
     bool tinted = false;            // the asked tint already applied
+    // Names this exact picture for caches of pictures made from it (never reused); 0 otherwise.
+    std::uint64_t id = 0;
   };
 
   SpriteSurfaces();
@@ -38,9 +41,12 @@ class SpriteSurfaces {
   Picture Find(const Sprite& sprite, float width, float height, bool flipX, bool flipY,
                PixelTint tint);
   // Number of pictures held, for tests.
-  size_t size() const { return entries_.size(); }
+  size_t size() const { return entries_.size() + tinted_.size(); }
 
-  static constexpr size_t kMaxEntries = 384;
+  static constexpr size_t kMaxEntries = 1024;
+  // Tinted copies are kept apart, so that passing tints (a particle fading) never push out the
+  // pictures themselves.
+  static constexpr size_t kMaxTinted = 128;
 
  private:
   // path, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA bytes
@@ -48,10 +54,12 @@ class SpriteSurfaces {
 
   SDL_Surface* Rasterise(const Sprite& sprite, int bucket, int width, int height, int flips);
   // Counts one more request for `key`; true once it has been asked for often enough.
-  bool AskedEnough(const Key& key);
+  bool AskedEnough(const Key& key, int times);
 
   LruCache<Key, Picture> entries_;
+  LruCache<Key, Picture> tinted_;
   LruCache<Key, int> asked_;      // exact sizes and tints asked for, and how often
+  std::uint64_t lastId_ = 0;
   std::set<std::string> failed_;  // paths reported as unreadable
 };
 

@@ -13,18 +13,20 @@ namespace {
 void DrawCanvasesWith(Application& app, Painter& painter, const Camera* camera) {
   for (Canvas* canvas : CanvasesInDrawOrder(app)) {
     if (canvas->PassCamera() != camera) continue;
-    WalkCanvas(*canvas, [&painter](GameObject& o, const GroupState& groups) {
-      if (groups.alpha <= 0) return;
-      // An object's graphics are drawn in the order of its components.
-      for (const auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-          image->Draw(painter, groups.alpha, groups.interactable);
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-          text->Draw(painter, groups.alpha);
-        }
-      }
-    });
+    WalkCanvas(
+        *canvas,
+        [&painter](GameObject& o, const GroupState& groups) {
+          // An object's graphics are drawn in the order of its components.
+          for (const auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+              image->Draw(painter, groups.alpha, groups.interactable);
+            } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+              text->Draw(painter, groups.alpha);
+            }
+          }
+        },
+        true);
   }
 }
 

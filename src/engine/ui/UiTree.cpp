@@ -10,12 +10,13 @@ namespace engine {
 namespace {
 
 void Walk(GameObject& o, const GameObject& root, GroupState groups,
-          const std::function<void(GameObject&, const GroupState&)>& visit) {
+          const std::function<void(GameObject&, const GroupState&)>& visit, bool onlyVisible) {
   if (!o.activeSelf()) return;
   if (&o != &root && o.GetComponent<Canvas>()) return;
   groups = ApplyGroups(groups, o);
+  if (onlyVisible && !(groups.alpha > 0)) return;
   visit(o, groups);
-  for (const auto& child : o.children()) Walk(*child, root, groups, visit);
+  for (const auto& child : o.children()) Walk(*child, root, groups, visit, onlyVisible);
 }
 
 }  // namespace
@@ -40,10 +41,11 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Application& app) {
   return out;
 }
 
-void WalkCanvas(Canvas& canvas, const std::function<void(GameObject&, const GroupState&)>& visit) {
+void WalkCanvas(Canvas& canvas, const std::function<void(GameObject&, const GroupState&)>& visit,
+                bool onlyVisible) {
   GameObject& root = canvas.gameObject();
   const GroupState above = root.parent() ? CombinedGroups(*root.parent()) : GroupState{};
-  Walk(root, root, above, visit);
+  Walk(root, root, above, visit, onlyVisible);
 }
 
 }  // namespace engine

@@ -21,8 +21,10 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Application& app);
 
 // Visits the canvas's object and its descendants, skipping inactive objects (with their
 // subtrees) and nested canvases (drawn on their own). `groups` holds the canvas groups on the
-// visited object and everything above it.
+// visited object and everything above it. With `onlyVisible`, subtrees whose groups bring the
+// alpha to 0 are skipped too (nothing in them can be seen).
 void WalkCanvas(Canvas& canvas,
-                const std::function<void(GameObject& object, const GroupState& groups)>& visit);
+                const std::function<void(GameObject& object, const GroupState& groups)>& visit,
+                bool onlyVisible = false);
 
 }  // namespace engine
