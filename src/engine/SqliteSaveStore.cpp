@@ -307,10 +307,17 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
   // operating system's own: it goes with the process, however that ends. Taken before the log
   // is first touched, the exclusive mode also keeps the log's index in memory, with no shared
   // memory file.
-  for (const char* setup : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE"}) {
-    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  rc = sqlite3_exec(a.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  // A new (empty) file has nothing to read, and a transaction on it would make and sync a first
+  // page here: the writer's first job takes the lock instead.
+  std::error_code ec;
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) {
+    a.status = OpenStatus::Ok;
+    return;
   }
+  rc = sqlite3_exec(a.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
 
   std::string problem;
   rc = CheckIntegrity(a.db, problem);
@@ -490,8 +497,9 @@ class FileSink final : public SaveWriter::Sink {
 
   bool Start() override;
   void Commit(const std::vector<SaveWriter::Entry>& batch) override;
-  // Why Start failed; read once WaitForStart has returned.
+  // Why Start failed, and SQLite's code for it; read once WaitForStart has returned.
   const std::string& StartError() const { return startError_; }
+  int StartCode() const { return startCode_; }
 
  private:
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
@@ -503,6 +511,7 @@ class FileSink final : public SaveWriter::Sink {
   sqlite3* db_;
   std::vector<Unreadable> unreadable_;
   std::string startError_;
+  int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* keep_ = nullptr;  // copies a row aside before a save of another type
 };
@@ -526,6 +535,7 @@ bool FileSink::Start() {
         &mode, nullptr);
     if (rc == SQLITE_OK && mode != "wal") {
       startError_ = "cannot switch to the write-ahead log (" + ErrorText(db_) + ")";
+      startCode_ = SQLITE_CANTOPEN;
       return false;
     }
   }
@@ -542,6 +552,7 @@ bool FileSink::Start() {
   }
   if (rc != SQLITE_OK) {
     startError_ = ErrorText(db_);
+    startCode_ = rc;
     if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     return false;
   }
@@ -678,10 +689,6 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
                  path.c_str(), attempt.reason.c_str(), kept.c_str());
     TryOpen(path, vfs, attempt);
   }
-  if (attempt.status == OpenStatus::InUse) {
-    error = "SAVE: \"" + path + "\" is in use by another copy of the game (" + attempt.reason + ")";
-    return nullptr;
-  }
   std::unique_ptr<SaveWriter> writer;
   std::vector<Unreadable> unreadable;
   if (attempt.status == OpenStatus::Ok) {
@@ -693,10 +700,13 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     const FileSink& file = *sink;
     writer = std::make_unique<SaveWriter>(std::move(sink), mode);
     if (!writer->WaitForStart()) {
-      attempt.reason = file.StartError();
-      attempt.status = OpenStatus::Failed;
+      attempt.Fail(file.StartCode(), file.StartError());
       writer.reset();
     }
+  }
+  if (attempt.status == OpenStatus::InUse) {
+    error = "SAVE: \"" + path + "\" is in use by another copy of the game (" + attempt.reason + ")";
+    return nullptr;
   }
   if (attempt.status != OpenStatus::Ok) {
     error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;

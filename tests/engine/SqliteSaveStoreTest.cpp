@@ -16,6 +16,7 @@
 #include <random>
 #include <regex>
 
+#include "CrashVfs.h"
 #include "engine/SqliteSaveStore.h"
 
 namespace engine {
@@ -531,6 +532,41 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   auto second = OpenStore();
   ASSERT_NE(second, nullptr);
   ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
+}
+
+// Counted through the power-cut file system, which never cuts here: a save flushed on its own
+// costs one sync (the first in a new log one more, for the log's header), and the thread writer
+// makes none on the caller's thread, opening and closing included, on a new file and on one that
+// exists.
+TEST_P(SqliteSaveStoreTest, ACommitSyncsOnceAndTheThreadWriterNeverSyncsOnTheCaller) {
+  constexpr int kSaves = 50;
+  CrashVfs& vfs = CrashVfs::Instance();
+  for (const char* file : {"new file", "existing file"}) {
+    SCOPED_TRACE(file);
+    vfs.Arm(-1);
+    std::string error;
+    auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName, GetParam());
+    ASSERT_NE(store, nullptr) << error;
+    store->Flush();
+    const int64_t opening = vfs.Syncs();
+    for (int i = 0; i < kSaves; ++i) {
+      store->SaveInt("best", i);
+      store->Flush();
+    }
+    // One each, so each is durable when flushed; a log started afresh syncs its header once too.
+    EXPECT_GE(vfs.Syncs() - opening, kSaves);
+    EXPECT_LE(vfs.Syncs() - opening, kSaves + 1);
+    const int64_t beforeClose = vfs.Syncs();
+    store.reset();
+    std::printf("%s: %lld syncs opening, %d for %d saves, %lld closing, %lld on the caller\n", file,
+                static_cast<long long>(opening), static_cast<int>(beforeClose - opening), kSaves,
+                static_cast<long long>(vfs.Syncs() - beforeClose),
+                static_cast<long long>(vfs.SyncsOnArmingThread()));
+    if (GetParam() == SaveWriter::Mode::Thread) {
+      EXPECT_EQ(vfs.SyncsOnArmingThread(), 0);
+    }
+    EXPECT_EQ(OpenStore()->LoadInt("best", -1), kSaves - 1);
+  }
 }
 
 // Places a save file cannot live in or files it must not trust, and what opening does there.
