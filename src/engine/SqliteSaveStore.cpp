@@ -522,7 +522,9 @@ static_assert(std::size(kTags) == std::variant_size_v<SaveStore::Value>);
 bool FileSink::Start() {
   // The log is switched on here, not at opening: on a file still in the rollback-journal mode
   // (new, or from an older version) that is a write. A new file gets its first page, synced,
-  // before the log exists, so a cut never leaves a log beside an empty file.
+  // before the log exists, so a cut never leaves a log beside an empty file (SQLite would throw
+  // such a log away). EXTRA syncs the log at every commit, and in the rollback mode of that
+  // switch also the folder after the journal's removal.
   int rc = Exec("PRAGMA synchronous=EXTRA");
   if (rc == SQLITE_OK) {
     std::string mode;
