@@ -34,7 +34,8 @@ namespace engine {
 // that queued up meanwhile) in one transaction. Only the writer touches the file after opening:
 // on its own thread, or inside the save call in SaveWriter::Mode::InCall. Opening itself only
 // reads; what it must write (the tables of a new file, unreadable rows moved aside, the switch
-// to the write-ahead log) is the writer's first job. Destroying the store waits for the writer.
+// to the write-ahead log) is the writer's first job, which opening waits for (on a file that
+// exists and needs nothing, it writes nothing). Destroying the store waits for the writer.
 //
 // Durability: a write-ahead log (journal_mode=WAL) with synchronous=EXTRA: one sync of the log
 // per commit, so a save is durable once its commit ends, normally within a millisecond of the
