@@ -534,6 +534,32 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
 }
 
+// A file kept in the rollback-journal mode (an older version's, or another tool's) opens with its
+// values, gets the tables it lacks and goes on in the write-ahead log.
+TEST_P(SqliteSaveStoreTest, ARollbackJournalFileKeepsItsValuesAndMovesToTheLog) {
+  ExecRaw(
+      path_,
+      "PRAGMA journal_mode=DELETE;"
+      "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+      "value NOT NULL);"
+      "INSERT INTO save_values VALUES ('best', 'int', 12), ('unlocked', 'map', '{\"0\":true}');");
+  ASSERT_EQ(QueryRows(path_, "PRAGMA journal_mode"),
+            (std::vector<std::vector<std::string>>{{"delete"}}));
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ExpectHolds(*store, {{"best", 12}, {"unlocked", BoolMap{{0, true}}}});
+    store->SaveInt("best", 13);
+  }
+  EXPECT_EQ(QueryRows(path_, "PRAGMA journal_mode"),
+            (std::vector<std::vector<std::string>>{{"wal"}}));
+  EXPECT_EQ(QueryRows(path_, "SELECT COUNT(*) FROM kept_values"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+  auto reopened = OpenStore();
+  ASSERT_NE(reopened, nullptr);
+  ExpectHolds(*reopened, {{"best", 13}, {"unlocked", BoolMap{{0, true}}}});
+}
+
 // Counted through the power-cut file system, which never cuts here: a save flushed on its own
 // costs one sync (the first in a new log one more, for the log's header), and the thread writer
 // makes none on the caller's thread, opening and closing included, on a new file and on one that
