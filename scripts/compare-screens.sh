@@ -1,7 +1,8 @@
 #!/bin/bash
 # Renders every screen state with two builds of blockhop and compares them pixel by pixel with
 # imgdiff (the golden-image test's comparison): one line per state and screen with the largest
-# and the mean channel difference and the share of pixels off by more than the tolerance.
+# and the mean channel difference, the share of pixels off by more than the tolerance, and of
+# those the outliers and blobs that the golden-image test counts against a frame.
 #
 #   scripts/compare-screens.sh BIN_A BIN_B OUTDIR
 #
@@ -41,6 +42,10 @@ S[play]="wait 1.6
 press StartGame
 bot perfect
 wait 9.3"
+S[perfect]="wait 1.6
+press StartGame
+bot perfect
+wait 7.1"
 S[board]="wait 1.6
 press StartGame
 bot perfect
@@ -117,7 +122,7 @@ done
 wait
 
 status=0
-printf '%-28s %s\n' "state" "max channel, mean channel, share of pixels off (count) beyond 8"
+echo "tolerance: $("$IMGDIFF" --tolerance)"
 for name in "${names[@]}"; do
   if [ ! -f "$OUT/a/$name.png" ] || [ ! -f "$OUT/b/$name.png" ]; then
     printf '%-28s no picture\n' "$name"

@@ -10,10 +10,13 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: imgdiff [--channel N] [--diff OUT.png] EXPECTED.png ACTUAL.png\n"
-               "  prints: max, mean, share of pixels off by more than N per channel (default 8);\n"
-               "  exit 0 within the golden-image tolerance, 1 outside it, 2 on an error\n");
+  std::fprintf(
+      stderr,
+      "usage: imgdiff [--channel N] [--diff OUT.png] EXPECTED.png ACTUAL.png\n"
+      "       imgdiff --tolerance   (prints the golden-image test's tolerance)\n"
+      "  prints: max, mean, share of pixels off by more than N per channel (default 8),\n"
+      "  outliers and blobs; exit 0 within the golden-image tolerance, 1 outside it, 2 on\n"
+      "  an error\n");
   return 2;
 }
 
@@ -31,6 +34,9 @@ int main(int argc, char** argv) {
       const long channel = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || channel < 0 || channel > 255) return Usage();
       tolerance.channel = static_cast<int>(channel);
+    } else if (arg == "--tolerance") {
+      std::printf("%s, channel %d\n", tolerance.Describe().c_str(), tolerance.channel);
+      return 0;
     } else if (arg == "--diff" && i + 1 < argc) {
       diffPath = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && given < 2) {

@@ -25,11 +25,10 @@ const fs::path kFailureDir = BLOCKHOP_GOLDEN_OUT_DIR;
 // Set to store this build's frames as the new golden pictures instead of checking them.
 constexpr const char* kUpdateVariable = "BLOCKHOP_UPDATE_GOLDEN";
 
-// A real regression (a sprite moved by one pixel, a missing label, nearest instead of linear
-// filtering) puts several percent of the pixels far off; the same frame drawn again is exact.
-// The margin is for a different but equivalent drawing path (batched geometry, another blend
-// rounding, art rasterised at its drawn size).
-const imagediff::Tolerance kTolerance{.channel = 8, .offShare = 0.005, .meanChannel = 1.0};
+// The helper's default tolerance: what another but equivalent drawing path (batched geometry,
+// another blend rounding, art rasterised at its drawn size) changes passes; a missing effect, a
+// recoloured sprite or a frame moved by a pixel does not. The same frame drawn again is exact.
+const imagediff::Tolerance kTolerance{};
 
 struct GoldenFrame {
   const char* name;    // tests/golden/<name>.png
@@ -102,8 +101,7 @@ TEST_P(GoldenImageTest, FrameMatchesTheStoredPicture) {
   imagediff::Save(imagediff::Difference(expected, actual, kTolerance), diff.string());
   ADD_FAILURE() << frame.name << ": " << stats.Describe(kTolerance) << " (" << actual.width << "x"
                 << actual.height << " against " << expected.width << "x" << expected.height
-                << "; allowed: off " << kTolerance.offShare * 100 << " %, mean "
-                << kTolerance.meanChannel << ")\n  expected: " << golden.string()
+                << "; allowed: " << kTolerance.Describe() << ")\n  expected: " << golden.string()
                 << "\n  actual:   " << shot.string() << "\n  difference: " << diff.string()
                 << "\n  if the change is meant: " << kUpdateVariable
                 << "=1 build/debug/tests/game_tests --gtest_filter='*GoldenImageTest*'";

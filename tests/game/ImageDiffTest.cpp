@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +32,8 @@ Image Bars(int width, int height) {
   return image;
 }
 
-const imagediff::Tolerance kTolerance{.channel = 8, .offShare = 0.005, .meanChannel = 1.0};
+const imagediff::Tolerance kTolerance{};
+constexpr double kPixels = 64.0 * 48;
 
 TEST(ImageDiffTest, IdenticalPicturesDifferNowhere) {
   const Image a = Bars(64, 48);
@@ -43,44 +45,82 @@ TEST(ImageDiffTest, IdenticalPicturesDifferNowhere) {
   EXPECT_TRUE(stats.Within(kTolerance));
 }
 
-// One pixel's green changed by `delta`: off only beyond the channel tolerance; alpha never counts.
+// One pixel (10, 30), inside a dark bar, changed: off only beyond the channel tolerance, an
+// outlier only where its neighbourhood does not span the new value; alpha never counts.
 TEST(ImageDiffTest, OneChangedPixelIsCountedBeyondTheChannelTolerance) {
   struct Case {
+    const char* what;
     int channel;
     int delta;
     long off;
-    int max;
+    long outliers;
   };
-  const Case cases[] = {{1, 8, 0, 8}, {1, 9, 1, 9}, {0, 200, 1, 200}, {3, 200, 0, 0}};
+  const Case cases[] = {
+      {"red +8, at the tolerance", 0, 8, 0, 0},
+      {"red +9, the bar is flat", 0, 9, 1, 1},
+      {"red +200", 0, 200, 1, 1},
+      {"green -9, within the ramp's neighbours", 1, -9, 1, 0},
+      {"alpha -200", 3, -200, 0, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE("channel " + std::to_string(c.channel) + " delta " + std::to_string(c.delta));
+    SCOPED_TRACE(c.what);
     const Image a = Bars(64, 48);
     Image b = a;
     std::uint8_t& v = b.At(10, 30)[c.channel];
-    v = static_cast<std::uint8_t>(v >= 128 ? v - c.delta : v + c.delta);
+    v = static_cast<std::uint8_t>(v + c.delta);
     const imagediff::Stats stats = imagediff::Compare(a, b, kTolerance);
+    const int seen = c.channel == 3 ? 0 : std::abs(c.delta);
+    EXPECT_EQ(stats.maxChannel, seen);
+    EXPECT_DOUBLE_EQ(stats.meanChannel, seen / (kPixels * 3));
     EXPECT_EQ(stats.offPixels, c.off);
-    EXPECT_EQ(stats.maxChannel, c.max);
-    EXPECT_DOUBLE_EQ(stats.meanChannel, c.max / (64.0 * 48 * 3));
-    EXPECT_DOUBLE_EQ(stats.offShare, c.off / (64.0 * 48));
-    // One pixel of 3072 is below the 0.5 % share allowed.
-    EXPECT_TRUE(stats.Within(kTolerance));
+    EXPECT_EQ(stats.outlierPixels, c.outliers);
+    EXPECT_EQ(stats.blobPixels, 0);
+    EXPECT_TRUE(stats.Within(kTolerance));  // one pixel of 3072 is no blob
   }
 }
 
-TEST(ImageDiffTest, AOnePixelShiftIsFarOutsideTheTolerance) {
+TEST(ImageDiffTest, AChangedAreaIsABlob) {
   const Image a = Bars(64, 48);
+  Image b = a;
+  for (int y = 20; y < 25; ++y)
+    for (int x = 8; x < 13; ++x) b.At(x, y)[2] = 0;  // the blue of a 5x5 square taken out
+  const imagediff::Stats stats = imagediff::Compare(a, b, kTolerance);
+  EXPECT_EQ(stats.outlierPixels, 25);
+  EXPECT_EQ(stats.blobPixels, 9);  // the square's inner 3x3
+  EXPECT_FALSE(stats.Within(kTolerance));
+  const Image diff = imagediff::Difference(a, b, kTolerance);
+  ASSERT_TRUE(diff.IsValid());
+  EXPECT_GT(diff.At(10, 22)[0], 128);  // an outlier shows red
+  EXPECT_EQ(diff.At(10, 22)[1], 0);
+  EXPECT_EQ(diff.At(30, 5)[0], diff.At(30, 5)[1]);  // an unchanged pixel stays grey
+}
+
+// An edge drawn softer (its pixels halfway between the two sides) is off but not an outlier; the
+// whole picture moved by a pixel has no outlier either, and its mean gives it away.
+TEST(ImageDiffTest, ASofterEdgePassesAOnePixelShiftDoesNot) {
+  const Image a = Bars(64, 48);
+  Image softer = a;
+  for (int y = 0; y < 10; ++y) {
+    for (int c = 0; c < 3; ++c)
+      softer.At(4, y)[c] = static_cast<std::uint8_t>((a.At(3, y)[c] + a.At(4, y)[c]) / 2);
+  }
+  const imagediff::Stats soft = imagediff::Compare(a, softer, kTolerance);
+  EXPECT_EQ(soft.offPixels, 10);
+  EXPECT_EQ(soft.outlierPixels, 0);
+  EXPECT_TRUE(soft.Within(kTolerance));
+
   Image shifted = a;
   for (int y = 0; y < a.height; ++y)
     for (int x = 1; x < a.width; ++x) std::copy_n(a.At(x - 1, y), 4, shifted.At(x, y));
-  const imagediff::Stats stats = imagediff::Compare(a, shifted, kTolerance);
-  // Every bar edge moves: columns 4, 8, ..., 60.
-  EXPECT_DOUBLE_EQ(stats.offShare, 15.0 / 64);
-  EXPECT_FALSE(stats.Within(kTolerance));
+  const imagediff::Stats shift = imagediff::Compare(a, shifted, kTolerance);
+  EXPECT_DOUBLE_EQ(shift.offShare, 15.0 / 64);  // every bar edge: columns 4, 8, ..., 60
+  EXPECT_EQ(shift.outlierPixels, 0);
+  EXPECT_GT(shift.meanChannel, kTolerance.meanChannel);
+  EXPECT_FALSE(shift.Within(kTolerance));
   const Image diff = imagediff::Difference(a, shifted, kTolerance);
-  ASSERT_TRUE(diff.IsValid());
-  EXPECT_GT(diff.At(4, 0)[0], 128);               // an edge that moved shows red
-  EXPECT_EQ(diff.At(2, 0)[0], diff.At(2, 0)[1]);  // an unchanged pixel stays grey
+  EXPECT_EQ(diff.At(4, 0)[0], diff.At(4, 0)[1]);  // off but explained: yellow
+  EXPECT_GT(diff.At(4, 0)[0], 128);
+  EXPECT_EQ(diff.At(4, 0)[2], 0);
 }
 
 TEST(ImageDiffTest, PicturesOfDifferentSizesNeverMatch) {
