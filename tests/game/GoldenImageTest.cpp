@@ -59,10 +59,11 @@ class GoldenImageTest : public ::testing::TestWithParam<GoldenFrame> {
     fs::create_directories(kFailureDir);
     const fs::path shot = kFailureDir / (std::string(frame.name) + ".actual.png");
     fs::remove(shot);
+    fs::remove(kFailureDir / (std::string(frame.name) + ".diff.png"));
     SessionOptions options;
     options.seed = 5;
     options.language = "en";
-    // The daily reward's countdown shows on screen: the device's clock is pinned.
+    // The daily reward's countdown shows on screen: the device's clock is pinned (2026-12-31).
     options.localTime = std::chrono::system_clock::time_point(std::chrono::seconds(1798675200));
     std::istringstream script(std::string(frame.script) + "screenshot " + shot.string() +
                               "\nquit\n");
@@ -98,11 +99,13 @@ TEST_P(GoldenImageTest, FrameMatchesTheStoredPicture) {
     return;
   }
   const fs::path diff = kFailureDir / (std::string(frame.name) + ".diff.png");
-  imagediff::Save(imagediff::Difference(expected, actual, kTolerance), diff.string());
+  const bool diffSaved =
+      imagediff::Save(imagediff::Difference(expected, actual, kTolerance), diff.string());
   ADD_FAILURE() << frame.name << ": " << stats.Describe(kTolerance) << " (" << actual.width << "x"
                 << actual.height << " against " << expected.width << "x" << expected.height
                 << "; allowed: " << kTolerance.Describe() << ")\n  expected: " << golden.string()
-                << "\n  actual:   " << shot.string() << "\n  difference: " << diff.string()
+                << "\n  actual:   " << shot.string()
+                << "\n  difference: " << (diffSaved ? diff.string() : "none (the sizes differ)")
                 << "\n  if the change is meant: " << kUpdateVariable
                 << "=1 build/debug/tests/game_tests --gtest_filter='*GoldenImageTest*'";
 }

@@ -1,4 +1,5 @@
-// Pixel statistics of two screenshots and the picture of their difference.
+// Pixel statistics of two screenshots and the picture of their difference, for the golden-image
+// test and the imgdiff tool.
 #include "ImageDiff.h"
 
 #include <SDL.h>
