@@ -286,12 +286,15 @@ bool ScriptRunner::Execute(const std::string& line) {
     found.button->Click();
   } else if (cmd == "state") {
     ExpectArgs(w, 0, 0, "state");
+    // What a printed line shows is durable by then: a kill right after it keeps every save.
+    app.saveStore().Flush();
     out_ << DumpState(app).dump() << "\n";
   } else if (cmd == "screenshot") {
     ExpectArgs(w, 1, 1, "screenshot FILE");
     Screenshot(w[1]);
   } else if (cmd == "store") {
     ExpectArgs(w, 0, 0, "store");
+    app.saveStore().Flush();
     out_ << StoreToJson(app.saveStore()).dump() << "\n";
   } else if (cmd == "save") {
     SaveValue(line);

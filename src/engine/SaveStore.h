@@ -32,6 +32,9 @@ class SaveStore {
   bool HasKey(const std::string& key) { return Read(key).has_value(); }
   // Every stored key and value, in key order.
   virtual std::map<std::string, Value> All() = 0;
+  // Returns once every save made so far is durable. A store that writes in the call (or keeps
+  // nothing) has nothing to wait for.
+  virtual void Flush() {}
 
  protected:
   virtual std::optional<Value> Read(const std::string& key) = 0;

@@ -1,11 +1,12 @@
-// The SQLite save store: opening with a damage check, the per-type row encoding and the
-// one-transaction-per-save writes. Every statement is prepared once with bound parameters.
+// The SQLite save store: opening with a damage check and reading every row, the per-type row
+// encoding, and the file's writer side (its first job and one transaction per batch of saves).
 #include "engine/SqliteSaveStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -14,11 +15,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <ratio>
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,7 +37,6 @@ static_assert(std::ratio_divide<std::chrono::system_clock::period, std::nano>::d
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS save_values ("
     "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL)";
-constexpr const char* kSelect = "SELECT type, value FROM save_values WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO save_values (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM save_values ORDER BY key";
@@ -63,6 +65,10 @@ const TableShape kKeptShape{"kept_values", {"key", "type", "value", "kept_at", "
 // How long opening waits for another copy of the game that is just closing the file.
 constexpr int kBusyWaitMs = 500;
 
+// Log pages after which the writer folds the log into the file (SQLite's own default, said
+// here so it stays put): a commit adds one or two, so a fold comes every few hundred saves.
+constexpr const char* kCheckpointSetup = "PRAGMA wal_autocheckpoint=1000";
+
 // Files SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
 
@@ -83,15 +89,19 @@ class StatementUse {
 
 enum class OpenStatus { Ok, Damaged, InUse, Failed };
 
-// One try at opening a save file; owns what it opened until Release().
+// A row that cannot be decoded: its key and why.
+struct Unreadable {
+  std::string key;
+  std::string reason;
+};
+
+// One try at opening a save file; owns the connection until it is handed on.
 struct Attempt {
   OpenStatus status = OpenStatus::Failed;
   std::string reason;
   sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* selectAll = nullptr;
-  sqlite3_stmt* keep = nullptr;
+  std::map<std::string, SaveStore::Value> values;
+  std::vector<Unreadable> unreadable;
 
   Attempt() = default;
   Attempt(const Attempt&) = delete;
@@ -99,13 +109,10 @@ struct Attempt {
   ~Attempt() { Close(); }
 
   void Close() {
-    sqlite3_finalize(select);
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(selectAll);
-    sqlite3_finalize(keep);
     sqlite3_close_v2(db);
-    select = upsert = selectAll = keep = nullptr;
     db = nullptr;
+    values.clear();
+    unreadable.clear();
   }
   // Damage is a file that is not a database or whose pages are broken; a lock held by another
   // connection means another copy of the game; anything else (unreadable, no room) leaves the
@@ -189,7 +196,8 @@ std::string UtcStamp() {
 
 // Checks that `shape.name`, when present, is a table with exactly our columns and key; a table
 // of our name in any other shape is someone else's data (or ours damaged), never written into.
-int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem) {
+// `present` tells whether there is anything of that name.
+int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool& present) {
   sqlite3_stmt* info = nullptr;
   int rc = sqlite3_prepare_v2(
       db,
@@ -213,6 +221,7 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem) {
   if (rc == SQLITE_DONE) rc = SQLITE_OK;
   if (rc != SQLITE_OK) problem = ErrorText(db);
   sqlite3_finalize(info);
+  present = !kind.empty();
   if (rc != SQLITE_OK || kind.empty()) return rc;
   if (kind != "table") {
     problem = std::string("\"") + shape.name + "\" is a " + kind + ", not a table";
@@ -230,8 +239,6 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem) {
   return SQLITE_OK;
 }
 
-int KeepUnreadableRows(Attempt& a, const std::string& path, std::string& problem);
-
 // True when a rollback journal (by its magic number) lies beside the file. A new file whose first
 // transaction was cut short by a power loss may have no header yet; SQLite's rollback from the
 // journal is what repairs it, so such a file is not judged by its header.
@@ -243,8 +250,45 @@ bool HasJournal(const std::string& path) {
   return in.gcount() == sizeof start && std::memcmp(start, kMagic, sizeof start) == 0;
 }
 
+// True when a write-ahead log (by its magic number, either byte order) lies beside the file. A
+// power cut while the log was being folded in may tear the file's first page; the log still
+// holds that page and the next opening reads it from there.
+bool HasLog(const std::string& path) {
+  std::ifstream in(path + "-wal", std::ios::binary);
+  unsigned char start[4] = {};
+  in.read(reinterpret_cast<char*>(start), sizeof start);
+  return in.gcount() == sizeof start && start[0] == 0x37 && start[1] == 0x7f && start[2] == 0x06 &&
+         (start[3] == 0x82 || start[3] == 0x83);
+}
+
+std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
+                                          std::string& problem);
+
+// Reads every row of save_values into `a.values`; rows that cannot be decoded go to
+// `a.unreadable` for the writer to move aside.
+int ReadRows(Attempt& a, std::string& problem) {
+  sqlite3_stmt* all = nullptr;
+  int rc = sqlite3_prepare_v2(a.db, kSelectAll, -1, &all, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    std::string why;
+    std::optional<SaveStore::Value> value = DecodeRow(all, 1, why);
+    if (value) {
+      a.values.emplace(ColumnText(all, 0), std::move(*value));
+    } else {
+      a.unreadable.push_back({ColumnText(all, 0), why});
+    }
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) problem = ErrorText(a.db);
+  sqlite3_finalize(all);
+  return rc;
+}
+
+// Opens, locks, checks and reads the file; writes nothing, so no sync happens on the caller's
+// thread (except SQLite rolling back a journal an older version left, once).
 void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
-  if (!HasJournal(path) && !HasDatabaseHeader(path)) {
+  if (!HasJournal(path) && !HasLog(path) && !HasDatabaseHeader(path)) {
     return a.Fail(SQLITE_NOTADB, "not a database file");
   }
   int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -260,47 +304,40 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
 
   // The store holds the file's write lock for as long as it is open, so a second copy of the
   // game on the same file is refused instead of overwriting this one's saves. The lock is the
-  // operating system's own: it goes with the process, however that ends.
-  for (const char* setup : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE"}) {
-    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  // operating system's own: it goes with the process, however that ends. Taken before the log
+  // is first touched, the exclusive mode also keeps the log's index in memory, with no shared
+  // memory file.
+  rc = sqlite3_exec(a.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  // A new (empty) file has nothing to read, and a transaction on it would make and sync a first
+  // page here: the writer's first job takes the lock instead.
+  std::error_code ec;
+  if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) {
+    a.status = OpenStatus::Ok;
+    return;
   }
+  rc = sqlite3_exec(a.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
 
   std::string problem;
   rc = CheckIntegrity(a.db, problem);
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
   if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
+  bool hasValues = false;
   for (const TableShape* shape : {&kValuesShape, &kKeptShape}) {
-    rc = CheckShape(a.db, *shape, problem);
+    bool present = false;
+    rc = CheckShape(a.db, *shape, problem, present);
     if (rc != SQLITE_OK) return a.Fail(rc, problem);
     if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
+    if (shape == &kValuesShape) hasValues = present;
   }
-
-  for (const char* setup : {kCreateTable, kCreateKeptTable}) {
-    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  if (hasValues) {
+    rc = ReadRows(a, problem);
+    if (rc != SQLITE_OK) return a.Fail(rc, problem);
   }
-  const std::pair<const char*, sqlite3_stmt**> statements[] = {{kSelect, &a.select},
-                                                               {kUpsert, &a.upsert},
-                                                               {kSelectAll, &a.selectAll},
-                                                               {kKeepReplaced, &a.keep}};
-  for (const auto& [sql, out] : statements) {
-    rc = sqlite3_prepare_v3(a.db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
-    // A plain error here means a table of our name with other columns: someone else's data.
-    if ((rc & 0xff) == SQLITE_ERROR) {
-      return a.Fail(SQLITE_NOTADB, "not a save file: " + ErrorText(a.db));
-    }
-    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
-  }
-  rc = KeepUnreadableRows(a, path, problem);
-  if (rc != SQLITE_OK) return a.Fail(rc, problem);
-  // The journal mode is set outside a transaction; the lock taken above stays held. EXTRA, not
-  // FULL: the journal's unlink when the store closes is synced too, so a power cut cannot bring
-  // it back and roll the last save out.
-  for (const char* setup : {"COMMIT", "PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA"}) {
-    rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
-  }
+  // Ends the reading transaction, which wrote nothing; the lock taken above stays held.
+  rc = sqlite3_exec(a.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
   a.status = OpenStatus::Ok;
 }
 
@@ -411,47 +448,6 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
   return SaveStore::Value(SaveStore::DateTime(sinceEpoch));
 }
 
-// Moves every row that cannot be decoded to kept_values with the time and the reason, so no
-// later save replaces it unseen; one "SAVE: " line each. Runs inside the opening transaction.
-int KeepUnreadableRows(Attempt& a, const std::string& path, std::string& problem) {
-  std::vector<std::pair<std::string, std::string>> unreadable;  // key, reason
-  int rc;
-  {
-    StatementUse use(a.selectAll);
-    while ((rc = sqlite3_step(a.selectAll)) == SQLITE_ROW) {
-      std::string why;
-      if (!DecodeRow(a.selectAll, 1, why)) unreadable.emplace_back(ColumnText(a.selectAll, 0), why);
-    }
-  }
-  if (rc != SQLITE_DONE) {
-    problem = ErrorText(a.db);
-    return rc;
-  }
-  const std::string now = UtcStamp();
-  for (const auto& [key, why] : unreadable) {
-    for (const char* sql : {kKeepUnreadable, kDeleteKey}) {
-      sqlite3_stmt* statement = nullptr;
-      rc = sqlite3_prepare_v2(a.db, sql, -1, &statement, nullptr);
-      if (rc == SQLITE_OK) rc = BindKey(statement, key);
-      if (rc == SQLITE_OK && sql == kKeepUnreadable) {
-        rc = sqlite3_bind_text(statement, 2, now.c_str(), -1, SQLITE_TRANSIENT);
-        if (rc == SQLITE_OK)
-          rc = sqlite3_bind_text(statement, 3, why.c_str(), -1, SQLITE_TRANSIENT);
-      }
-      if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-      if (rc != SQLITE_OK) problem = ErrorText(a.db);
-      sqlite3_finalize(statement);
-      if (rc != SQLITE_OK) return rc;
-    }
-  }
-  for (const auto& [key, why] : unreadable) {
-    std::fprintf(stderr, "SAVE: key \"%s\": %s; moved it to the table kept_values of \"%s\"\n",
-                 key.c_str(), why.c_str(), path.c_str());
-  }
-  return SQLITE_OK;
-}
-
 // Binds the type tag and value of one row to parameters 2 and 3 of the upsert.
 int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
   return std::visit(
@@ -484,10 +480,167 @@ int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
       value);
 }
 
+// The file's writer side: after opening, the only user of the connection. Every call runs on
+// the save writer (see SaveWriter::Sink).
+class FileSink final : public SaveWriter::Sink {
+ public:
+  FileSink(std::string path, sqlite3* db, std::vector<Unreadable> unreadable)
+      : path_(std::move(path)), db_(db), unreadable_(std::move(unreadable)) {}
+  ~FileSink() override {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(keep_);
+    // Folds the log into the file, syncs it and removes the log.
+    sqlite3_close_v2(db_);
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool Start() override;
+  void Commit(const std::vector<SaveWriter::Entry>& batch) override;
+  // Why Start failed, and SQLite's code for it; read once WaitForStart has returned.
+  const std::string& StartError() const { return startError_; }
+  int StartCode() const { return startCode_; }
+
+ private:
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  int KeepUnreadableRows();
+  // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
+  int Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept);
+
+  std::string path_;
+  sqlite3* db_;
+  std::vector<Unreadable> unreadable_;
+  std::string startError_;
+  int startCode_ = SQLITE_OK;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* keep_ = nullptr;  // copies a row aside before a save of another type
+};
+
+constexpr const char* kTags[] = {"int", "bool", "datetime", "map"};
+static_assert(std::size(kTags) == std::variant_size_v<SaveStore::Value>);
+
+bool FileSink::Start() {
+  // The log is switched on here, not at opening: on a file still in the rollback-journal mode
+  // (new, or from an older version) that is a write. A new file gets its first page, synced,
+  // before the log exists, so a cut never leaves a log beside an empty file (SQLite would throw
+  // such a log away). EXTRA syncs the log at every commit, and in the rollback mode of that
+  // switch also the folder after the journal's removal.
+  int rc = Exec("PRAGMA synchronous=EXTRA");
+  if (rc == SQLITE_OK) {
+    std::string mode;
+    rc = sqlite3_exec(
+        db_, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** row, char**) {
+          *static_cast<std::string*>(out) = row[0] ? row[0] : "";
+          return 0;
+        },
+        &mode, nullptr);
+    if (rc == SQLITE_OK && mode != "wal") {
+      startError_ = "cannot switch to the write-ahead log (" + ErrorText(db_) + ")";
+      startCode_ = SQLITE_CANTOPEN;
+      return false;
+    }
+  }
+  if (rc == SQLITE_OK) rc = Exec(kCheckpointSetup);
+  if (rc == SQLITE_OK) rc = Exec("BEGIN IMMEDIATE");
+  for (const char* setup : {kCreateTable, kCreateKeptTable}) {
+    if (rc == SQLITE_OK) rc = Exec(setup);
+  }
+  if (rc == SQLITE_OK) rc = KeepUnreadableRows();
+  if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  for (const auto& [sql, out] : {std::pair{kUpsert, &upsert_}, std::pair{kKeepReplaced, &keep_}}) {
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    startError_ = ErrorText(db_);
+    startCode_ = rc;
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    return false;
+  }
+  unreadable_.clear();
+  return true;
+}
+
+// Moves every row that could not be decoded to kept_values with the time and the reason, so no
+// later save replaces it unseen. Runs inside the first transaction.
+int FileSink::KeepUnreadableRows() {
+  const std::string now = UtcStamp();
+  for (const Unreadable& row : unreadable_) {
+    for (const char* sql : {kKeepUnreadable, kDeleteKey}) {
+      sqlite3_stmt* statement = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+      if (rc == SQLITE_OK) rc = BindKey(statement, row.key);
+      if (rc == SQLITE_OK && sql == kKeepUnreadable) {
+        rc = sqlite3_bind_text(statement, 2, now.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) {
+          rc = sqlite3_bind_text(statement, 3, row.reason.c_str(), -1, SQLITE_TRANSIENT);
+        }
+      }
+      if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_OK) return rc;
+    }
+  }
+  return SQLITE_OK;
+}
+
+int FileSink::Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept) {
+  int rc;
+  {
+    StatementUse use(keep_);
+    const std::string now = UtcStamp();
+    rc = BindKey(keep_, entry.key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 2, tag, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 3, now.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(keep_);
+    if (rc != SQLITE_DONE) return rc;
+    kept = sqlite3_changes(db_) > 0;
+  }
+  StatementUse use(upsert_);
+  rc = BindKey(upsert_, entry.key);
+  if (rc == SQLITE_OK) rc = BindValue(upsert_, entry.value);
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
+  // One transaction for the batch: a value of another type that a save replaces is first copied
+  // aside, so a load that expected another type never costs what was stored. The commit syncs
+  // the log once for all of it.
+  std::vector<size_t> keptAt;
+  int rc = upsert_ ? Exec("BEGIN IMMEDIATE") : SQLITE_MISUSE;
+  for (size_t i = 0; rc == SQLITE_OK && i < batch.size(); ++i) {
+    bool kept = false;
+    rc = Apply(batch[i], kTags[batch[i].value.index()], kept);
+    if (kept) keptAt.push_back(i);
+  }
+  if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (rc != SQLITE_OK) {
+    const std::string why = upsert_ ? ErrorText(db_) : "the save file could not be prepared";
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    std::vector<std::string> reported;
+    for (const SaveWriter::Entry& entry : batch) {
+      if (std::find(reported.begin(), reported.end(), entry.key) != reported.end()) continue;
+      reported.push_back(entry.key);
+      ReportKey(entry.key, "could not be saved (" + why + ")");
+    }
+    return;
+  }
+  for (size_t i : keptAt) {
+    ReportKey(batch[i].key,
+              std::string("held another type; kept the old value in the table kept_values "
+                          "before saving a ") +
+                  kTags[batch[i].value.index()]);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, std::string& error,
-                                                       const std::string& vfs) {
+                                                       const std::string& vfs,
+                                                       SaveWriter::Mode mode) {
   error.clear();
   // SQLite would take an empty name for a temporary database and lose every save.
   if (path.empty()) {
@@ -521,6 +674,8 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   const bool existed = fs::exists(path, ec);
   const bool journalExisted = fs::exists(path + "-journal", ec);
 
+  const bool logExisted = fs::exists(path + "-wal", ec);
+
   Attempt attempt;
   TryOpen(path, vfs, attempt);
   if (attempt.status == OpenStatus::Damaged) {
@@ -536,6 +691,21 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
                  path.c_str(), attempt.reason.c_str(), kept.c_str());
     TryOpen(path, vfs, attempt);
   }
+  std::unique_ptr<SaveWriter> writer;
+  std::vector<Unreadable> unreadable;
+  if (attempt.status == OpenStatus::Ok) {
+    // The writer owns the connection from here on; its first job prepares the file, and the
+    // store starts only once that has worked, so a file that cannot take saves is refused here.
+    unreadable = attempt.unreadable;
+    auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable));
+    attempt.db = nullptr;
+    const FileSink& file = *sink;
+    writer = std::make_unique<SaveWriter>(std::move(sink), mode);
+    if (!writer->WaitForStart()) {
+      attempt.Fail(file.StartCode(), file.StartError());
+      writer.reset();
+    }
+  }
   if (attempt.status == OpenStatus::InUse) {
     error = "SAVE: \"" + path + "\" is in use by another copy of the game (" + attempt.reason + ")";
     return nullptr;
@@ -546,14 +716,15 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
       fs::remove(path, ec);
     }
     if (!journalExisted) fs::remove(path + "-journal", ec);
+    if (!logExisted) fs::remove(path + "-wal", ec);
     return nullptr;
   }
-  auto store = std::unique_ptr<SqliteSaveStore>(
-      new SqliteSaveStore(path, attempt.db, attempt.select, attempt.upsert, attempt.selectAll));
-  store->keep_ = attempt.keep;
-  attempt.db = nullptr;
-  attempt.select = attempt.upsert = attempt.selectAll = attempt.keep = nullptr;
-  return store;
+  for (const Unreadable& row : unreadable) {
+    std::fprintf(stderr, "SAVE: key \"%s\": %s; moved it to the table kept_values of \"%s\"\n",
+                 row.key.c_str(), row.reason.c_str(), path.c_str());
+  }
+  return std::unique_ptr<SqliteSaveStore>(
+      new SqliteSaveStore(path, std::move(attempt.values), std::move(writer)));
 }
 
 std::string SqliteSaveStore::SetAsideName(const std::string& path, DateTime when) {
@@ -571,91 +742,21 @@ std::string SqliteSaveStore::SetAsideName(const std::string& path, DateTime when
   return name;
 }
 
-SqliteSaveStore::SqliteSaveStore(std::string path, sqlite3* db, sqlite3_stmt* select,
-                                 sqlite3_stmt* upsert, sqlite3_stmt* selectAll)
-    : path_(std::move(path)), db_(db), select_(select), upsert_(upsert), selectAll_(selectAll) {}
+SqliteSaveStore::SqliteSaveStore(std::string path, std::map<std::string, Value> values,
+                                 std::unique_ptr<SaveWriter> writer)
+    : path_(std::move(path)), values_(std::move(values)), writer_(std::move(writer)) {}
 
-SqliteSaveStore::~SqliteSaveStore() {
-  sqlite3_finalize(select_);
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(selectAll_);
-  sqlite3_finalize(keep_);
-  sqlite3_close_v2(db_);
-}
+SqliteSaveStore::~SqliteSaveStore() = default;
 
 std::optional<SaveStore::Value> SqliteSaveStore::Read(const std::string& key) {
-  StatementUse use(select_);
-  int rc = BindKey(select_, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(select_);
-  if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) {
-    ReportKey(key, "could not be read (" + ErrorText(db_) + ")");
-    return std::nullopt;
-  }
-  std::string problem;
-  std::optional<Value> value = DecodeRow(select_, 0, problem);
-  if (!value) ReportKey(key, problem + "; treating it as absent");
-  return value;
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
 }
 
 void SqliteSaveStore::Write(const std::string& key, const Value& value) {
-  static constexpr const char* kTags[] = {"int", "bool", "datetime", "map"};
-  static_assert(std::size(kTags) == std::variant_size_v<Value>);
-  const char* tag = kTags[value.index()];
-  // One transaction: a value of another type that this save replaces is first copied aside, so
-  // a load that expected another type never costs what was stored. The commit syncs both.
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  int kept = 0;
-  if (rc == SQLITE_OK) {
-    StatementUse use(keep_);
-    const std::string now = UtcStamp();
-    rc = BindKey(keep_, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 2, tag, -1, SQLITE_STATIC);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text(keep_, 3, now.c_str(), -1, SQLITE_TRANSIENT);
-    if (rc == SQLITE_OK) rc = sqlite3_step(keep_);
-    if (rc == SQLITE_DONE) {
-      rc = SQLITE_OK;
-      kept = sqlite3_changes(db_);
-    }
-  }
-  if (rc == SQLITE_OK) {
-    StatementUse use(upsert_);
-    rc = BindKey(upsert_, key);
-    if (rc == SQLITE_OK) rc = BindValue(upsert_, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string why = ErrorText(db_);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    ReportKey(key, "could not be saved (" + why + ")");
-  } else if (kept > 0) {
-    ReportKey(key, std::string("held another type; kept the old value in the table kept_values "
-                               "before saving a ") +
-                       tag);
-  }
-}
-
-std::map<std::string, SaveStore::Value> SqliteSaveStore::All() {
-  std::map<std::string, Value> values;
-  StatementUse use(selectAll_);
-  int rc;
-  while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
-    const std::string key = ColumnText(selectAll_, 0);
-    std::string problem;
-    std::optional<Value> value = DecodeRow(selectAll_, 1, problem);
-    if (value) {
-      values.emplace(key, std::move(*value));
-    } else {
-      ReportKey(key, problem + "; treating it as absent");
-    }
-  }
-  if (rc != SQLITE_DONE) {
-    std::fprintf(stderr, "SAVE: could not list the saved values in \"%s\" (%s)\n", path_.c_str(),
-                 ErrorText(db_).c_str());
-  }
-  return values;
+  values_[key] = value;
+  writer_->Push(key, value);
 }
 
 }  // namespace engine

@@ -1,15 +1,14 @@
-// The durable save store: one SQLite file in the player's data folder, every save its own
-// committed transaction. A damaged file is never thrown away: it is kept under a new name and a
-// fresh store is started, with one "SAVE: " line on standard error.
+// The durable save store: one SQLite file in the player's data folder, read whole into memory at
+// opening and written through by a SaveWriter, so a save costs the game thread no disk work. A
+// damaged file is never thrown away: it is kept under a new name and a fresh store is started,
+// with one "SAVE: " line on standard error.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/SaveStore.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/SaveWriter.h"
 
 namespace engine {
 
@@ -30,12 +29,19 @@ namespace engine {
 // silently overwriting the first one's saves. The lock is the operating system's and dies with
 // the process.
 //
-// Durability: a rollback journal (journal_mode=DELETE) with synchronous=EXTRA. When a save returns,
-// its transaction is committed and synced into the database file itself, so neither a killed
-// process nor a power loss after the call loses it, and the file at rest is always complete on
-// its own. While the store holds its lock the journal stays beside the file, its header zeroed
-// and synced at each commit; closing removes it, and a zeroed one left by a killed process is
-// not replayed.
+// Reads and writes: every value is read into memory at opening; loads are answered from there
+// and see each save at once. Each save goes to the writer, which commits it (together with any
+// that queued up meanwhile) in one transaction. Only the writer touches the file after opening:
+// on its own thread, or inside the save call in SaveWriter::Mode::InCall. Opening itself only
+// reads; what it must write (the tables of a new file, unreadable rows moved aside, the switch
+// to the write-ahead log) is the writer's first job, which opening waits for (on a file that
+// exists and needs nothing, it writes nothing). Destroying the store waits for the writer.
+//
+// Durability: a write-ahead log (journal_mode=WAL) with synchronous=EXTRA: one sync of the log
+// per commit, so a save is durable once its commit ends, normally within a millisecond of the
+// call, and Flush() waits for that. The writer folds the log into the file every thousand pages
+// and at closing, which removes it: the file at rest is complete on its own. A log left by a
+// killed process is replayed at the next opening.
 class SqliteSaveStore final : public SaveStore {
  public:
   // Opens the save file at `path`, creating the file and its folder when missing. A file that is
@@ -46,8 +52,10 @@ class SqliteSaveStore final : public SaveStore {
   // link in its place, a read-only folder, a full disk.
   // `vfs` names a registered SQLite file system to open through (tests use one that simulates
   // power loss); empty means the default one.
+  // `mode` chooses where the writes run.
   static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error,
-                                               const std::string& vfs = {});
+                                               const std::string& vfs = {},
+                                               SaveWriter::Mode mode = SaveWriter::kDefaultMode);
 
   // The first unused name of the form "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `when`),
   // followed by "-2", "-3", ... when that name is taken.
@@ -57,25 +65,23 @@ class SqliteSaveStore final : public SaveStore {
   SqliteSaveStore(const SqliteSaveStore&) = delete;
   SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
 
-  std::map<std::string, Value> All() override;
+  std::map<std::string, Value> All() override { return values_; }
+  void Flush() override { writer_->Flush(); }
   const std::string& Path() const { return path_; }
 
  protected:
   std::optional<Value> Read(const std::string& key) override;
-  // Reports a failed save on standard error; the store stays usable.
+  // Reads see the value at once. A save that fails on the writer is reported on standard error
+  // and the store stays usable; the value stays in memory for this session.
   void Write(const std::string& key, const Value& value) override;
 
  private:
-  SqliteSaveStore(std::string path, sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert,
-                  sqlite3_stmt* selectAll);
+  SqliteSaveStore(std::string path, std::map<std::string, Value> values,
+                  std::unique_ptr<SaveWriter> writer);
 
   std::string path_;
-  // The connection and its three prepared statements, owned and finalized by this store.
-  sqlite3* db_;
-  sqlite3_stmt* select_;
-  sqlite3_stmt* upsert_;
-  sqlite3_stmt* selectAll_;
-  sqlite3_stmt* keep_ = nullptr;  // copies a row aside before a save of another type
+  std::map<std::string, Value> values_;  // what the file holds once the writer is done
+  std::unique_ptr<SaveWriter> writer_;   // owns the connection
 };
 
 }  // namespace engine

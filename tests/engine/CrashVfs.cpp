@@ -139,6 +139,9 @@ void CrashVfs::Arm(int64_t at) {
   files_.clear();
   armAt_ = at;
   changes_ = 0;
+  syncs_ = 0;
+  armerSyncs_ = 0;
+  armer_ = std::this_thread::get_id();
   dead_ = false;
 }
 
@@ -249,6 +252,8 @@ int CrashVfs::Sync(sqlite3_file* file, int flags) {
   CrashVfs& self = *f->owner;
   if (self.PowerOff()) return SQLITE_IOERR_FSYNC;
   const int rc = f->Real()->pMethods->xSync(f->Real(), flags);
+  ++self.syncs_;
+  if (std::this_thread::get_id() == self.armer_) ++self.armerSyncs_;
   if (rc != SQLITE_OK || !f->path) return rc;
   Tracked& t = self.Track(f->path);
   // The first sync of a new file syncs its folder too (as SQLite's unix VFS does for a new

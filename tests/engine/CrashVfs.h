@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -41,6 +42,9 @@ class CrashVfs {
   // True once the power is cut: every later change fails with an I/O error and has no effect.
   bool Dead() const { return dead_; }
   int64_t Changes() const { return changes_; }
+  // Syncs since Arm, all threads together, and those made on the thread that called Arm.
+  int64_t Syncs() const { return syncs_; }
+  int64_t SyncsOnArmingThread() const { return armerSyncs_; }
 
   // Ends the trial as the disk would come back after the cut: call it once every connection on
   // this file system is closed. Choices are drawn from `random`.
@@ -83,6 +87,9 @@ class CrashVfs {
   std::map<std::string, Tracked> files_;
   int64_t armAt_ = -1;
   int64_t changes_ = 0;
+  int64_t syncs_ = 0;
+  int64_t armerSyncs_ = 0;
+  std::thread::id armer_;
   bool dead_ = false;
 };
 

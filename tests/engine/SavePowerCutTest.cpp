@@ -1,6 +1,6 @@
 // Power cuts under the save store: saves run over a file system that loses or tears what was
 // not synced at a random moment; the file must then open intact through the ordinary one, with
-// every finished save in it (only the save the power failed in may be missing).
+// every flushed save in it (only saves the power failed in may be missing, latest first).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,17 +90,23 @@ class SavePowerCutTest : public testing::Test {
   std::string path_;
 };
 
-TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) {
+// Over both writers: saves come in bursts of one to three, each burst flushed. After the cut the
+// file must hold every flushed burst and, of the burst the power failed in, a first part in
+// order (the writer commits in order, so no later save lands without the earlier ones).
+class SavePowerCutModes : public SavePowerCutTest,
+                          public testing::WithParamInterface<SaveWriter::Mode> {};
+
+TEST_P(SavePowerCutModes, AfterEveryCutTheFileIsIntactAndHoldsEveryFlushedSave) {
   const int trials = LongRun() ? 1000 : 100;
   constexpr int kSavesPerTrial = 8;
-  // About ten changes per save and a few for a first open, so some trials end uncut.
-  constexpr int64_t kLastCutAt = kSavesPerTrial * 10 + 10;
+  // About three changes per commit and a dozen for a first open, so some trials end uncut.
+  constexpr int64_t kLastCutAt = kSavesPerTrial * 3 + 12;
   constexpr int64_t kFirstOpenChanges = 12;
   CrashVfs& vfs = CrashVfs::Instance();
   std::mt19937_64 random(20261223);
   CrashVfs::CutReport report;
   Values committed;  // what the file held for good before the trial
-  int checked = 0, lost = 0, inFlightKept = 0, cutDuringOpen = 0;
+  int checked = 0, lost = 0, partKept = 0, cutDuringOpen = 0;
 
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -109,25 +115,30 @@ TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) 
       fs::create_directories(dir_);
       committed.clear();
     }
-    std::optional<std::pair<std::string, Value>> inFlight;
+    std::vector<std::pair<std::string, Value>> inFlight;  // the burst the power failed in
     // A fresh file's first open creates the table: aim some cuts right there.
     vfs.Arm(static_cast<int64_t>(random() % (trial % 10 == 0 ? kFirstOpenChanges : kLastCutAt)));
     Values expected = committed;
     {
       testing::internal::CaptureStderr();  // the failed saves after the cut report themselves
       std::string error;
-      auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName);
+      auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName, GetParam());
       if (!store) {
         ASSERT_TRUE(vfs.Dead()) << error;
         ++cutDuringOpen;
       }
-      for (int n = 0; store && n < kSavesPerTrial && !vfs.Dead(); ++n) {
-        auto save = NthSave(trial, n);
-        Save(*store, save.first, save.second);
+      for (int n = 0; store && n < kSavesPerTrial && !vfs.Dead();) {
+        std::vector<std::pair<std::string, Value>> burst;
+        for (int size = 1 + static_cast<int>(random() % 3); size > 0 && n < kSavesPerTrial;
+             --size, ++n) {
+          burst.push_back(NthSave(trial, n));
+          Save(*store, burst.back().first, burst.back().second);
+        }
+        store->Flush();
         if (vfs.Dead()) {
-          inFlight = save;
+          inFlight = burst;
         } else {
-          expected[save.first] = save.second;
+          for (const auto& [key, value] : burst) expected[key] = value;
         }
       }
       store.reset();
@@ -137,7 +148,7 @@ TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) 
 
     testing::internal::CaptureStderr();
     std::string error;
-    auto reopened = SqliteSaveStore::Open(path_, error);
+    auto reopened = SqliteSaveStore::Open(path_, error, {}, GetParam());
     const std::string reports = testing::internal::GetCapturedStderr();
     ASSERT_NE(reopened, nullptr) << error;
     EXPECT_EQ(reports, "");
@@ -145,33 +156,41 @@ TEST_F(SavePowerCutTest, AfterEveryCutTheFileIsIntactAndHoldsEveryFinishedSave) 
     const Values after = reopened->All();
     reopened.reset();  // the store holds the file's lock while it is open
     ASSERT_EQ(IntegrityVerdict(path_), "ok");
-    for (const auto& [key, value] : expected) {
-      ++checked;
-      const auto got = after.find(key);
-      const bool same = got != after.end() && got->second == value;
-      const bool newer = inFlight && inFlight->first == key && got != after.end() &&
-                         got->second == inFlight->second;
-      if (newer) ++inFlightKept;
-      if (!same && !newer) ++lost;
-      EXPECT_TRUE(same || newer) << key << " lost its value";
+    // The flushed state, then the unfinished burst's saves one by one: one of them must match.
+    Values candidate = expected;
+    size_t prefix = 0;
+    while (candidate != after && prefix < inFlight.size()) {
+      candidate[inFlight[prefix].first] = inFlight[prefix].second;
+      ++prefix;
     }
-    for (const auto& [key, value] : after) {
-      const bool known = expected.count(key) || (inFlight && inFlight->first == key);
-      EXPECT_TRUE(known) << key << " appeared from nowhere";
+    checked += static_cast<int>(expected.size());
+    if (candidate != after) {
+      ++lost;
+      ADD_FAILURE() << "the file holds neither the flushed saves nor a first part of the "
+                       "unfinished burst after them";
+    } else if (prefix > 0) {
+      ++partKept;
     }
     committed = after;
   }
   std::cout << "power cuts: " << trials << " (" << cutDuringOpen
-            << " while opening), values checked " << checked << ", lost " << lost
-            << ", unfinished saves found whole " << inFlightKept << "; unsynced writes kept "
-            << report.keptWrites << ", dropped " << report.droppedWrites << ", torn "
-            << report.tornWrites << "; files back from an unlink " << report.resurrectedFiles
-            << ", vanished " << report.vanishedFiles << "\n";
+            << " while opening), values checked " << checked << ", trials with a loss " << lost
+            << ", unfinished bursts found in part or whole " << partKept
+            << "; unsynced writes kept " << report.keptWrites << ", dropped "
+            << report.droppedWrites << ", torn " << report.tornWrites
+            << "; files back from an unlink " << report.resurrectedFiles << ", vanished "
+            << report.vanishedFiles << "\n";
   EXPECT_EQ(lost, 0);
   // The cuts must really have hit unsynced data, or the test proves nothing.
   EXPECT_GT(report.droppedWrites, 0);
   EXPECT_GT(report.tornWrites, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, SavePowerCutModes,
+                         testing::Values(SaveWriter::Mode::Thread, SaveWriter::Mode::InCall),
+                         [](const testing::TestParamInfo<SaveWriter::Mode>& info) {
+                           return info.param == SaveWriter::Mode::Thread ? "Thread" : "InCall";
+                         });
 
 // Every cut point of a new file's first open (the table's creation), each with many ways the
 // disk may come back: the file must never be taken for damage.

@@ -16,6 +16,7 @@
 #include <random>
 #include <regex>
 
+#include "CrashVfs.h"
 #include "engine/SqliteSaveStore.h"
 
 namespace engine {
@@ -88,7 +89,8 @@ size_t CountLines(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
-class SqliteSaveStoreTest : public testing::Test {
+// Every case runs over both writers: the thread and the in-call one must give the same results.
+class SqliteSaveStoreTest : public testing::TestWithParam<SaveWriter::Mode> {
  protected:
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -102,7 +104,7 @@ class SqliteSaveStoreTest : public testing::Test {
 
   std::unique_ptr<SqliteSaveStore> OpenStore() {
     std::string error;
-    auto store = SqliteSaveStore::Open(path_, error);
+    auto store = SqliteSaveStore::Open(path_, error, {}, GetParam());
     EXPECT_NE(store, nullptr) << error;
     EXPECT_EQ(error, "");
     return store;
@@ -146,7 +148,7 @@ class SqliteSaveStoreTest : public testing::Test {
   std::string path_;
 };
 
-TEST_F(SqliteSaveStoreTest, EveryTypeReadsBackExactlyAndSurvivesReopening) {
+TEST_P(SqliteSaveStoreTest, EveryTypeReadsBackExactlyAndSurvivesReopening) {
   const std::map<std::string, Value> values = {
       {"int.zero", 0},
       {"int.negative", -123456},
@@ -183,7 +185,7 @@ TEST_F(SqliteSaveStoreTest, EveryTypeReadsBackExactlyAndSurvivesReopening) {
   ExpectHolds(*reopened, values);
 }
 
-TEST_F(SqliteSaveStoreTest, SavingAgainReplacesTheValueAndItsType) {
+TEST_P(SqliteSaveStoreTest, SavingAgainReplacesTheValueAndItsType) {
   {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
@@ -204,7 +206,7 @@ TEST_F(SqliteSaveStoreTest, SavingAgainReplacesTheValueAndItsType) {
             (std::vector<std::string>{"best", "int", "12", "replaced by a value of type map"}));
 }
 
-TEST_F(SqliteSaveStoreTest, LoadingAMissingKeyNeverWritesTheDefault) {
+TEST_P(SqliteSaveStoreTest, LoadingAMissingKeyNeverWritesTheDefault) {
   {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
@@ -216,7 +218,7 @@ TEST_F(SqliteSaveStoreTest, LoadingAMissingKeyNeverWritesTheDefault) {
   EXPECT_EQ(CountRows(path_), 0);
 }
 
-TEST_F(SqliteSaveStoreTest, ATypeMismatchReadsTheDefaultAndKeepsTheValue) {
+TEST_P(SqliteSaveStoreTest, ATypeMismatchReadsTheDefaultAndKeepsTheValue) {
   auto store = OpenStore();
   ASSERT_NE(store, nullptr);
   store->SaveInt("coins", 3);
@@ -235,7 +237,7 @@ TEST_F(SqliteSaveStoreTest, ATypeMismatchReadsTheDefaultAndKeepsTheValue) {
   EXPECT_EQ(store->LoadMap("unlocked", {}), (BoolMap{{1, true}}));
 }
 
-TEST_F(SqliteSaveStoreTest, UnreadableRowsAreMovedAsideWithTheTimeAndTheReason) {
+TEST_P(SqliteSaveStoreTest, UnreadableRowsAreMovedAsideWithTheTimeAndTheReason) {
   struct Case {
     const char* key;
     const char* type;
@@ -339,7 +341,7 @@ const Damage kDamages[] = {
      }},
 };
 
-TEST_F(SqliteSaveStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
+TEST_P(SqliteSaveStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
   {
     auto store = OpenStore();
     ASSERT_NE(store, nullptr);
@@ -380,7 +382,7 @@ TEST_F(SqliteSaveStoreTest, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
   }
 }
 
-TEST_F(SqliteSaveStoreTest, ADatabaseWithAForeignTableOfOurNameIsKeptAside) {
+TEST_P(SqliteSaveStoreTest, ADatabaseWithAForeignTableOfOurNameIsKeptAside) {
   ExecRaw(path_, "CREATE TABLE save_values (name TEXT); INSERT INTO save_values VALUES ('x');");
   const std::string bytes = ReadBytes(path_);
 
@@ -397,7 +399,7 @@ TEST_F(SqliteSaveStoreTest, ADatabaseWithAForeignTableOfOurNameIsKeptAside) {
 
 // A journal or log left beside a damaged file belongs to it: it stays with the kept copy rather
 // than beside the fresh store, where SQLite would clear or replay it.
-TEST_F(SqliteSaveStoreTest, LeftoverJournalAndLogMoveWithTheDamagedFile) {
+TEST_P(SqliteSaveStoreTest, LeftoverJournalAndLogMoveWithTheDamagedFile) {
   WriteBytes(path_, std::string(4096, 'x'));
   const std::string journal(1024, 'j');
   const std::string log(1024, 'w');
@@ -412,11 +414,15 @@ TEST_F(SqliteSaveStoreTest, LeftoverJournalAndLogMoveWithTheDamagedFile) {
   EXPECT_TRUE(ReadBytes(KeptFiles()[0].string() + "-journal") == journal);
   EXPECT_TRUE(ReadBytes(KeptFiles()[0].string() + "-wal") == log);
   store->SaveInt("coins", 1);
+  store->Flush();
   EXPECT_EQ(store->LoadInt("coins", 0), 1);
-  EXPECT_FALSE(fs::exists(path_ + "-wal"));
+  EXPECT_FALSE(ReadBytes(path_ + "-wal") == log);
+  store.reset();
+  EXPECT_FALSE(fs::exists(path_ + "-wal")) << "closing folds the store's own log in";
+  EXPECT_EQ(OpenStore()->LoadInt("coins", 0), 1);
 }
 
-TEST_F(SqliteSaveStoreTest, SetAsideNamesCarryTheLocalTimeAndNeverReuseAName) {
+TEST_P(SqliteSaveStoreTest, SetAsideNamesCarryTheLocalTimeAndNeverReuseAName) {
   std::tm local{};
   local.tm_year = 2024 - 1900;
   local.tm_mon = 2;
@@ -436,13 +442,13 @@ TEST_F(SqliteSaveStoreTest, SetAsideNamesCarryTheLocalTimeAndNeverReuseAName) {
   EXPECT_EQ(SqliteSaveStore::SetAsideName(path_, when), first + "-3");
 }
 
-TEST_F(SqliteSaveStoreTest, OpenCreatesMissingFolders) {
+TEST_P(SqliteSaveStoreTest, OpenCreatesMissingFolders) {
   path_ = (dir_ / "user" / "blockhop" / "save.db").string();
   OpenStore()->SaveInt("coins", 2);
   EXPECT_EQ(OpenStore()->LoadInt("coins", 0), 2);
 }
 
-TEST_F(SqliteSaveStoreTest, AnUnopenablePathFailsWithAReasonAndTouchesNothing) {
+TEST_P(SqliteSaveStoreTest, AnUnopenablePathFailsWithAReasonAndTouchesNothing) {
   const fs::path blocker = dir_ / "blocker";
   WriteBytes(blocker, "not a folder");
   fs::create_directory(dir_ / "folder");
@@ -451,7 +457,7 @@ TEST_F(SqliteSaveStoreTest, AnUnopenablePathFailsWithAReasonAndTouchesNothing) {
     SCOPED_TRACE(path);
     std::string error;
     testing::internal::CaptureStderr();
-    auto store = SqliteSaveStore::Open(path, error);
+    auto store = SqliteSaveStore::Open(path, error, {}, GetParam());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(store, nullptr);
     EXPECT_EQ(error.rfind("SAVE: ", 0), 0u) << error;
@@ -464,16 +470,24 @@ TEST_F(SqliteSaveStoreTest, AnUnopenablePathFailsWithAReasonAndTouchesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
-TEST_F(SqliteSaveStoreTest, ASaveSurvivesTheProcessBeingKilledRightAfterIt) {
+// A tight loop of saves, a flush half way, more saves, then the process dies: the next opening
+// finds at least everything flushed, and the loop's later saves only in order, without gaps.
+TEST_P(SqliteSaveStoreTest, AKilledProcessLeavesEveryFlushedSaveAndOnlyAFirstPartOfTheRest) {
+  constexpr int kFlushedUpTo = 500, kLast = 1000;
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
     std::string error;
-    auto store = SqliteSaveStore::Open(path_, error);
+    auto store = SqliteSaveStore::Open(path_, error, {}, GetParam());
     if (!store) _exit(2);
     store->SaveInt("best", 41);
     store->SaveInt("best", 42);
     store->SaveMap("unlocked", {{2, true}, {5, false}});
+    for (int i = 1; i <= kLast; ++i) {
+      store->SaveInt("loop", i);
+      store->SaveInt("loop_twin", i);
+      if (i == kFlushedUpTo) store->Flush();
+    }
     kill(getpid(), SIGKILL);
     _exit(3);
   }
@@ -485,16 +499,28 @@ TEST_F(SqliteSaveStoreTest, ASaveSurvivesTheProcessBeingKilledRightAfterIt) {
   auto store = OpenStore();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_NE(store, nullptr);
-  ExpectHolds(*store, {{"best", 42}, {"unlocked", BoolMap{{2, true}, {5, false}}}});
+  const int loop = store->LoadInt("loop", 0);
+  EXPECT_GE(loop, kFlushedUpTo);
+  EXPECT_LE(loop, kLast);
+  if (GetParam() == SaveWriter::Mode::InCall) {
+    EXPECT_EQ(loop, kLast) << "every call was durable";
+  }
+  // The twin is saved after its loop value: it is that value or the one before.
+  const int twin = store->LoadInt("loop_twin", 0);
+  EXPECT_TRUE(twin == loop || twin == loop - 1) << loop << " " << twin;
+  ExpectHolds(*store, {{"best", 42},
+                       {"unlocked", BoolMap{{2, true}, {5, false}}},
+                       {"loop", loop},
+                       {"loop_twin", twin}});
 }
 
-TEST_F(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAValue) {
+TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAValue) {
   auto first = OpenStore();
   ASSERT_NE(first, nullptr);
   first->SaveInt("best", 30);
 
   std::string error;
-  EXPECT_EQ(SqliteSaveStore::Open(path_, error), nullptr);
+  EXPECT_EQ(SqliteSaveStore::Open(path_, error, {}, GetParam()), nullptr);
   EXPECT_EQ(error, "SAVE: \"" + path_ + "\" is in use by another copy of the game (" +
                        "database is locked)");
   // The first store goes on saving, and a raw reader cannot see past its lock either.
@@ -506,6 +532,67 @@ TEST_F(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   auto second = OpenStore();
   ASSERT_NE(second, nullptr);
   ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
+}
+
+// A file kept in the rollback-journal mode (an older version's, or another tool's) opens with its
+// values, gets the tables it lacks and goes on in the write-ahead log.
+TEST_P(SqliteSaveStoreTest, ARollbackJournalFileKeepsItsValuesAndMovesToTheLog) {
+  ExecRaw(
+      path_,
+      "PRAGMA journal_mode=DELETE;"
+      "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+      "value NOT NULL);"
+      "INSERT INTO save_values VALUES ('best', 'int', 12), ('unlocked', 'map', '{\"0\":true}');");
+  ASSERT_EQ(QueryRows(path_, "PRAGMA journal_mode"),
+            (std::vector<std::vector<std::string>>{{"delete"}}));
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ExpectHolds(*store, {{"best", 12}, {"unlocked", BoolMap{{0, true}}}});
+    store->SaveInt("best", 13);
+  }
+  EXPECT_EQ(QueryRows(path_, "PRAGMA journal_mode"),
+            (std::vector<std::vector<std::string>>{{"wal"}}));
+  EXPECT_EQ(QueryRows(path_, "SELECT COUNT(*) FROM kept_values"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+  auto reopened = OpenStore();
+  ASSERT_NE(reopened, nullptr);
+  ExpectHolds(*reopened, {{"best", 13}, {"unlocked", BoolMap{{0, true}}}});
+}
+
+// Counted through the power-cut file system, which never cuts here: a save flushed on its own
+// costs one sync (the first in a new log one more, for the log's header), and the thread writer
+// makes none on the caller's thread, opening and closing included, on a new file and on one that
+// exists.
+TEST_P(SqliteSaveStoreTest, ACommitSyncsOnceAndTheThreadWriterNeverSyncsOnTheCaller) {
+  constexpr int kSaves = 50;
+  CrashVfs& vfs = CrashVfs::Instance();
+  for (const char* file : {"new file", "existing file"}) {
+    SCOPED_TRACE(file);
+    vfs.Arm(-1);
+    std::string error;
+    auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName, GetParam());
+    ASSERT_NE(store, nullptr) << error;
+    store->Flush();
+    const int64_t opening = vfs.Syncs();
+    for (int i = 0; i < kSaves; ++i) {
+      store->SaveInt("best", i);
+      store->Flush();
+    }
+    // One each, so each is durable when flushed; a log started afresh syncs its header once too.
+    EXPECT_GE(vfs.Syncs() - opening, kSaves);
+    EXPECT_LE(vfs.Syncs() - opening, kSaves + 1);
+    const int64_t beforeClose = vfs.Syncs();
+    store.reset();
+    std::printf("%s: %lld syncs opening, %d for %d saves, %lld closing, %lld on the caller\n", file,
+                static_cast<long long>(opening), static_cast<int>(beforeClose - opening), kSaves,
+                static_cast<long long>(vfs.Syncs() - beforeClose),
+                static_cast<long long>(vfs.SyncsOnArmingThread()));
+    if (GetParam() == SaveWriter::Mode::Thread) {
+      EXPECT_EQ(vfs.SyncsOnArmingThread(), 0);
+    }
+    EXPECT_EQ(OpenStore()->LoadInt("best", -1), kSaves - 1);
+  }
 }
 
 // Places a save file cannot live in or files it must not trust, and what opening does there.
@@ -640,7 +727,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return all;
 }
 
-TEST_F(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingStored) {
+TEST_P(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingStored) {
   for (size_t i = 0; i < std::size(kPlaces); ++i) {
     const Place& place = kPlaces[i];
     SCOPED_TRACE(place.name);
@@ -662,7 +749,7 @@ TEST_F(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingSto
 
     std::string error;
     testing::internal::CaptureStderr();
-    auto store = SqliteSaveStore::Open(file.string(), error);
+    auto store = SqliteSaveStore::Open(file.string(), error, {}, GetParam());
     const std::string said = testing::internal::GetCapturedStderr();
 
     if (place.outcome == Outcome::Refused) {
@@ -703,19 +790,27 @@ TEST_F(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingSto
     testing::internal::CaptureStderr();
     store->SaveInt("coins", 6);
     store->SaveMap("unlocked", {{1, true}});
+    store->Flush();
     const std::string failed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CountLines(failed), 2u) << failed;
     EXPECT_NE(failed.find("SAVE: key \"coins\": could not be saved"), std::string::npos) << failed;
     EXPECT_NE(failed.find(place.says), std::string::npos) << failed;
-    EXPECT_EQ(store->LoadInt("coins", 0), 5);
+    // This session goes on with what the player did; the file keeps what it had.
+    EXPECT_EQ(store->LoadInt("coins", 0), 6);
     store.reset();
     fs::remove(dir / "filler");
     std::string again;
-    auto after = SqliteSaveStore::Open(file.string(), again);
+    auto after = SqliteSaveStore::Open(file.string(), again, {}, GetParam());
     ASSERT_NE(after, nullptr) << again;
     ExpectHolds(*after, {{"coins", 5}});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, SqliteSaveStoreTest,
+                         testing::Values(SaveWriter::Mode::Thread, SaveWriter::Mode::InCall),
+                         [](const testing::TestParamInfo<SaveWriter::Mode>& info) {
+                           return info.param == SaveWriter::Mode::Thread ? "Thread" : "InCall";
+                         });
 
 }  // namespace
 }  // namespace engine

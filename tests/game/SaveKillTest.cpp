@@ -75,6 +75,7 @@ struct Tally {
   int killed = 0;        // ended by our SIGKILL
   int finished = 0;      // done before the kill came
   int journalsLeft = 0;  // a kill left a -journal beside the save
+  int logsLeft = 0;      // a kill left a -wal beside the save, replayed at the next start
   int valuesChecked = 0;
   int freshStarts = 0;
   std::vector<std::string> faults;
@@ -84,6 +85,7 @@ struct Tally {
     killed += other.killed;
     finished += other.finished;
     journalsLeft += other.journalsLeft;
+    logsLeft += other.logsLeft;
     valuesChecked += other.valuesChecked;
     freshStarts += other.freshStarts;
     faults.insert(faults.end(), other.faults.begin(), other.faults.end());
@@ -133,6 +135,7 @@ class KillChain {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       ++tally_.killed;
       if (fs::exists(dir_ / "save.db-journal")) ++tally_.journalsLeft;
+      if (fs::exists(dir_ / "save.db-wal")) ++tally_.logsLeft;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       ++tally_.finished;
     } else {
@@ -264,8 +267,8 @@ TEST(SaveKillTest, KillsAtRandomMomentsNeverLoseAPrintedValueOrDamageTheSave) {
   for (const Tally& tally : tallies) total.Add(tally);
   std::cout << "kills: " << total.iterations << " runs (" << total.killed << " killed, "
             << total.finished << " done first, " << total.freshStarts << " fresh saves), "
-            << total.valuesChecked << " values checked, " << total.journalsLeft
-            << " journals left by a kill, " << total.faults.size() << " faults\n";
+            << total.valuesChecked << " values checked, " << total.journalsLeft << " journals and "
+            << total.logsLeft << " logs left by a kill, " << total.faults.size() << " faults\n";
   for (const std::string& fault : total.faults) ADD_FAILURE() << fault;
   EXPECT_EQ(total.iterations, iterations);
   // Kills must land inside runs that saved, or nothing was attacked.

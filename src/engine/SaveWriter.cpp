@@ -1,0 +1,91 @@
+// The save writer's queue and thread: pushes append under a lock and wake the writer, which takes
+// the whole queue at once, so saves that arrive during a commit share the next transaction.
+#include "engine/SaveWriter.h"
+
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// Enough for a burst of saves in one frame without growing the queue on the game thread.
+constexpr size_t kQueueReserve = 64;
+
+}  // namespace
+
+SaveWriter::SaveWriter(std::unique_ptr<Sink> sink, Mode mode)
+    : mode_(mode), sink_(std::move(sink)) {
+  if (mode_ == Mode::InCall) {
+    startedWell_ = sink_->Start();
+    started_ = true;
+    return;
+  }
+  queue_.reserve(kQueueReserve);
+  thread_ = std::thread([this] { Run(); });
+}
+
+SaveWriter::~SaveWriter() {
+  if (mode_ == Mode::InCall) {
+    sink_.reset();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_one();
+  thread_.join();
+}
+
+void SaveWriter::Push(std::string key, SaveStore::Value value) {
+  if (mode_ == Mode::InCall) {
+    sink_->Commit({Entry{std::move(key), std::move(value)}});
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(Entry{std::move(key), std::move(value)});
+    ++pushed_;
+  }
+  queued_.notify_one();
+}
+
+bool SaveWriter::WaitForStart() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  committed_.wait(lock, [&] { return started_; });
+  return startedWell_;
+}
+
+void SaveWriter::Flush() {
+  if (mode_ == Mode::InCall) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t target = pushed_;
+  committed_.wait(lock, [&] { return done_ >= target; });
+}
+
+void SaveWriter::Run() {
+  const bool well = sink_->Start();
+  std::vector<Entry> batch;
+  batch.reserve(kQueueReserve);
+  std::unique_lock<std::mutex> lock(mutex_);
+  started_ = true;
+  startedWell_ = well;
+  committed_.notify_all();
+  for (;;) {
+    queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+    if (queue_.empty()) break;  // stopping, with nothing left to write
+    batch.swap(queue_);
+    const uint64_t upTo = pushed_;
+    lock.unlock();
+    sink_->Commit(batch);
+    batch.clear();
+    lock.lock();
+    done_ = upTo;
+    committed_.notify_all();
+  }
+  lock.unlock();
+  // Closing the file may sync it too: that stays on this thread.
+  sink_.reset();
+}
+
+}  // namespace engine
