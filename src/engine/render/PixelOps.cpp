@@ -235,7 +235,9 @@ void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, f
       Uint32 dg = (dp >> 8) & 0xff;
       Uint32 db = dp & 0xff;
       if (blend == PixelBlend::Copy) {
-        auto straight = [alpha](Uint32 v) { return std::min<Uint32>(255, (v * 255 + alpha / 2) / alpha); };
+        auto straight = [alpha](Uint32 v) {
+          return std::min<Uint32>(255, (v * 255 + alpha / 2) / alpha);
+        };
         d[i] = alpha << 24 | straight(r) << 16 | straight(g) << 8 | straight(b);
         continue;
       }

@@ -34,8 +34,8 @@ void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTin
 // Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
 
-// As BlitPixels (and Copy), `src` turned by `degrees` (clockwise on screen) about its point `pivot` (pixels
-// from its top left), which lands on `at` of `dst`; sampled bilinearly.
+// As BlitPixels (and Copy), `src` turned by `degrees` (clockwise on screen) about its point `pivot`
+// (pixels from its top left), which lands on `at` of `dst`; sampled bilinearly.
 void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, float degrees,
                 PixelTint tint, PixelBlend blend);
 

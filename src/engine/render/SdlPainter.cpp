@@ -117,7 +117,8 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
       const float dx = static_cast<float>(pixels->w) / 2 - pivotPx.x;
       const float dy = static_cast<float>(pixels->h) / 2 - pivotPx.y;
       const Vec2 centre{about.x + dx * c - dy * s, about.y + dx * s + dy * c};
-      BlitPixels(turned->pixels, target_, static_cast<int>(std::lround(centre.x - turned->centre.x)),
+      BlitPixels(turned->pixels, target_,
+                 static_cast<int>(std::lround(centre.x - turned->centre.x)),
                  static_cast<int>(std::lround(centre.y - turned->centre.y)), tint, blend);
       return;
     }
@@ -194,8 +195,8 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
                           (pivot.y * dst.height + spillY) / lightBox.height};
     Color lit = kGlowLightColour;
     lit.a = tint.a * kGlowLightStrength * strength;
-    const TurnedKey lightKey{2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH),
-                             0};
+    const TurnedKey lightKey{
+        2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
     Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
         &lightKey);
   }

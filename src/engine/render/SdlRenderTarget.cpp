@@ -16,7 +16,8 @@ void SdlRenderTarget::Clear(Color color) {
   SDL_Surface* s = surface();
   if (!s) return;
   auto byte = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); };
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(color.r), byte(color.g), byte(color.b), 255));
+  SDL_FillRect(s, nullptr,
+               SDL_MapRGBA(s->format, byte(color.r), byte(color.g), byte(color.b), 255));
 }
 
 bool SdlRenderTarget::SavePNG(const std::string& path) {

@@ -58,7 +58,7 @@ class SpriteSurfaces {
 
   LruCache<Key, Picture> entries_;
   LruCache<Key, Picture> tinted_;
-  LruCache<Key, int> asked_;      // exact sizes and tints asked for, and how often
+  LruCache<Key, int> asked_;  // exact sizes and tints asked for, and how often
   std::uint64_t lastId_ = 0;
   std::set<std::string> failed_;  // paths reported as unreadable
 };

@@ -153,8 +153,7 @@ SDL_Surface* TextSurfaces::Render(TTF_Font* font, const std::string& utf8, int a
   return surface;
 }
 
-TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& style,
-                                         int wrapWidth) {
+TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& style, int wrapWidth) {
   if (text.empty()) return {};
   const int pixelSize = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 1024);
   const std::string path = style.font ? style.font->path : kDefaultFontPath;

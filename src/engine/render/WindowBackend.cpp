@@ -55,8 +55,8 @@ SDL_Surface* WindowBackend::FrameSurface() {
   if (!direct) {
     if (!frame_ || frame_->w != window->w || frame_->h != window->h) {
       if (frame_) SDL_FreeSurface(frame_);
-      frame_ = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+      frame_ =
+          SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
     }
     frame = frame_;
   }
