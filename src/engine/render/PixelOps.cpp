@@ -213,23 +213,25 @@ void BlitTurned(const SDL_Surface* src, SDL_Surface* dst, Vec2 at, Vec2 pivot, f
       }
       if ((texel[0] | texel[1] | texel[2] | texel[3]) >> 24 == 0) continue;
       const Uint32 weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+      // Sums of weight·alpha and weight·alpha·colour; the weights add up to 65536, so the largest
+      // sum, 255·255·65536, still fits 32 bits.
       Uint32 a = 0;
       Uint32 r = 0;
       Uint32 g = 0;
       Uint32 b = 0;
       for (int k = 0; k < 4; ++k) {
-        const Uint32 ta = (texel[k] >> 24) * weight[k] >> 8;  // alpha times 256
-        a += ta;
-        r += ((texel[k] >> 16) & 0xff) * ta >> 8;
-        g += ((texel[k] >> 8) & 0xff) * ta >> 8;
-        b += (texel[k] & 0xff) * ta >> 8;
+        const Uint32 wt = (texel[k] >> 24) * weight[k];
+        a += wt;
+        r += ((texel[k] >> 16) & 0xff) * wt;
+        g += ((texel[k] >> 8) & 0xff) * wt;
+        b += (texel[k] & 0xff) * wt;
       }
-      // a: alpha times 256; r, g, b: premultiplied colours (0..255 times alpha/255).
-      const Uint32 alpha = Div255((a >> 8) * tint.a);
+      // Alpha and premultiplied colours, 0..255.
+      const Uint32 alpha = Div255(((a + 32768) >> 16) * tint.a);
       if (alpha == 0) continue;
-      r = Div255(Div255((r >> 8) * tint.r) * tint.a);
-      g = Div255(Div255((g >> 8) * tint.g) * tint.a);
-      b = Div255(Div255((b >> 8) * tint.b) * tint.a);
+      r = Div255(Div255(Div255(r >> 16) * tint.r) * tint.a);
+      g = Div255(Div255(Div255(g >> 16) * tint.g) * tint.a);
+      b = Div255(Div255(Div255(b >> 16) * tint.b) * tint.a);
       const Uint32 dp = d[i];
       Uint32 dr = (dp >> 16) & 0xff;
       Uint32 dg = (dp >> 8) & 0xff;

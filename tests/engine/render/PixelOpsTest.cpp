@@ -1,0 +1,122 @@
+// The frame's own pixel loops: blending with tint and alpha, adding light, translucent fills,
+// clipping at the frame's edges, and turned pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/render/PixelOps.h"
+
+namespace engine {
+namespace {
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+SurfacePtr Make(int w, int h, Uint32 fill) {
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888),
+               SDL_FreeSurface);
+  SDL_FillRect(s.get(), nullptr, fill);
+  return s;
+}
+
+Uint32& At(SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+// Equal channel by channel within one step of rounding.
+::testing::AssertionResult Near(Uint32 got, Uint32 want) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>((got >> shift) & 0xff) -
+                 static_cast<int>((want >> shift) & 0xff)) > 1)
+      return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct BlendCase {
+  const char* label;
+  Uint32 src;
+  Uint32 dst;
+  PixelTint tint;
+  PixelBlend blend;
+  Uint32 want;
+};
+
+class PixelBlending : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(PixelBlending, GivesTheMixedPixel) {
+  const BlendCase& c = GetParam();
+  SurfacePtr src = Make(1, 1, c.src);
+  SurfacePtr dst = Make(1, 1, c.dst);
+  BlitPixels(src.get(), dst.get(), 0, 0, c.tint, c.blend);
+  EXPECT_TRUE(Near(At(dst.get(), 0, 0), c.want));
+  // Turned by a whole turn, the same pixel comes out (up to the filter's rounding).
+  SurfacePtr again = Make(1, 1, c.dst);
+  BlitTurned(src.get(), again.get(), {0.5f, 0.5f}, {0.5f, 0.5f}, 360, c.tint, c.blend);
+  EXPECT_TRUE(Near(At(again.get(), 0, 0), c.want));
+}
+
+constexpr PixelTint kPlain{};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PixelBlending,
+    ::testing::Values(
+        BlendCase{"opaque", 0xff102030, 0xffffffff, kPlain, PixelBlend::Blend, 0xff102030},
+        BlendCase{"clear", 0x00102030, 0xff405060, kPlain, PixelBlend::Blend, 0xff405060},
+        BlendCase{"half", 0x80ff0000, 0xff0000ff, kPlain, PixelBlend::Blend, 0xff80007f},
+        BlendCase{
+            "faded", 0xffff0000, 0xff0000ff, {255, 255, 255, 128}, PixelBlend::Blend, 0xff80007f},
+        BlendCase{
+            "tinted", 0xffffffff, 0xff000000, {128, 64, 0, 255}, PixelBlend::Blend, 0xff804000},
+        BlendCase{
+            "added", 0xff808080, 0xff404040, {255, 255, 255, 128}, PixelBlend::Add, 0xff808080},
+        BlendCase{"saturates", 0xffffffff, 0xffc0c0c0, kPlain, PixelBlend::Add, 0xffffffff}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PixelOps, BlitsAreClippedToTheFrame) {
+  SurfacePtr src = Make(4, 4, 0xffff0000);
+  SurfacePtr dst = Make(4, 4, 0xff000000);
+  BlitPixels(src.get(), dst.get(), -2, -3, kPlain, PixelBlend::Blend);
+  int red = 0;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) red += At(dst.get(), x, y) == 0xffff0000 ? 1 : 0;
+  EXPECT_EQ(red, 2);  // columns 0-1 of row 0
+  EXPECT_EQ(At(dst.get(), 1, 0), 0xffff0000u);
+  BlitPixels(src.get(), dst.get(), 10, 10, kPlain, PixelBlend::Blend);  // wholly outside
+  SDL_Rect clip{0, 0, 2, 2};
+  SDL_SetClipRect(dst.get(), &clip);
+  SurfacePtr white = Make(4, 4, 0xffffffff);
+  BlitPixels(white.get(), dst.get(), 1, 1, {0, 0, 255, 255}, PixelBlend::Blend);
+  EXPECT_EQ(At(dst.get(), 1, 1), 0xff0000ffu);
+  EXPECT_EQ(At(dst.get(), 2, 2), 0xff000000u);  // outside the clip rectangle
+}
+
+TEST(PixelOps, FillsLayTheColourOverWhatIsThere) {
+  SurfacePtr dst = Make(4, 4, 0xff0000ff);
+  BlendFill(dst.get(), {-1, -1, 3, 3}, Color{1, 0, 0, 0.5f});
+  EXPECT_TRUE(Near(At(dst.get(), 1, 1), 0xff80007f));
+  EXPECT_EQ(At(dst.get(), 2, 2), 0xff0000ffu);
+  BlendFill(dst.get(), {2, 2, 2, 2}, Color{0, 1, 0, 1});
+  EXPECT_EQ(At(dst.get(), 3, 3), 0xff00ff00u);
+}
+
+TEST(PixelOps, ATurnedPictureLandsWhereTheTurnPutsIt) {
+  // A 4 x 2 picture with one red column on the right, turned a quarter clockwise about its
+  // centre: the red lands in the bottom row.
+  SurfacePtr src = Make(4, 2, 0xffffffff);
+  for (int y = 0; y < 2; ++y) At(src.get(), 3, y) = 0xffff0000;
+  SurfacePtr dst = Make(8, 8, 0xff000000);
+  BlitTurned(src.get(), dst.get(), {4, 4}, {2, 1}, 90, kPlain, PixelBlend::Blend);
+  EXPECT_EQ(At(dst.get(), 3, 5), 0xffff0000u);
+  EXPECT_EQ(At(dst.get(), 4, 5), 0xffff0000u);
+  EXPECT_EQ(At(dst.get(), 3, 3), 0xffffffffu);
+  EXPECT_EQ(At(dst.get(), 1, 4), 0xff000000u);  // outside the turned picture
+  // Copy keeps straight alpha instead of laying the picture over the destination.
+  SurfacePtr half = Make(2, 2, 0x80204060);
+  SurfacePtr out = Make(4, 4, 0);
+  BlitTurned(half.get(), out.get(), {2, 2}, {1, 1}, 180, kPlain, PixelBlend::Copy);
+  EXPECT_TRUE(Near(At(out.get(), 1, 1), 0x80204060));
+  EXPECT_EQ(At(out.get(), 0, 0), 0u);
+}
+
+}  // namespace
+}  // namespace engine
