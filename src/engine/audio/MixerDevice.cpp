@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/Threading.h"
+
 namespace engine {
 
 namespace {
@@ -19,28 +21,78 @@ int MixVolume(float volume) {
 
 }  // namespace
 
-std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
+bool MixerDevice::OpenMixer(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("AUDIO: no sound (") + SDL_GetError() + "): playing silently";
-    return nullptr;
+    return false;
   }
   if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     error = std::string("AUDIO: no sound device (") + Mix_GetError() + "): playing silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
+  if (!OpenMixer(error)) return nullptr;
+  auto device = std::unique_ptr<MixerDevice>(new MixerDevice());
+  device->openStarted_ = true;
+  device->opening_ = Opening::Succeeded;
+  device->mixerOpen_ = true;
+  device->FinishOpen();
+  return device;
+}
+
+std::unique_ptr<MixerDevice> MixerDevice::OpenInBackground() {
+  return std::unique_ptr<MixerDevice>(new MixerDevice());
+}
+
+void MixerDevice::Poll() {
+  if (!IsOpening()) return;
+  if (!openStarted_) {
+    // The first Poll comes after the first frame is shown, so the card never holds it up.
+    openStarted_ = true;
+    if constexpr (kThreadsAvailable) {
+      opener_ = std::thread([this] {
+        const bool ok = OpenMixer(openError_);
+        // SDL keeps its error text per thread; a thread SDL did not start must free it.
+        SDL_TLSCleanup();
+        opening_ = ok ? Opening::Succeeded : Opening::Failed;
+      });
+    } else {
+      opening_ = OpenMixer(openError_) ? Opening::Succeeded : Opening::Failed;
+    }
+  }
+  const Opening state = opening_;
+  if (state == Opening::Running) return;
+  if (opener_.joinable()) opener_.join();
+  if (state == Opening::Failed) {
+    std::cerr << openError_ << "\n";
+    failed_ = true;
+    return;
+  }
+  mixerOpen_ = true;
+  FinishOpen();
+  // What the game started while the card was opening: looping clips (the music) start now
+  // from their beginning; one-shots and short clips have passed.
+  for (int id = 0; id < kMaxSources; ++id) {
+    AudioSource* source = SourceById(id);
+    if (!source || !StartedClip(*source) || !source->loop() || source->IsPaused()) continue;
+    StartClip(*source);
+  }
+}
+
+void MixerDevice::FinishOpen() {
   Mix_AllocateChannels(kChannels);
   // Reserved channels are never handed out by Mix_PlayChannel(-1, ...).
   Mix_ReserveChannels(kMaxSources);
-  auto device = std::unique_ptr<MixerDevice>(new MixerDevice());
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
-  device->outputChannels_ = channels;
-  device->limiter_ = std::make_unique<Limiter>(LimiterSettings{}, rate);
-  // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
-  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, device.get());
-  return device;
+  outputChannels_ = channels;
+  open_ = true;
+  ApplyMaster();
 }
 
 void MixerDevice::PostMix(void* self, std::uint8_t* stream, int bytes) {
@@ -53,13 +105,19 @@ void MixerDevice::PostMix(void* self, std::uint8_t* stream, int bytes) {
 
 void MixerDevice::SetMaster(float headroom, const LimiterSettings& limiter) {
   headroom_ = std::clamp(headroom, 0.0f, 1.0f);
+  limiterSettings_ = limiter;
+  if (open_) ApplyMaster();
+}
+
+void MixerDevice::ApplyMaster() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   // Mix_SetPostMix takes the mixer's own lock, so once it returns the callback is not running
   // and the limiter can be replaced safely.
   Mix_SetPostMix(nullptr, nullptr);
-  limiter_ = std::make_unique<Limiter>(limiter, rate);
+  limiter_ = std::make_unique<Limiter>(limiterSettings_, rate);
+  // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
   if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, this);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (channels_[ch].source < 0) continue;
@@ -73,6 +131,9 @@ int MixerDevice::Volume(const AudioSource& source, float scale) const {
 }
 
 MixerDevice::~MixerDevice() {
+  if (opener_.joinable()) opener_.join();
+  if (opening_ == Opening::Succeeded) mixerOpen_ = true;
+  if (!mixerOpen_) return;
   Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
@@ -103,6 +164,7 @@ void MixerDevice::ForChannelsOf(const AudioSource& source, Each each) {
 }
 
 void MixerDevice::StartClip(AudioSource& source) {
+  if (!open_) return;
   const int ch = source.id();
   Mix_HaltChannel(ch);
   Mix_Chunk* chunk = ChunkFor(StartedClip(source));
@@ -113,6 +175,7 @@ void MixerDevice::StartClip(AudioSource& source) {
 }
 
 void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, float scale) {
+  if (!open_) return;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   // A free pool channel, picked here rather than by the mixer so its volume is set before the
@@ -127,23 +190,32 @@ void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, fl
 }
 
 void MixerDevice::PauseSource(AudioSource& source) {
+  if (!open_) return;
   ForChannelsOf(source, [](int ch, Channel&) { Mix_Pause(ch); });
 }
 
 void MixerDevice::ResumeSource(AudioSource& source) {
+  if (!open_) return;
   ForChannelsOf(source, [](int ch, Channel&) { Mix_Resume(ch); });
 }
 
 void MixerDevice::StopSource(AudioSource& source) {
+  if (!open_) return;
   ForChannelsOf(source, [](int ch, Channel&) { Mix_HaltChannel(ch); });
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {
+  if (!open_) return;
   ForChannelsOf(source,
                 [this, &source](int ch, Channel& c) { Mix_Volume(ch, Volume(source, c.scale)); });
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {
+  if (!open_) {
+    // Timed as the silent device times it until the card is open.
+    const AudioClipPtr& clip = StartedClip(source);
+    return clip && (source.loop() || Elapsed(source) < clip->length());
+  }
   return Mix_Playing(source.id()) != 0;
 }
 

@@ -230,6 +230,48 @@ TEST(MixerDeviceTest, ASourcesControlsReachOnlyItsOwnChannels) {
   EXPECT_TRUE(Mix_Playing(music.id()));
 }
 
+// Polls until the background open has ended either way.
+void PollUntilOpened(MixerDevice& device) {
+  while (device.IsOpening()) {
+    device.Poll();
+    SDL_Delay(1);
+  }
+}
+
+TEST(MixerDeviceTest, OpenedInTheBackgroundItStartsTheMusicAskedForMeanwhile) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<MixerDevice> device = MixerDevice::OpenInBackground();
+  AudioSource& music = device->CreateSource("music");
+  AudioSource& effects = device->CreateSource("effects");
+  music.SetClip(Tone("song", 2, 2));
+  music.SetLoop(true);
+  music.Play();
+  effects.PlayOneShot(Tone("blip", 0.05f));
+  EXPECT_TRUE(music.IsPlaying());  // timed by the clock while the card opens
+  PollUntilOpened(*device);
+  ASSERT_FALSE(device->IsSilent());
+  EXPECT_TRUE(Mix_Playing(music.id()));
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_EQ(device->TakePlayLog().size(), 2u);
+}
+
+TEST(MixerDeviceTest, AFailedBackgroundOpenStaysSilentWithOneMessage) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  testing::internal::CaptureStderr();
+  std::unique_ptr<MixerDevice> device = MixerDevice::OpenInBackground();
+  AudioSource& music = device->CreateSource("music");
+  music.SetClip(Tone("song", 2, 2));
+  music.Play();
+  PollUntilOpened(*device);
+  device->Poll();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_TRUE(device->IsSilent());
+  EXPECT_EQ(printed.rfind("AUDIO: ", 0), 0u) << printed;
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+  EXPECT_TRUE(music.IsPlaying());
+}
+
 TEST(OpenAudioDeviceTest, FallsBackToSilentWithOneMessage) {
   std::string error = "stale";
   EXPECT_TRUE(OpenAudioDevice(false, error)->IsSilent());
