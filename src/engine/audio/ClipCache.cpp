@@ -77,13 +77,15 @@ std::filesystem::path ClipCache::DefaultFolder() {
   return {};
 }
 
-std::uint64_t ClipCache::Key(std::string_view clipName, std::string_view definitions) {
+std::uint64_t ClipCache::DefinitionsKey(std::string_view definitions) {
   const std::uint32_t version = kSynthVersion;
-  std::uint64_t h = HashBytes(kFnvOffset, &version, sizeof version);
-  const std::uint64_t nameSize = clipName.size();
-  h = HashBytes(h, &nameSize, sizeof nameSize);  // "ab"+"c" and "a"+"bc" differ
-  h = HashBytes(h, clipName.data(), clipName.size());
+  const std::uint64_t h = HashBytes(kFnvOffset, &version, sizeof version);
   return HashBytes(h, definitions.data(), definitions.size());
+}
+
+std::uint64_t ClipCache::Key(std::string_view clipName, std::uint64_t definitionsKey) {
+  const std::uint64_t h = HashBytes(kFnvOffset, &definitionsKey, sizeof definitionsKey);
+  return HashBytes(h, clipName.data(), clipName.size());
 }
 
 std::filesystem::path ClipCache::PathFor(const std::string& clipName) const {

@@ -21,8 +21,10 @@ class ClipCache {
   // $XDG_CACHE_HOME/blockhop/sounds, else $HOME/.cache/blockhop/sounds; empty when neither is
   // set.
   static std::filesystem::path DefaultFolder();
-  // One clip's key: its name, the full text of the definitions it came from and kSynthVersion.
-  static std::uint64_t Key(std::string_view clipName, std::string_view definitions);
+  // A hash of the full text of the definitions and kSynthVersion, taken once per bank.
+  static std::uint64_t DefinitionsKey(std::string_view definitions);
+  // One clip's key: its name and the DefinitionsKey of the text it came from.
+  static std::uint64_t Key(std::string_view clipName, std::uint64_t definitionsKey);
 
   // The `sampleCount` samples stored for the clip under `key`; nothing when the file is
   // missing, unreadable, truncated, damaged or written for another key, version or length.

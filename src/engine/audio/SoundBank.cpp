@@ -66,7 +66,7 @@ SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
 
   // Both files go into every key: an effect may be built on another ("base"), and a changed
   // file renders everything again rather than risk an old clip.
-  const std::string definitions = effectsText + '\0' + musicText;
+  const std::uint64_t definitions = ClipCache::DefinitionsKey(effectsText + '\0' + musicText);
   SoundBank bank;
   for (const EffectDef& effect : effects) {
     bank[effect.name] =

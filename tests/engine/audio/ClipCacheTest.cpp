@@ -84,7 +84,8 @@ TEST_F(ClipCacheTest, ACachedClipIsTheSynthesisedOneSampleForSample) {
 
 TEST_F(ClipCacheTest, AStoredClipIsReadInsteadOfRendered) {
   // Planted samples under the right key prove the bank reads the file rather than rendering.
-  const std::string definitions = std::string(kEffects) + '\0' + kMusic;
+  const std::uint64_t definitions =
+      ClipCache::DefinitionsKey(std::string(kEffects) + '\0' + kMusic);
   std::vector<float> planted(Fresh("blip").size(), 0.25f);
   ASSERT_TRUE(cache_->Store("blip", ClipCache::Key("blip", definitions), planted));
   EXPECT_EQ(Load(cache_).at("blip")->samples(), planted);
@@ -122,20 +123,24 @@ TEST_F(ClipCacheTest, ABadFileIsRenderedAgainAndRewritten) {
     row.damage(file);
     EXPECT_EQ(Load(cache_).at(clip)->samples(), Fresh(clip)) << row.what;
     // The damaged file was replaced by a good one.
-    const std::string definitions = std::string(kEffects) + '\0' + kMusic;
+    const std::uint64_t definitions =
+        ClipCache::DefinitionsKey(std::string(kEffects) + '\0' + kMusic);
     EXPECT_TRUE(cache_->Load(clip, ClipCache::Key(clip, definitions), Fresh(clip).size()))
         << row.what;
   }
 }
 
 TEST_F(ClipCacheTest, TheKeyFollowsTheNameAndEveryByteOfTheDefinitions) {
-  const std::string defs = std::string(kEffects) + '\0' + kMusic;
-  std::string changed = defs;
-  changed[changed.find("C5")] = 'D';
+  const std::string text = std::string(kEffects) + '\0' + kMusic;
+  std::string changedText = text;
+  changedText[changedText.find("C5")] = 'D';
+  const std::uint64_t defs = ClipCache::DefinitionsKey(text);
+  const std::uint64_t changed = ClipCache::DefinitionsKey(changedText);
+  EXPECT_EQ(ClipCache::DefinitionsKey(text), defs);
+  EXPECT_NE(defs, changed);
   EXPECT_EQ(ClipCache::Key("blip", defs), ClipCache::Key("blip", defs));
   EXPECT_NE(ClipCache::Key("blip", defs), ClipCache::Key("blip", changed));
   EXPECT_NE(ClipCache::Key("blip", defs), ClipCache::Key("crash", defs));
-  EXPECT_NE(ClipCache::Key("ab", "c"), ClipCache::Key("a", "bc"));
   // A file stored before the change is not used after it.
   for (const auto& [name, c] : Load(cache_)) c->samples();
   EXPECT_FALSE(cache_->Load("blip", ClipCache::Key("blip", changed), Fresh("blip").size()));
