@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/Bot.h"
@@ -72,6 +73,12 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
   options.virtualClock = false;
   options.sound = true;
   options.desktopServices = true;
+  // The designer data loads on a worker while SDL opens the window: both take a while and
+  // share nothing. Without threads it loads in place when asked for below. A DataError
+  // reaches the caller from get() as if thrown here.
+  std::future<std::shared_ptr<const GameData>> data =
+      std::async(engine::kThreadsAvailable ? std::launch::async : std::launch::deferred,
+                 [dir = options.dataDir] { return LoadSharedGameData(dir); });
   std::string error;
   // SDL's video starts once, here: the desktop's size is read from the same start the window
   // then opens on (the backend's own session only counts one more user).
@@ -87,7 +94,7 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
                  error.c_str());
     return 2;
   }
-  GameSession session(options);
+  GameSession session(options, data.get());
   engine::Application& app = session.app();
   ClipPreparer clips;
   engine::Renderer renderer(app, std::move(backend));
