@@ -3,13 +3,13 @@
 #include "engine/audio/MixerDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "engine/Threading.h"
+#include "engine/audio/MixerLibrary.h"
 
 namespace engine {
 
@@ -21,13 +21,15 @@ int MixVolume(float volume) {
 
 }  // namespace
 
-bool MixerDevice::OpenMixer(std::string& error) {
+bool MixerDevice::OpenMixer(const MixerLibrary*& mix, std::string& error) {
+  mix = LoadMixerLibrary(error);
+  if (!mix) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("AUDIO: no sound (") + SDL_GetError() + "): playing silently";
     return false;
   }
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    error = std::string("AUDIO: no sound device (") + Mix_GetError() + "): playing silently";
+  if (mix->OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = std::string("AUDIO: no sound device (") + SDL_GetError() + "): playing silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -35,8 +37,10 @@ bool MixerDevice::OpenMixer(std::string& error) {
 }
 
 std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
-  if (!OpenMixer(error)) return nullptr;
+  const MixerLibrary* mix = nullptr;
+  if (!OpenMixer(mix, error)) return nullptr;
   auto device = std::unique_ptr<MixerDevice>(new MixerDevice());
+  device->mix_ = mix;
   device->openStarted_ = true;
   device->opening_ = Opening::Succeeded;
   device->mixerOpen_ = true;
@@ -55,13 +59,13 @@ void MixerDevice::Poll() {
     openStarted_ = true;
     if constexpr (kThreadsAvailable) {
       opener_ = std::thread([this] {
-        const bool ok = OpenMixer(openError_);
+        const bool ok = OpenMixer(mix_, openError_);
         // SDL keeps its error text per thread; a thread SDL did not start must free it.
         SDL_TLSCleanup();
         opening_ = ok ? Opening::Succeeded : Opening::Failed;
       });
     } else {
-      opening_ = OpenMixer(openError_) ? Opening::Succeeded : Opening::Failed;
+      opening_ = OpenMixer(mix_, openError_) ? Opening::Succeeded : Opening::Failed;
     }
   }
   const Opening state = opening_;
@@ -84,12 +88,12 @@ void MixerDevice::Poll() {
 }
 
 void MixerDevice::FinishOpen() {
-  Mix_AllocateChannels(kChannels);
+  mix_->AllocateChannels(kChannels);
   // Reserved channels are never handed out by Mix_PlayChannel(-1, ...).
-  Mix_ReserveChannels(kMaxSources);
+  mix_->ReserveChannels(kMaxSources);
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mix_->QuerySpec(&rate, &format, &channels);
   outputChannels_ = channels;
   open_ = true;
   ApplyMaster();
@@ -112,17 +116,17 @@ void MixerDevice::SetMaster(float headroom, const LimiterSettings& limiter) {
 void MixerDevice::ApplyMaster() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mix_->QuerySpec(&rate, &format, &channels);
   // Mix_SetPostMix takes the mixer's own lock, so once it returns the callback is not running
   // and the limiter can be replaced safely.
-  Mix_SetPostMix(nullptr, nullptr);
+  mix_->SetPostMix(nullptr, nullptr);
   limiter_ = std::make_unique<Limiter>(limiterSettings_, rate);
   // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
-  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, this);
+  if (format == AUDIO_S16SYS) mix_->SetPostMix(&MixerDevice::PostMix, this);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (channels_[ch].source < 0) continue;
     if (AudioSource* s = SourceById(channels_[ch].source))
-      Mix_Volume(ch, Volume(*s, channels_[ch].scale));
+      mix_->Volume(ch, Volume(*s, channels_[ch].scale));
   }
 }
 
@@ -134,10 +138,10 @@ MixerDevice::~MixerDevice() {
   if (opener_.joinable()) opener_.join();
   if (opening_ == Opening::Succeeded) mixerOpen_ = true;
   if (!mixerOpen_) return;
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
-  Mix_CloseAudio();
+  mix_->SetPostMix(nullptr, nullptr);
+  mix_->HaltChannel(-1);
+  for (auto& [key, cached] : chunks_) mix_->FreeChunk(cached.chunk);
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -147,9 +151,9 @@ Mix_Chunk* MixerDevice::ChunkFor(const AudioClipPtr& clip) {
   if (it != chunks_.end()) return it->second.chunk;
   const std::vector<std::uint8_t> wav = clip->ToWav(clip->channels());
   Mix_Chunk* chunk =
-      Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+      mix_->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
-    std::cerr << "AUDIO: clip " << clip->name() << " not loaded: " << Mix_GetError() << "\n";
+    std::cerr << "AUDIO: clip " << clip->name() << " not loaded: " << SDL_GetError() << "\n";
     return nullptr;
   }
   chunks_[clip.get()] = {clip, chunk};
@@ -166,12 +170,12 @@ void MixerDevice::ForChannelsOf(const AudioSource& source, Each each) {
 void MixerDevice::StartClip(AudioSource& source) {
   if (!open_) return;
   const int ch = source.id();
-  Mix_HaltChannel(ch);
+  mix_->HaltChannel(ch);
   Mix_Chunk* chunk = ChunkFor(StartedClip(source));
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
-  Mix_Volume(ch, Volume(source, 1));
-  Mix_PlayChannel(ch, chunk, source.loop() ? -1 : 0);
+  mix_->Volume(ch, Volume(source, 1));
+  mix_->PlayChannelTimed(ch, chunk, source.loop() ? -1 : 0, -1);
 }
 
 void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, float scale) {
@@ -181,33 +185,33 @@ void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, fl
   // A free pool channel, picked here rather than by the mixer so its volume is set before the
   // first sample plays. Mix_Playing counts paused channels, which are kept.
   for (int ch = kMaxSources; ch < kChannels; ++ch) {
-    if (Mix_Playing(ch)) continue;
+    if (mix_->Playing(ch)) continue;
     channels_[ch] = {.source = source.id(), .scale = scale};
-    Mix_Volume(ch, Volume(source, scale));
-    Mix_PlayChannel(ch, chunk, 0);
+    mix_->Volume(ch, Volume(source, scale));
+    mix_->PlayChannelTimed(ch, chunk, 0, -1);
     return;
   }
 }
 
 void MixerDevice::PauseSource(AudioSource& source) {
   if (!open_) return;
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_Pause(ch); });
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->Pause(ch); });
 }
 
 void MixerDevice::ResumeSource(AudioSource& source) {
   if (!open_) return;
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_Resume(ch); });
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->Resume(ch); });
 }
 
 void MixerDevice::StopSource(AudioSource& source) {
   if (!open_) return;
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_HaltChannel(ch); });
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->HaltChannel(ch); });
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {
   if (!open_) return;
   ForChannelsOf(source,
-                [this, &source](int ch, Channel& c) { Mix_Volume(ch, Volume(source, c.scale)); });
+                [this, &source](int ch, Channel& c) { mix_->Volume(ch, Volume(source, c.scale)); });
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {
@@ -216,7 +220,7 @@ bool MixerDevice::IsClipSounding(const AudioSource& source) const {
     const AudioClipPtr& clip = StartedClip(source);
     return clip && (source.loop() || Elapsed(source) < clip->length());
   }
-  return Mix_Playing(source.id()) != 0;
+  return mix_->Playing(source.id()) != 0;
 }
 
 }  // namespace engine

@@ -18,6 +18,8 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerLibrary;
+
 class MixerDevice : public AudioDevice {
  public:
   static constexpr int kOneShotChannels = 32;
@@ -62,8 +64,8 @@ class MixerDevice : public AudioDevice {
   };
 
   MixerDevice() = default;
-  // SDL's audio and the mixer, from any thread; false with `error` set.
-  static bool OpenMixer(std::string& error);
+  // SDL_mixer's library, SDL's audio and the mixer, from any thread; false with `error` set.
+  static bool OpenMixer(const MixerLibrary*& mix, std::string& error);
   // The rest of the start, on the game's thread once the mixer is open.
   void FinishOpen();
   void ApplyMaster();
@@ -77,6 +79,7 @@ class MixerDevice : public AudioDevice {
   // Set by the opening thread before opened_ turns true.
   enum class Opening { Running, Succeeded, Failed };
   std::thread opener_;
+  const MixerLibrary* mix_ = nullptr;
   std::atomic<Opening> opening_ = Opening::Running;
   std::string openError_;
   bool mixerOpen_ = false;  // Mix_OpenAudio succeeded (the destructor closes it)

@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SilentDevice.h"
 
 namespace engine {
@@ -270,6 +271,18 @@ TEST(MixerDeviceTest, AFailedBackgroundOpenStaysSilentWithOneMessage) {
   EXPECT_EQ(printed.rfind("AUDIO: ", 0), 0u) << printed;
   EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
   EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST(MixerLibraryTest, FindsEveryFunctionOrNamesTheFileItCannotLoad) {
+  std::string error;
+  const MixerLibrary* mix = LoadMixerLibrary(error);
+  ASSERT_NE(mix, nullptr) << error;
+  EXPECT_EQ(mix->Playing, &Mix_Playing);  // the library the program itself sees
+  EXPECT_EQ(LoadMixerLibraryFrom("libno_such_mixer.so.0", error), nullptr);
+  EXPECT_EQ(error.rfind("AUDIO: cannot load libno_such_mixer.so.0 (", 0), 0u) << error;
+  // A real library without the mixer's functions.
+  EXPECT_EQ(LoadMixerLibraryFrom("libm.so.6", error), nullptr);
+  EXPECT_EQ(error, "AUDIO: libm.so.6 has no Mix_OpenAudio: playing silently");
 }
 
 TEST(OpenAudioDeviceTest, FallsBackToSilentWithOneMessage) {
