@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 
@@ -53,7 +54,11 @@ std::unique_ptr<MixerDevice> MixerDevice::OpenInBackground() {
 }
 
 void MixerDevice::Poll() {
-  if (!IsOpening()) return;
+  if (IsOpening()) PollOpening();
+  if (open_) StartRenderedClips();
+}
+
+void MixerDevice::PollOpening() {
   if (!openStarted_) {
     // The first Poll comes after the first frame is shown, so the card never holds it up.
     openStarted_ = true;
@@ -85,6 +90,20 @@ void MixerDevice::Poll() {
     if (!source || !StartedClip(*source) || !source->loop() || source->IsPaused()) continue;
     StartClip(*source);
   }
+}
+
+void MixerDevice::StartRenderedClips() {
+  for (int ch = 0; ch < kMaxSources; ++ch) {
+    if (!waiting_[ch] || !waiting_[ch]->IsRendered()) continue;
+    AudioSource* source = SourceById(ch);
+    if (source && source->IsPaused()) continue;  // starts once resumed
+    const AudioClipPtr clip = std::move(waiting_[ch]);
+    waiting_[ch].reset();
+    if (source && StartedClip(*source) == clip) PlayOnChannel(*source, clip);
+  }
+  std::erase_if(renders_, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
 }
 
 void MixerDevice::FinishOpen() {
@@ -171,7 +190,23 @@ void MixerDevice::StartClip(AudioSource& source) {
   if (!open_) return;
   const int ch = source.id();
   mix_->HaltChannel(ch);
-  Mix_Chunk* chunk = ChunkFor(StartedClip(source));
+  waiting_[ch].reset();
+  const AudioClipPtr& clip = StartedClip(source);
+  if constexpr (kThreadsAvailable) {
+    if (!clip->IsRendered()) {
+      // A clip Play starts may be a whole song: it renders on a worker and starts at the Poll
+      // that finds it ready, instead of holding up the frame.
+      waiting_[ch] = clip;
+      renders_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
+      return;
+    }
+  }
+  PlayOnChannel(source, clip);
+}
+
+void MixerDevice::PlayOnChannel(AudioSource& source, const AudioClipPtr& clip) {
+  const int ch = source.id();
+  Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
   mix_->Volume(ch, Volume(source, 1));
@@ -205,6 +240,7 @@ void MixerDevice::ResumeSource(AudioSource& source) {
 
 void MixerDevice::StopSource(AudioSource& source) {
   if (!open_) return;
+  if (source.id() < kMaxSources) waiting_[source.id()].reset();
   ForChannelsOf(source, [this](int ch, Channel&) { mix_->HaltChannel(ch); });
 }
 
@@ -215,8 +251,8 @@ void MixerDevice::ApplyVolume(AudioSource& source) {
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {
-  if (!open_) {
-    // Timed as the silent device times it until the card is open.
+  if (!open_ || waiting_[source.id()]) {
+    // Timed as the silent device times it until the card is open and the clip rendered.
     const AudioClipPtr& clip = StartedClip(source);
     return clip && (source.loop() || Elapsed(source) < clip->length());
   }

@@ -7,10 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -36,6 +38,9 @@ class MixerDevice : public AudioDevice {
 
   bool IsSilent() const override { return !open_; }
   void SetMaster(float headroom, const LimiterSettings& limiter) override;
+  // Finishes the background open and starts the clips that waited for their rendering. A
+  // lazy clip Play starts renders on a worker (in place without threads) and sounds from the
+  // Poll that finds it ready; one-shots, short by nature, render in place.
   void Poll() override;
   // Still waiting for the sound card (Poll has not seen the open end, well or badly).
   bool IsOpening() const { return !open_ && !failed_; }
@@ -67,7 +72,11 @@ class MixerDevice : public AudioDevice {
   // SDL_mixer's library, SDL's audio and the mixer, from any thread; false with `error` set.
   static bool OpenMixer(const MixerLibrary*& mix, std::string& error);
   // The rest of the start, on the game's thread once the mixer is open.
+  void PollOpening();
   void FinishOpen();
+  // Starts what waits for its clip to finish rendering, once it has.
+  void StartRenderedClips();
+  void PlayOnChannel(AudioSource& source, const AudioClipPtr& clip);
   void ApplyMaster();
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
   template <class Each>
@@ -94,6 +103,9 @@ class MixerDevice : public AudioDevice {
   std::unique_ptr<Limiter> limiter_;
   int outputChannels_ = 2;
   std::array<Channel, kChannels> channels_{};
+  // The clip each source's Play waits for while it renders, and those renders.
+  std::array<AudioClipPtr, kMaxSources> waiting_{};
+  std::vector<std::future<void>> renders_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,40 @@ TEST(MixerDeviceTest, OpenedInTheBackgroundItStartsTheMusicAskedForMeanwhile) {
   EXPECT_TRUE(Mix_Playing(music.id()));
   EXPECT_TRUE(music.IsPlaying());
   EXPECT_EQ(device->TakePlayLog().size(), 2u);
+}
+
+TEST(MixerDeviceTest, AClipStillRenderingStartsOnceReadyWithoutHoldingUpTheCaller) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<MixerDevice> device = MixerDevice::Open(error);
+  if (!device) GTEST_SKIP() << error;
+  std::promise<void> allowed;
+  std::shared_future<void> gate = allowed.get_future().share();
+  const int frames = AudioClip::kSampleRate;
+  auto song = std::make_shared<const AudioClip>("song", 2, frames, [gate, frames] {
+    gate.wait();  // the render cannot finish before the test lets it
+    return std::vector<float>(static_cast<std::size_t>(frames) * 2, 0.1f);
+  });
+  AudioSource& music = device->CreateSource("music");
+  music.SetClip(song);
+  music.SetLoop(true);
+  music.Play();  // returns although the clip cannot render yet
+  device->Poll();
+  EXPECT_FALSE(Mix_Playing(music.id()));
+  EXPECT_TRUE(music.IsPlaying());
+  allowed.set_value();
+  while (!song->IsRendered()) SDL_Delay(1);
+  device->Poll();
+  EXPECT_TRUE(Mix_Playing(music.id()));
+  // A stop while a clip renders leaves nothing to start later.
+  auto other = std::make_shared<const AudioClip>("other", 1, 10,
+                                                 [] { return std::vector<float>(10, 0.0f); });
+  music.SetClip(other);
+  music.Play();
+  music.Stop();
+  while (!other->IsRendered()) SDL_Delay(1);
+  device->Poll();
+  EXPECT_FALSE(Mix_Playing(music.id()));
 }
 
 TEST(MixerDeviceTest, AFailedBackgroundOpenStaysSilentWithOneMessage) {
