@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
@@ -23,6 +24,8 @@ int main(int, char**) {
   SDL_SetRenderDrawColor(renderer, 120, 190, 230, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
+  std::printf("first frame presented\n");  // as the game prints it
+  std::fflush(stdout);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -1,7 +1,9 @@
 // Times whole starts of the game, interleaved run by run so the machine's noise falls on all
-// alike: (a) a headless run of a one-line "quit" script, (b) the window up to its first
-// presented frame (--quit-after-first-frame) against (c) the bare SDL window (bare_window).
-// Prints min/median/max of each in ms and the ratio (b)/(c). The window rows need a display.
+// alike: (a) a headless run of a one-line "quit" script, to its exit; (b) the window up to its
+// first presented frame (--quit-after-first-frame prints a line then) against (c) the bare SDL
+// window (bare_window), which prints the same line after its one present. For (b) and (c) both
+// the time to that line and to the process's exit are kept. Prints min/median/max in ms and the
+// ratios (b)/(c). The window rows need a display (Xvfb will do).
 //   start_bench [--runs N] [--game PATH] [--bare PATH]
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,23 +24,47 @@ extern char** environ;
 
 namespace {
 
-// Wall milliseconds from spawning `args` to its exit; negative when it failed.
-double TimeRun(const std::vector<std::string>& args) {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Milliseconds from spawning `args` to the first line it prints (`toLine`) and to its exit;
+// false when it could not start, failed, or never printed.
+bool TimeRun(const std::vector<std::string>& args, double& toLine, double& toExit) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto begin = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const Clock::time_point begin = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (!started) {
+    close(out[0]);
+    return false;
+  }
+  bool printed = false;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1) {
+    if (c == '\n' && !printed) {
+      toLine = Ms(begin, Clock::now());
+      printed = true;
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(end - begin).count();
+  toExit = Ms(begin, Clock::now());
+  close(out[0]);
+  if (!printed) toLine = toExit;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct Stats {
@@ -52,8 +78,14 @@ Stats Summarise(std::vector<double> v) {
 
 void Print(const char* what, const std::vector<double>& v, const char* unit = "ms") {
   const Stats s = Summarise(v);
-  std::printf("%-34s min %8.2f  median %8.2f  max %8.2f %s  (%zu runs)\n", what, s.min, s.median,
+  std::printf("%-40s min %8.2f  median %8.2f  max %8.2f %s  (%zu runs)\n", what, s.min, s.median,
               s.max, unit, v.size());
+}
+
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < a.size(); ++i) out.push_back(a[i] / b[i]);
+  return out;
 }
 
 }  // namespace
@@ -75,40 +107,42 @@ int main(int argc, char** argv) {
   std::ofstream(script) << "quit\n";
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 
-  std::vector<double> headless, window, reference, ratios;
+  std::vector<double> headless, window, windowExit, bareShown, bareExit;
   for (int run = 0; run < runs; ++run) {
     // A fresh save file each time: a first start is the one that must be quick.
     const std::string save = (dir / ("save" + std::to_string(run) + ".db")).string();
-    const double h = TimeRun({game, "--headless", "--save", save, "--script", script});
-    if (h < 0) {
+    double line = 0, exit = 0;
+    if (!TimeRun({game, "--headless", "--save", save, "--script", script}, line, exit)) {
       std::fprintf(stderr, "start_bench: %s --headless failed\n", game.c_str());
       return 1;
     }
-    headless.push_back(h);
+    headless.push_back(exit);
     if (!display) continue;
     const std::string windowSave = (dir / ("window" + std::to_string(run) + ".db")).string();
-    const double w = TimeRun({game, "--save", windowSave, "--quit-after-first-frame"});
-    const double b = TimeRun({bare});
-    if (w < 0 || b < 0) {
+    double wLine = 0, wExit = 0, bLine = 0, bExit = 0;
+    if (!TimeRun({game, "--save", windowSave, "--quit-after-first-frame"}, wLine, wExit) ||
+        !TimeRun({bare}, bLine, bExit)) {
       std::fprintf(stderr, "start_bench: a window run failed (%s or %s)\n", game.c_str(),
                    bare.c_str());
       return 1;
     }
-    window.push_back(w);
-    reference.push_back(b);
-    ratios.push_back(w / b);
+    window.push_back(wLine);
+    windowExit.push_back(wExit);
+    bareShown.push_back(bLine);
+    bareExit.push_back(bExit);
   }
   std::filesystem::remove_all(dir);
 
-  Print("(a) headless start, quit script", headless);
+  Print("(a) headless start, quit script, to exit", headless);
   if (!display) {
     std::printf("no DISPLAY: window rows skipped (run under Xvfb)\n");
     return 0;
   }
   Print("(b) window start to first present", window);
-  Print("(c) bare SDL window, one present", reference);
-  Print("(b)/(c) per run", ratios, "x");
-  std::printf("(b)/(c) of the medians: %.2fx\n",
-              Summarise(window).median / Summarise(reference).median);
+  Print("(c) bare SDL window to its present", bareShown);
+  Print("(b)/(c) per run", Ratios(window, bareShown), "x");
+  Print("(b') window, to exit", windowExit);
+  Print("(c') bare SDL window, to exit", bareExit);
+  Print("(b')/(c') per run", Ratios(windowExit, bareExit), "x");
   return 0;
 }

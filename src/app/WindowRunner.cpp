@@ -128,7 +128,12 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
     }
     app.RunFrame();
     renderer.Render();
-    if (quitAfterFirstFrame) break;
+    if (quitAfterFirstFrame) {
+      // The line a start timer waits for; what follows (shutting down) is not the start.
+      std::printf("first frame presented\n");
+      std::fflush(stdout);
+      break;
+    }
     clips.Start(session.data().sounds);
     app.audio().Poll();
     // Vsync usually paces the loop; this keeps to the requested rate when it does not.
