@@ -82,6 +82,7 @@ SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
 }
 
 void PrepareSoundBank(const SoundBank& bank) {
+  // Songs are the bank's stereo clips.
   for (const auto& [name, clip] : bank) {
     if (clip->channels() == 2) clip->samples();
   }
