@@ -15,7 +15,8 @@ struct CommandLine {
   std::string script;        // "-" reads standard input
   std::string windowBot;     // --autoplay: who plays in the window (empty: the player)
   bool screenGiven = false;  // --screen: the window opens with that aspect
-  bool sim = false;          // the `sim` subcommand was given
+  bool quitAfterFirstFrame = false;
+  bool sim = false;  // the `sim` subcommand was given
   SimOptions simOptions;
   bool simJson = false;
 };

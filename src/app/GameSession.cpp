@@ -46,10 +46,9 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
   app.seed = options_.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   app_ = std::make_unique<engine::Application>(app);
-  if (options_.sound) {
-    std::string error;  // on failure the device says so itself and stays silent
-    app_->SetAudio(engine::OpenAudioDevice(true, error));
-  }
+  // The sound card opens in the background (it may take seconds); on failure the device says
+  // so itself and stays silent.
+  if (options_.sound) app_->SetAudio(engine::OpenAudioDeviceInBackground());
   bool saving = false;
   if (!options_.savePath.empty()) {
     std::string error;

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "app/Bot.h"
+#include "engine/Threading.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlSession.h"
 #include "engine/render/VideoBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -21,17 +27,15 @@ constexpr int kRefHeight = 1136;
 constexpr double kBotPressDelay = 1.5;  // seconds a screen is up before the bot presses on
 
 // A window of the device's aspect (the reference portrait screen unless one is given), shrunk to
-// fit the desktop's usable area; the device's safe rectangle is scaled along.
-engine::Screen WindowScreen(const engine::Screen* device) {
+// fit the desktop's usable area; the device's safe rectangle is scaled along. SDL's video must
+// be running (`videoUp`) to ask for the desktop; without it the reference size is taken.
+engine::Screen WindowScreen(const engine::Screen* device, bool videoUp) {
   const int deviceW = device ? device->width : kRefWidth;
   const int deviceH = device ? device->height : kRefHeight;
   int height = kRefHeight;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-      height = std::min(kRefHeight, usable.h * 9 / 10);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Rect usable;
+  if (videoUp && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    height = std::min(kRefHeight, usable.h * 9 / 10);
   }
   const int width = static_cast<int>(static_cast<long>(height) * deviceW / deviceH);
   engine::Screen screen{
@@ -44,14 +48,42 @@ engine::Screen WindowScreen(const engine::Screen* device) {
   return screen;
 }
 
+// Renders the sound bank's clips on a worker once the first frame is up, so the first plays
+// find them ready (a play of a clip still rendering waits for that clip alone). Without
+// threads nothing is started: each clip renders at its first play.
+class ClipPreparer {
+ public:
+  void Start(const engine::SoundBank& bank) {
+    if constexpr (engine::kThreadsAvailable) {
+      if (!worker_.joinable()) worker_ = std::thread([bank] { engine::PrepareSoundBank(bank); });
+    }
+  }
+  ~ClipPreparer() {
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  std::thread worker_;
+};
+
 }  // namespace
 
-int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& botName) {
+int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& botName,
+              bool quitAfterFirstFrame) {
   options.virtualClock = false;
   options.sound = true;
   options.desktopServices = true;
-  options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr);
+  // The designer data loads on a worker while SDL opens the window: both take a while and
+  // share nothing. Without threads it loads in place when asked for below. A DataError
+  // reaches the caller from get() as if thrown here.
+  std::future<std::shared_ptr<const GameData>> data =
+      std::async(engine::kThreadsAvailable ? std::launch::async : std::launch::deferred,
+                 [dir = options.dataDir] { return LoadSharedGameData(dir); });
   std::string error;
+  // SDL's video starts once, here: the desktop's size is read from the same start the window
+  // then opens on (the backend's own session only counts one more user).
+  std::unique_ptr<engine::SdlSession> sdl = engine::SdlSession::Open(true, error);
+  options.screen = WindowScreen(deviceScreenGiven ? &options.screen : nullptr, sdl != nullptr);
   auto backend =
       engine::CreateVideoBackend(engine::VideoBackendKind::Window, options.screen, error);
   if (!backend) {
@@ -62,8 +94,9 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
                  error.c_str());
     return 2;
   }
-  GameSession session(options);
+  GameSession session(options, data.get());
   engine::Application& app = session.app();
+  ClipPreparer clips;
   engine::Renderer renderer(app, std::move(backend));
   AddGameOverlays(renderer, app);
   std::unique_ptr<Bot> bot;
@@ -95,6 +128,14 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
     }
     app.RunFrame();
     renderer.Render();
+    if (quitAfterFirstFrame) {
+      // The line a start timer waits for; what follows (shutting down) is not the start.
+      std::printf("first frame presented\n");
+      std::fflush(stdout);
+      break;
+    }
+    clips.Start(session.data().sounds);
+    app.audio().Poll();
     // Vsync usually paces the loop; this keeps to the requested rate when it does not.
     const double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - begin) / SDL_GetPerformanceFrequency();

@@ -13,6 +13,9 @@ namespace game {
 // With `deviceScreenGiven` the window takes the aspect (and safe area) of options.screen.
 // With `bot` ("perfect" or "casual", from --autoplay) a bot plays in the window and starts every
 // next game itself, for listening to (or recording, with SDL's disk audio driver) long runs.
-int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& bot = "");
+// With `quitAfterFirstFrame` it prints "first frame presented" as soon as the first frame has
+// been presented and returns (for timing the start).
+int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& bot = "",
+              bool quitAfterFirstFrame = false);
 
 }  // namespace game

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
       return game::RunSimulator(cmd.simOptions, cmd.simJson, std::cout, std::cerr,
                                 isatty(STDERR_FILENO) != 0);
     }
-    if (!cmd.headless) return game::RunWindow(cmd.session, cmd.screenGiven, cmd.windowBot);
+    if (!cmd.headless)
+      return game::RunWindow(cmd.session, cmd.screenGiven, cmd.windowBot, cmd.quitAfterFirstFrame);
 
     std::ifstream file;
     std::istream* script = &std::cin;

@@ -78,7 +78,10 @@ GameData LoadGameData(const std::string& assetDir) {
     throw DataError(e.what());
   }
   std::string error;
-  data.sounds = engine::LoadSoundBank(assetDir + "/sounds", error);
+  // Clips render on first play; the user's cache keeps them between runs.
+  data.sounds = engine::LoadSoundBank(
+      assetDir + "/sounds", error,
+      std::make_shared<const engine::ClipCache>(engine::ClipCache::DefaultFolder()));
   if (!error.empty()) throw DataError(error);
   AttachTemplates(data);
   return data;

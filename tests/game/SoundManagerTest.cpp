@@ -1,8 +1,14 @@
 // The sound manager: the overlap limit and volume scaling per entry, the music state, and the
 // two persistent switches.
+#include <set>
+#include <string>
+
 #include "SceneFixture.h"
+#include "app/GameSession.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "scenery/SoundManager.h"
 
 namespace game::testing {
@@ -157,6 +163,30 @@ INSTANTIATE_TEST_SUITE_P(Restarts, MusicAcrossReloadTest,
                          ::testing::Values(ReloadCase{"FromGameOver", true},
                                            ReloadCase{"FromTheTitle", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The real game, headless: its sounds reach the silent device by name and with their lengths,
+// but not one clip of the bank is synthesised (a silent run never needs samples).
+TEST(HeadlessSoundTest, TheGamePlaysItsSoundsWithoutRenderingAny) {
+  SessionOptions options;
+  options.seed = 5;
+  GameSession session(options);
+  engine::Application& app = session.app();
+  app.StepSeconds(1);
+  const engine::ButtonSearch start = engine::SearchButtonByOperation(app, "StartGame");
+  ASSERT_NE(start.button, nullptr);
+  start.button->Click();
+  app.StepSeconds(12);  // the first block strikes the idle character: a game over
+  std::set<std::string> played;
+  for (const engine::PlayRecord& play : app.audio().TakePlayLog()) played.insert(play.clip);
+  for (const char* name : {"bg_mountain", "background", "startShake", "blockHit", "gameOver"}) {
+    EXPECT_TRUE(played.count(name)) << name;
+  }
+  ASSERT_FALSE(session.data().sounds.empty());
+  for (const auto& [name, clip] : session.data().sounds) {
+    EXPECT_FALSE(clip->IsRendered()) << name;
+    EXPECT_GT(clip->length(), 0) << name;
+  }
+}
 
 }  // namespace
 }  // namespace game::testing

@@ -42,23 +42,54 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels), samples_(std::move(samples)) {
   assert(channels_ == 1 || channels_ == 2);
   samples_.resize(samples_.size() - samples_.size() % channels_);
+  frameCount_ = static_cast<int>(samples_.size()) / channels_;
+  std::call_once(rendered_, [] {});
+  ready_ = true;
+}
+
+AudioClip::AudioClip(std::string name, int channels, int frameCount, Render render)
+    : name_(std::move(name)),
+      channels_(channels),
+      frameCount_(std::max(frameCount, 0)),
+      render_(std::move(render)) {
+  assert(channels_ == 1 || channels_ == 2);
+  assert(render_);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  std::call_once(rendered_, [this] {
+    samples_ = render_();
+    render_ = nullptr;
+    // The length was promised before rendering; a renderer that disagrees is a bug, and the
+    // promise wins so timing stays as announced.
+    assert(samples_.size() == static_cast<std::size_t>(frameCount_) * channels_);
+    samples_.resize(static_cast<std::size_t>(frameCount_) * channels_);
+    ready_ = true;
+  });
+  return samples_;
+}
+
+bool AudioClip::IsRendered() const {
+  return ready_;
 }
 
 float AudioClip::Peak() const {
   float peak = 0;
-  for (float s : samples_) peak = std::max(peak, std::fabs(s));
+  for (float s : samples()) peak = std::max(peak, std::fabs(s));
   return peak;
 }
 
 float AudioClip::Rms() const {
-  if (samples_.empty()) return 0;
+  const std::vector<float>& all = samples();
+  if (all.empty()) return 0;
   double sum = 0;
-  for (float s : samples_) sum += static_cast<double>(s) * s;
-  return static_cast<float>(std::sqrt(sum / samples_.size()));
+  for (float s : all) sum += static_cast<double>(s) * s;
+  return static_cast<float>(std::sqrt(sum / all.size()));
 }
 
 std::vector<std::uint8_t> AudioClip::ToWav(int outChannels) const {
   assert(outChannels == 1 || outChannels == 2);
+  const std::vector<float>& samples = this->samples();
   const std::uint32_t frames = static_cast<std::uint32_t>(frameCount());
   const std::uint32_t dataBytes = frames * outChannels * 2;
   ByteWriter out(44 + dataBytes);
@@ -76,8 +107,8 @@ std::vector<std::uint8_t> AudioClip::ToWav(int outChannels) const {
   out.Tag("data");
   out.U32(dataBytes);
   for (std::uint32_t f = 0; f < frames; ++f) {
-    const float left = samples_[f * channels_];
-    const float right = channels_ == 2 ? samples_[f * channels_ + 1] : left;
+    const float left = samples[f * channels_];
+    const float right = channels_ == 2 ? samples[f * channels_ + 1] : left;
     if (outChannels == 1) {
       out.U16(static_cast<std::uint16_t>(ToPcm16(0.5f * (left + right))));
     } else {

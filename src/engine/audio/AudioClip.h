@@ -1,9 +1,13 @@
 // A finished piece of sound: interleaved float PCM at 44100 Hz, mono or stereo, with a name. Clips
-// are immutable once made and shared (AudioClipPtr) between the bank, sources and devices.
+// are immutable once made and shared (AudioClipPtr) between the bank, sources and devices. A clip
+// may be made lazily: its length is known at once, its samples are rendered on first use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,13 +17,22 @@ class AudioClip {
  public:
   static constexpr int kSampleRate = 44100;
 
+  // Makes the samples of a lazy clip: exactly frameCount * channels interleaved values.
+  using Render = std::function<std::vector<float>()>;
+
   // `samples` are interleaved frames of `channels` (1 or 2) values in -1..1.
   AudioClip(std::string name, int channels, std::vector<float> samples);
+  // A clip of `frameCount` frames whose samples `render` makes the first time they are asked for.
+  AudioClip(std::string name, int channels, int frameCount, Render render);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
-  int frameCount() const { return static_cast<int>(samples_.size()) / channels_; }
-  const std::vector<float>& samples() const { return samples_; }
+  int frameCount() const { return frameCount_; }
+  // Renders a lazy clip on the first call; safe from any thread (a second caller waits for the
+  // first), and on a build without threads it simply renders in place.
+  const std::vector<float>& samples() const;
+  // Whether the samples exist already (always for a clip made from samples).
+  bool IsRendered() const;
   // Seconds.
   float length() const { return static_cast<float>(frameCount()) / kSampleRate; }
 
@@ -34,7 +47,11 @@ class AudioClip {
  private:
   std::string name_;
   int channels_;
-  std::vector<float> samples_;
+  int frameCount_;
+  mutable Render render_;  // cleared once it has run
+  mutable std::once_flag rendered_;
+  mutable std::vector<float> samples_;  // written once, under rendered_
+  mutable std::atomic<bool> ready_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

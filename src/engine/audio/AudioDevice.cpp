@@ -59,4 +59,8 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(bool wantSound, std::string& error)
   return std::make_unique<SilentDevice>();
 }
 
+std::unique_ptr<AudioDevice> OpenAudioDeviceInBackground() {
+  return MixerDevice::OpenInBackground();
+}
+
 }  // namespace engine

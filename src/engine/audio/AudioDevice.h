@@ -40,6 +40,10 @@ class AudioDevice {
 
   virtual bool IsSilent() const = 0;
 
+  // Called once a frame by the loop that owns the device, for backends that finish work
+  // started earlier (opening the sound card in the background).
+  virtual void Poll() {}
+
   // The master bus: every channel is scaled by `headroom` before the mixer sums them (its sum
   // saturates), and the summed output runs through a limiter. Silent devices ignore it.
   virtual void SetMaster(float headroom, const LimiterSettings& limiter) {
@@ -93,5 +97,7 @@ class AudioDevice {
 // so the disk driver writes what is played), the silent device otherwise. A failed open prints
 // one "AUDIO: ..." line and puts it in `error`; a silent device by choice leaves `error` empty.
 std::unique_ptr<AudioDevice> OpenAudioDevice(bool wantSound, std::string& error);
+// The SDL_mixer device opened without waiting for the sound card (MixerDevice::OpenInBackground).
+std::unique_ptr<AudioDevice> OpenAudioDeviceInBackground();
 
 }  // namespace engine

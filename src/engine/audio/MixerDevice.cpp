@@ -3,11 +3,14 @@
 #include "engine/audio/MixerDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
+
+#include "engine/Threading.h"
+#include "engine/audio/MixerLibrary.h"
 
 namespace engine {
 
@@ -19,28 +22,100 @@ int MixVolume(float volume) {
 
 }  // namespace
 
-std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
+bool MixerDevice::OpenMixer(const MixerLibrary*& mix, std::string& error) {
+  mix = LoadMixerLibrary(error);
+  if (!mix) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("AUDIO: no sound (") + SDL_GetError() + "): playing silently";
-    return nullptr;
+    return false;
   }
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    error = std::string("AUDIO: no sound device (") + Mix_GetError() + "): playing silently";
+  if (mix->OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = std::string("AUDIO: no sound device (") + SDL_GetError() + "): playing silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
-  Mix_AllocateChannels(kChannels);
-  // Reserved channels are never handed out by Mix_PlayChannel(-1, ...).
-  Mix_ReserveChannels(kMaxSources);
+  return true;
+}
+
+std::unique_ptr<MixerDevice> MixerDevice::Open(std::string& error) {
+  const MixerLibrary* mix = nullptr;
+  if (!OpenMixer(mix, error)) return nullptr;
   auto device = std::unique_ptr<MixerDevice>(new MixerDevice());
+  device->mix_ = mix;
+  device->openStarted_ = true;
+  device->opening_ = Opening::Succeeded;
+  device->mixerOpen_ = true;
+  device->FinishOpen();
+  return device;
+}
+
+std::unique_ptr<MixerDevice> MixerDevice::OpenInBackground() {
+  return std::unique_ptr<MixerDevice>(new MixerDevice());
+}
+
+void MixerDevice::Poll() {
+  if (IsOpening()) PollOpening();
+  if (open_) StartRenderedClips();
+}
+
+void MixerDevice::PollOpening() {
+  if (!openStarted_) {
+    // The first Poll comes after the first frame is shown, so the card never holds it up.
+    openStarted_ = true;
+    if constexpr (kThreadsAvailable) {
+      opener_ = std::thread([this] {
+        const bool ok = OpenMixer(mix_, openError_);
+        // SDL keeps its error text per thread; a thread SDL did not start must free it.
+        SDL_TLSCleanup();
+        opening_ = ok ? Opening::Succeeded : Opening::Failed;
+      });
+    } else {
+      opening_ = OpenMixer(mix_, openError_) ? Opening::Succeeded : Opening::Failed;
+    }
+  }
+  const Opening state = opening_;
+  if (state == Opening::Running) return;
+  if (opener_.joinable()) opener_.join();
+  if (state == Opening::Failed) {
+    std::cerr << openError_ << "\n";
+    failed_ = true;
+    return;
+  }
+  mixerOpen_ = true;
+  FinishOpen();
+  // What the game started while the card was opening: looping clips (the music) start now
+  // from their beginning; one-shots and short clips have passed.
+  for (int id = 0; id < kMaxSources; ++id) {
+    AudioSource* source = SourceById(id);
+    if (!source || !StartedClip(*source) || !source->loop() || source->IsPaused()) continue;
+    StartClip(*source);
+  }
+}
+
+void MixerDevice::StartRenderedClips() {
+  for (int ch = 0; ch < kMaxSources; ++ch) {
+    if (!waiting_[ch] || !waiting_[ch]->IsRendered()) continue;
+    AudioSource* source = SourceById(ch);
+    if (source && source->IsPaused()) continue;  // starts once resumed
+    const AudioClipPtr clip = std::move(waiting_[ch]);
+    waiting_[ch].reset();
+    if (source && StartedClip(*source) == clip) PlayOnChannel(*source, clip);
+  }
+  std::erase_if(renders_, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
+void MixerDevice::FinishOpen() {
+  mix_->AllocateChannels(kChannels);
+  // Reserved channels are never handed out by Mix_PlayChannel(-1, ...).
+  mix_->ReserveChannels(kMaxSources);
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  device->outputChannels_ = channels;
-  device->limiter_ = std::make_unique<Limiter>(LimiterSettings{}, rate);
-  // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
-  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, device.get());
-  return device;
+  mix_->QuerySpec(&rate, &format, &channels);
+  outputChannels_ = channels;
+  open_ = true;
+  ApplyMaster();
 }
 
 void MixerDevice::PostMix(void* self, std::uint8_t* stream, int bytes) {
@@ -53,18 +128,24 @@ void MixerDevice::PostMix(void* self, std::uint8_t* stream, int bytes) {
 
 void MixerDevice::SetMaster(float headroom, const LimiterSettings& limiter) {
   headroom_ = std::clamp(headroom, 0.0f, 1.0f);
+  limiterSettings_ = limiter;
+  if (open_) ApplyMaster();
+}
+
+void MixerDevice::ApplyMaster() {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mix_->QuerySpec(&rate, &format, &channels);
   // Mix_SetPostMix takes the mixer's own lock, so once it returns the callback is not running
   // and the limiter can be replaced safely.
-  Mix_SetPostMix(nullptr, nullptr);
-  limiter_ = std::make_unique<Limiter>(limiter, rate);
-  if (format == AUDIO_S16SYS) Mix_SetPostMix(&MixerDevice::PostMix, this);
+  mix_->SetPostMix(nullptr, nullptr);
+  limiter_ = std::make_unique<Limiter>(limiterSettings_, rate);
+  // The limiter works on 16-bit output only, which is what Open asks for and the mixer keeps.
+  if (format == AUDIO_S16SYS) mix_->SetPostMix(&MixerDevice::PostMix, this);
   for (int ch = 0; ch < kChannels; ++ch) {
     if (channels_[ch].source < 0) continue;
     if (AudioSource* s = SourceById(channels_[ch].source))
-      Mix_Volume(ch, Volume(*s, channels_[ch].scale));
+      mix_->Volume(ch, Volume(*s, channels_[ch].scale));
   }
 }
 
@@ -73,10 +154,13 @@ int MixerDevice::Volume(const AudioSource& source, float scale) const {
 }
 
 MixerDevice::~MixerDevice() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
-  Mix_CloseAudio();
+  if (opener_.joinable()) opener_.join();
+  if (opening_ == Opening::Succeeded) mixerOpen_ = true;
+  if (!mixerOpen_) return;
+  mix_->SetPostMix(nullptr, nullptr);
+  mix_->HaltChannel(-1);
+  for (auto& [key, cached] : chunks_) mix_->FreeChunk(cached.chunk);
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -86,9 +170,9 @@ Mix_Chunk* MixerDevice::ChunkFor(const AudioClipPtr& clip) {
   if (it != chunks_.end()) return it->second.chunk;
   const std::vector<std::uint8_t> wav = clip->ToWav(clip->channels());
   Mix_Chunk* chunk =
-      Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+      mix_->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
   if (!chunk) {
-    std::cerr << "AUDIO: clip " << clip->name() << " not loaded: " << Mix_GetError() << "\n";
+    std::cerr << "AUDIO: clip " << clip->name() << " not loaded: " << SDL_GetError() << "\n";
     return nullptr;
   }
   chunks_[clip.get()] = {clip, chunk};
@@ -103,48 +187,76 @@ void MixerDevice::ForChannelsOf(const AudioSource& source, Each each) {
 }
 
 void MixerDevice::StartClip(AudioSource& source) {
+  if (!open_) return;
   const int ch = source.id();
-  Mix_HaltChannel(ch);
-  Mix_Chunk* chunk = ChunkFor(StartedClip(source));
+  mix_->HaltChannel(ch);
+  waiting_[ch].reset();
+  const AudioClipPtr& clip = StartedClip(source);
+  if constexpr (kThreadsAvailable) {
+    if (!clip->IsRendered()) {
+      // A clip Play starts may be a whole song: it renders on a worker and starts at the Poll
+      // that finds it ready, instead of holding up the frame.
+      waiting_[ch] = clip;
+      renders_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
+      return;
+    }
+  }
+  PlayOnChannel(source, clip);
+}
+
+void MixerDevice::PlayOnChannel(AudioSource& source, const AudioClipPtr& clip) {
+  const int ch = source.id();
+  Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
-  Mix_Volume(ch, Volume(source, 1));
-  Mix_PlayChannel(ch, chunk, source.loop() ? -1 : 0);
+  mix_->Volume(ch, Volume(source, 1));
+  mix_->PlayChannelTimed(ch, chunk, source.loop() ? -1 : 0, -1);
 }
 
 void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, float scale) {
+  if (!open_) return;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   // A free pool channel, picked here rather than by the mixer so its volume is set before the
   // first sample plays. Mix_Playing counts paused channels, which are kept.
   for (int ch = kMaxSources; ch < kChannels; ++ch) {
-    if (Mix_Playing(ch)) continue;
+    if (mix_->Playing(ch)) continue;
     channels_[ch] = {.source = source.id(), .scale = scale};
-    Mix_Volume(ch, Volume(source, scale));
-    Mix_PlayChannel(ch, chunk, 0);
+    mix_->Volume(ch, Volume(source, scale));
+    mix_->PlayChannelTimed(ch, chunk, 0, -1);
     return;
   }
 }
 
 void MixerDevice::PauseSource(AudioSource& source) {
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_Pause(ch); });
+  if (!open_) return;
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->Pause(ch); });
 }
 
 void MixerDevice::ResumeSource(AudioSource& source) {
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_Resume(ch); });
+  if (!open_) return;
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->Resume(ch); });
 }
 
 void MixerDevice::StopSource(AudioSource& source) {
-  ForChannelsOf(source, [](int ch, Channel&) { Mix_HaltChannel(ch); });
+  if (!open_) return;
+  if (source.id() < kMaxSources) waiting_[source.id()].reset();
+  ForChannelsOf(source, [this](int ch, Channel&) { mix_->HaltChannel(ch); });
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {
+  if (!open_) return;
   ForChannelsOf(source,
-                [this, &source](int ch, Channel& c) { Mix_Volume(ch, Volume(source, c.scale)); });
+                [this, &source](int ch, Channel& c) { mix_->Volume(ch, Volume(source, c.scale)); });
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {
-  return Mix_Playing(source.id()) != 0;
+  if (!open_ || waiting_[source.id()]) {
+    // Timed as the silent device times it until the card is open and the clip rendered.
+    const AudioClipPtr& clip = StartedClip(source);
+    return clip && (source.loop() || Elapsed(source) < clip->length());
+  }
+  return mix_->Playing(source.id()) != 0;
 }
 
 }  // namespace engine

@@ -1,40 +1,92 @@
-// LoadSoundBank: reads both definition files and renders the clips, the songs on their own
-// threads (they take the longest) while this one renders the effects.
+// LoadSoundBank: reads and checks both definition files, then makes a lazy clip per definition
+// whose first use reads the clip cache or synthesises (and stores) the samples.
 #include "engine/audio/SoundBank.h"
 
-#include <future>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "engine/audio/SoundDefinitions.h"
 
 namespace engine {
+namespace {
 
-SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error) {
-  const std::vector<EffectDef> effects = LoadEffectDefs(soundsDir + "/effects.json", error);
+bool ReadText(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "AUDIO: " + path + ": cannot open the file";
+    return false;
+  }
+  std::ostringstream os;
+  os << in.rdbuf();
+  text = os.str();
+  return true;
+}
+
+// A clip of `frames` frames made by `render`, going through `cache` when there is one.
+template <class Render>
+AudioClipPtr LazyClip(const std::string& name, int channels, int frames, std::uint64_t key,
+                      std::shared_ptr<const ClipCache> cache, Render render) {
+  return std::make_shared<const AudioClip>(
+      name, channels, frames,
+      [name, channels, frames, key, cache = std::move(cache), render = std::move(render)] {
+        const auto count = static_cast<std::size_t>(frames) * channels;
+        if (cache) {
+          if (auto stored = cache->Load(name, key, count)) return std::move(*stored);
+        }
+        std::vector<float> samples = render();
+        if (cache) cache->Store(name, key, samples);
+        return samples;
+      });
+}
+
+}  // namespace
+
+SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
+                        std::shared_ptr<const ClipCache> cache) {
+  error.clear();
+  const std::string effectsPath = soundsDir + "/effects.json";
+  const std::string musicPath = soundsDir + "/music.json";
+  std::string effectsText, musicText;
+  if (!ReadText(effectsPath, effectsText, error)) return {};
+  const std::vector<EffectDef> effects = ParseEffectDefs(effectsText, effectsPath, error);
   if (!error.empty()) return {};
-  const std::vector<SongDef> songs = LoadSongDefs(soundsDir + "/music.json", error);
+  if (!ReadText(musicPath, musicText, error)) return {};
+  const std::vector<SongDef> songs = ParseSongDefs(musicText, musicPath, error);
   if (!error.empty()) return {};
   for (const SongDef& song : songs) {
     for (const EffectDef& effect : effects) {
       if (effect.name == song.name) {
-        error = "AUDIO: " + soundsDir + "/music.json song " + song.name +
+        error = "AUDIO: " + musicPath + " song " + song.name +
                 ": an effect in effects.json has the same name";
         return {};
       }
     }
   }
 
-  std::vector<std::future<AudioClipPtr>> jobs;
-  for (const SongDef& song : songs) {
-    jobs.push_back(std::async(std::launch::async, [&song] { return RenderSong(song); }));
-  }
+  // Both files go into every key: an effect may be built on another ("base"), and a changed
+  // file renders everything again rather than risk an old clip.
+  const std::uint64_t definitions = ClipCache::DefinitionsKey(effectsText + '\0' + musicText);
   SoundBank bank;
-  for (const EffectDef& effect : effects) bank[effect.name] = RenderEffect(effect);
-  for (auto& job : jobs) {
-    AudioClipPtr clip = job.get();
-    bank[clip->name()] = std::move(clip);
+  for (const EffectDef& effect : effects) {
+    bank[effect.name] =
+        LazyClip(effect.name, 1, EffectFrameCount(effect), ClipCache::Key(effect.name, definitions),
+                 cache, [effect] { return RenderEffectSamples(effect); });
+  }
+  for (const SongDef& song : songs) {
+    bank[song.name] =
+        LazyClip(song.name, 2, SongFrameCount(song), ClipCache::Key(song.name, definitions), cache,
+                 [song] { return RenderSongSamples(song); });
   }
   return bank;
+}
+
+void PrepareSoundBank(const SoundBank& bank) {
+  // Songs are the bank's stereo clips.
+  for (const auto& [name, clip] : bank) {
+    if (clip->channels() == 2) clip->samples();
+  }
+  for (const auto& [name, clip] : bank) clip->samples();
 }
 
 }  // namespace engine

@@ -187,11 +187,15 @@ std::optional<float> NoteFrequency(std::string_view name) {
   return static_cast<float>(440.0 * std::exp2((midi - 69) / 12.0));
 }
 
-AudioClipPtr RenderEffect(const EffectDef& def) {
+int EffectFrameCount(const EffectDef& def) {
   double length = 0;
   for (const EffectLayer& layer : def.layers)
     length = std::max<double>(length, layer.start + layer.length);
-  std::vector<float> mix(static_cast<std::size_t>(std::ceil(length * kRate)));
+  return static_cast<int>(std::ceil(length * kRate));
+}
+
+std::vector<float> RenderEffectSamples(const EffectDef& def) {
+  std::vector<float> mix(static_cast<std::size_t>(EffectFrameCount(def)));
   std::uint32_t seed = 1;
   for (const EffectLayer& layer : def.layers) {
     const double gate = std::max<double>(layer.length - layer.voice.envelope.release, 0);
@@ -208,7 +212,11 @@ AudioClipPtr RenderEffect(const EffectDef& def) {
   for (std::size_t i = 0; i < fade; ++i) {
     mix[mix.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
   }
-  return std::make_shared<const AudioClip>(def.name, 1, std::move(mix));
+  return mix;
+}
+
+AudioClipPtr RenderEffect(const EffectDef& def) {
+  return std::make_shared<const AudioClip>(def.name, 1, RenderEffectSamples(def));
 }
 
 double SongLoopSeconds(const SongDef& def) {
@@ -251,12 +259,16 @@ std::vector<float> RenderTrack(const Track& track, std::size_t trackIndex, doubl
 
 }  // namespace
 
-AudioClipPtr RenderSong(const SongDef& def) {
+int SongFrameCount(const SongDef& def) {
+  return static_cast<int>(std::lround(SongLoopSeconds(def) * kRate));
+}
+
+std::vector<float> RenderSongSamples(const SongDef& def) {
   const double beatSeconds = 60.0 / def.bpm;
   const double loopBeats = static_cast<double>(def.bars) * def.beatsPerBar;
-  const auto loopFrames = static_cast<std::size_t>(std::lround(SongLoopSeconds(def) * kRate));
+  const auto loopFrames = static_cast<std::size_t>(SongFrameCount(def));
   std::vector<float> mix(loopFrames * 2);
-  if (loopFrames == 0) return std::make_shared<const AudioClip>(def.name, 2, std::move(mix));
+  if (loopFrames == 0) return mix;
   // Tracks are rendered one by one on the calling thread (the browser build has no threads) and
   // summed in their order, so the result is the same every time.
   for (std::size_t t = 0; t < def.tracks.size(); ++t) {
@@ -265,7 +277,11 @@ AudioClipPtr RenderSong(const SongDef& def) {
     for (std::size_t i = 0; i < mix.size(); ++i) mix[i] += part[i];
   }
   NormaliseTo(mix, def.peakDb);
-  return std::make_shared<const AudioClip>(def.name, 2, std::move(mix));
+  return mix;
+}
+
+AudioClipPtr RenderSong(const SongDef& def) {
+  return std::make_shared<const AudioClip>(def.name, 2, RenderSongSamples(def));
 }
 
 }  // namespace engine

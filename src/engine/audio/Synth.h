@@ -3,6 +3,7 @@
 // plain structs; SoundDefinitions reads them from JSON.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ struct SongDef {
 // "A4" -> 440, "C#5", "Bb3", octaves -1..9; nothing for anything else.
 std::optional<float> NoteFrequency(std::string_view name);
 
+// Changes whenever the same definition would render different samples, so clips saved by an
+// older build are never taken for this one's.
+inline constexpr std::uint32_t kSynthVersion = 1;
+
 // Mono clip of the layers mixed, normalised to the peak and faded over its last few ms.
 AudioClipPtr RenderEffect(const EffectDef& def);
 // Stereo clip of exactly one loop (bars * beatsPerBar beats). Sound that rings past the loop end
@@ -90,5 +95,11 @@ AudioClipPtr RenderEffect(const EffectDef& def);
 AudioClipPtr RenderSong(const SongDef& def);
 // Seconds in one loop of the song.
 double SongLoopSeconds(const SongDef& def);
+
+// The samples of the clips above, and their lengths in frames worked out without rendering.
+std::vector<float> RenderEffectSamples(const EffectDef& def);
+std::vector<float> RenderSongSamples(const SongDef& def);
+int EffectFrameCount(const EffectDef& def);
+int SongFrameCount(const SongDef& def);
 
 }  // namespace engine

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerDevice.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SilentDevice.h"
 
 namespace engine {
@@ -228,6 +230,94 @@ TEST(MixerDeviceTest, ASourcesControlsReachOnlyItsOwnChannels) {
   effects.Stop();
   EXPECT_FALSE(Mix_Playing(shotChannel));
   EXPECT_TRUE(Mix_Playing(music.id()));
+}
+
+// Polls until the background open has ended either way.
+void PollUntilOpened(MixerDevice& device) {
+  while (device.IsOpening()) {
+    device.Poll();
+    SDL_Delay(1);
+  }
+}
+
+TEST(MixerDeviceTest, OpenedInTheBackgroundItStartsTheMusicAskedForMeanwhile) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<MixerDevice> device = MixerDevice::OpenInBackground();
+  AudioSource& music = device->CreateSource("music");
+  AudioSource& effects = device->CreateSource("effects");
+  music.SetClip(Tone("song", 2, 2));
+  music.SetLoop(true);
+  music.Play();
+  effects.PlayOneShot(Tone("blip", 0.05f));
+  EXPECT_TRUE(music.IsPlaying());  // timed by the clock while the card opens
+  PollUntilOpened(*device);
+  ASSERT_FALSE(device->IsSilent());
+  EXPECT_TRUE(Mix_Playing(music.id()));
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_EQ(device->TakePlayLog().size(), 2u);
+}
+
+TEST(MixerDeviceTest, AClipStillRenderingStartsOnceReadyWithoutHoldingUpTheCaller) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<MixerDevice> device = MixerDevice::Open(error);
+  if (!device) GTEST_SKIP() << error;
+  std::promise<void> allowed;
+  std::shared_future<void> gate = allowed.get_future().share();
+  const int frames = AudioClip::kSampleRate;
+  auto song = std::make_shared<const AudioClip>("song", 2, frames, [gate, frames] {
+    gate.wait();  // the render cannot finish before the test lets it
+    return std::vector<float>(static_cast<std::size_t>(frames) * 2, 0.1f);
+  });
+  AudioSource& music = device->CreateSource("music");
+  music.SetClip(song);
+  music.SetLoop(true);
+  music.Play();  // returns although the clip cannot render yet
+  device->Poll();
+  EXPECT_FALSE(Mix_Playing(music.id()));
+  EXPECT_TRUE(music.IsPlaying());
+  allowed.set_value();
+  while (!song->IsRendered()) SDL_Delay(1);
+  device->Poll();
+  EXPECT_TRUE(Mix_Playing(music.id()));
+  // A stop while a clip renders leaves nothing to start later.
+  auto other = std::make_shared<const AudioClip>("other", 1, 10,
+                                                 [] { return std::vector<float>(10, 0.0f); });
+  music.SetClip(other);
+  music.Play();
+  music.Stop();
+  while (!other->IsRendered()) SDL_Delay(1);
+  device->Poll();
+  EXPECT_FALSE(Mix_Playing(music.id()));
+}
+
+TEST(MixerDeviceTest, AFailedBackgroundOpenStaysSilentWithOneMessage) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  testing::internal::CaptureStderr();
+  std::unique_ptr<MixerDevice> device = MixerDevice::OpenInBackground();
+  AudioSource& music = device->CreateSource("music");
+  music.SetClip(Tone("song", 2, 2));
+  music.Play();
+  PollUntilOpened(*device);
+  device->Poll();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_TRUE(device->IsSilent());
+  EXPECT_EQ(printed.rfind("AUDIO: ", 0), 0u) << printed;
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+  EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST(MixerLibraryTest, FindsEveryFunctionOrNamesTheFileItCannotLoad) {
+  std::string error;
+  const MixerLibrary* mix = LoadMixerLibrary(error);
+  ASSERT_NE(mix, nullptr) << error;
+  EXPECT_EQ(mix->Playing, &Mix_Playing);  // the library the program itself sees
+  EXPECT_EQ(LoadMixerLibraryFrom("libno_such_mixer.so.0", error), nullptr);
+  EXPECT_EQ(error.rfind("AUDIO: cannot load libno_such_mixer.so.0 (", 0), 0u) << error;
+  // A real library without the mixer's functions.
+  EXPECT_EQ(LoadMixerLibraryFrom("libm.so.6", error), nullptr);
+  EXPECT_EQ(error, "AUDIO: libm.so.6 has no Mix_OpenAudio: playing silently");
 }
 
 TEST(OpenAudioDeviceTest, FallsBackToSilentWithOneMessage) {
