@@ -1,5 +1,6 @@
 // The reference for the window start: a bare SDL program that opens the window the game would
-// open (same size rule, same renderer flags), presents one cleared frame and exits.
+// open (same size rule, drawn the same way: into the window's surface), presents one cleared
+// frame and exits.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,16 +18,12 @@ int main(int, char**) {
   SDL_Window* window = SDL_CreateWindow("Blockhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) return 1;
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer) return 1;
-  SDL_SetRenderDrawColor(renderer, 120, 190, 230, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  SDL_Surface* frame = SDL_GetWindowSurface(window);
+  if (!frame) return 1;
+  SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 120, 190, 230));
+  SDL_UpdateWindowSurface(window);
   std::printf("first frame presented\n");  // as the game prints it
   std::fflush(stdout);
-  SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

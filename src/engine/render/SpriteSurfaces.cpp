@@ -22,6 +22,9 @@ constexpr int kExactBucket = kNativeBucket + 1;
 // A whole-pixel size asked for this often gets its own picture, and a tint at it its own copy.
 constexpr int kAsksForExact = 2;
 constexpr int kAsksForTint = 4;
+// Exact pictures of at least this many pixels are kept on disk: reading them back is much
+// quicker than rasterising, and smaller ones rasterise in well under a millisecond.
+constexpr int kDiskArea = 128 * 128;
 
 bool IsSvg(const std::string& path) {
   if (path.size() < 4) return false;
@@ -110,10 +113,11 @@ SDL_Surface* ToExactSize(SDL_Surface* surface, int width, int height, int flips)
 
 }  // namespace
 
-SpriteSurfaces::SpriteSurfaces()
+SpriteSurfaces::SpriteSurfaces(std::filesystem::path disk)
     : entries_(kMaxEntries, Release),
       tinted_(kMaxTinted, Release),
-      asked_(4 * (kMaxEntries + kMaxTinted), nullptr) {}
+      asked_(4 * (kMaxEntries + kMaxTinted), nullptr),
+      disk_(std::move(disk)) {}
 
 SpriteSurfaces::~SpriteSurfaces() = default;
 
@@ -134,7 +138,8 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   if (w >= 1 && h >= 1 && w <= kMaxTextureSide && h <= kMaxTextureSide) {
     const Key plainKey{sprite.path, kExactBucket, w, h, flips, kPlain};
     const Picture* plain = entries_.Find(plainKey);
-    if (!plain && AskedEnough(plainKey, kAsksForExact)) {
+    const bool first = seen_.insert(sprite.path).second;
+    if (!plain && (AskedEnough(plainKey, kAsksForExact) || first)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
       plain = &entries_.Insert(plainKey, {pixels, FastCopy(pixels), true, true, ++lastId_});
@@ -162,6 +167,10 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
 
 SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int width, int height,
                                        int flips) {
+  const bool kept = bucket == kExactBucket && IsSvg(sprite.path) && width * height >= kDiskArea;
+  if (kept) {
+    if (SDL_Surface* stored = disk_.Load(sprite.path, width, height, flips)) return stored;
+  }
   SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
   if (!file) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot open: " << SDL_GetError() << "\n";
@@ -193,6 +202,7 @@ SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int wid
     failed_.insert(sprite.path);
     return nullptr;
   }
+  if (kept) disk_.Store(sprite.path, flips, surface);
   return surface;
 }
 

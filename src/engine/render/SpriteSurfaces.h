@@ -1,19 +1,22 @@
-// Sprite pictures rasterised into SDL surfaces and kept while they are in use. A picture asked for
-// again at the same whole-pixel size and mirroring gets a surface of exactly that size, mirrored
-// as asked, and one asked again with the same tint gets the tint baked in, so that drawing it is
-// a plain copy (run-length encoded, the fastest blit SDL has). A size seen only once (a sprite
-// growing or squashing frame by frame) is served from a picture rasterised at a size bucket
-// (steps of about 19%) above it, to be stretched when drawn. Bounded; least recently used first.
+// Sprite pictures rasterised into SDL surfaces and kept while they are in use. A picture's first
+// size, and a size asked for again, with its mirroring, gets a surface of exactly that size,
+// mirrored as asked (the larger ones kept on disk for the next start), and one asked again with the
+// same tint gets the tint baked in, so that drawing it is a plain copy (run-length encoded, the
+// fastest blit SDL has). A size seen only once (a sprite growing or squashing frame by frame) is
+// served from a picture rasterised at a size bucket (steps of about 19%) above it, to be stretched
+// when drawn. Bounded; least recently used first.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "engine/LruCache.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/PixelOps.h"
 #include "engine/render/Sprite.h"
 
@@ -30,7 +33,8 @@ class SpriteSurfaces {
     std::uint64_t id = 0;
   };
 
-  SpriteSurfaces();
+  // `disk` keeps the larger exact pictures between runs (none: an empty folder).
+  explicit SpriteSurfaces(std::filesystem::path disk = PictureCache::DefaultFolder());
   ~SpriteSurfaces();
   SpriteSurfaces(const SpriteSurfaces&) = delete;
   SpriteSurfaces& operator=(const SpriteSurfaces&) = delete;
@@ -61,6 +65,8 @@ class SpriteSurfaces {
   LruCache<Key, int> asked_;  // exact sizes and tints asked for, and how often
   std::uint64_t lastId_ = 0;
   std::set<std::string> failed_;  // paths reported as unreadable
+  std::set<std::string> seen_;    // paths asked for before: a first size is made exact at once
+  PictureCache disk_;
 };
 
 }  // namespace engine

@@ -1,0 +1,110 @@
+// A cache file: a fixed 40-byte header (magic, header format, content version, key, size,
+// checksum), then the blob, in host byte order (a host of the other order fails the checksum).
+#include "engine/CacheFile.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+// The layout of the header itself.
+constexpr std::uint32_t kFormatVersion = 1;
+
+struct Header {
+  std::array<char, 8> magic{};
+  std::uint32_t format = kFormatVersion;
+  std::uint32_t version = 0;
+  std::uint64_t key = 0;
+  std::uint64_t size = 0;
+  std::uint64_t checksum = 0;
+};
+static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
+
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+// FNV-1a taken a 64-bit word at a time: a blob is megabytes, and a byte-wise pass would cost a
+// good share of reading it.
+std::uint64_t Checksum(const unsigned char* bytes, std::size_t size) {
+  std::uint64_t h = kHashSeed;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * kFnvPrime;
+  }
+  return HashBytes(h, bytes + i, size - i);
+}
+
+}  // namespace
+
+std::filesystem::path UserCacheFolder(std::string_view name) {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg) return std::filesystem::path(xdg) / "blockhop" / name;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".cache" / "blockhop" / name;
+  return {};
+}
+
+std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
+  return hash;
+}
+
+std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
+                                                        const CacheFileId& id, std::size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Header header;
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
+  if (header.magic != id.magic || header.format != kFormatVersion || header.version != id.version ||
+      header.key != id.key || header.size != size) {
+    return std::nullopt;
+  }
+  std::vector<unsigned char> blob(size);
+  if (!in.read(reinterpret_cast<char*>(blob.data()), static_cast<std::streamsize>(size)))
+    return std::nullopt;
+  if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;  // trailing bytes
+  if (Checksum(blob.data(), blob.size()) != header.checksum) return std::nullopt;
+  return blob;
+}
+
+bool WriteCacheFile(const std::filesystem::path& path, const CacheFileId& id, const void* data,
+                    std::size_t size) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) return false;
+  // Unique per process, so two copies of the game storing at once never share a half file.
+  std::filesystem::path temp = path;
+  temp += ".tmp" + std::to_string(getpid());
+  Header header;
+  header.magic = id.magic;
+  header.version = id.version;
+  header.key = id.key;
+  header.size = size;
+  header.checksum = Checksum(static_cast<const unsigned char*>(data), size);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// One blob kept in a file of the user's cache folder, so a later run can read what an earlier one
+// computed (rendered sound, rasterised pictures). A file is trusted only when its header names
+// the same kind, version and key and its checksum matches; anything else reads as missing.
+// Files are written whole or not at all (a temporary file renamed over the old one).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct CacheFileId {
+  std::array<char, 8> magic{};  // the kind of file
+  std::uint32_t version = 0;    // of what made the content
+  std::uint64_t key = 0;        // of the inputs it was made from
+};
+
+// $XDG_CACHE_HOME/blockhop/<name>, else $HOME/.cache/blockhop/<name>; empty when neither is set.
+std::filesystem::path UserCacheFolder(std::string_view name);
+
+// FNV-1a over `size` bytes, continuing from `hash` (start with kHashSeed).
+constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
+std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size);
+
+// The `size` bytes stored at `path` for `id`; nothing when the file is missing, unreadable,
+// truncated, longer, damaged or written for another kind, version or key.
+std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
+                                                        const CacheFileId& id, std::size_t size);
+// False when the folder cannot be made or written, which only means nothing is kept.
+bool WriteCacheFile(const std::filesystem::path& path, const CacheFileId& id, const void* data,
+                    std::size_t size);
+
+}  // namespace engine
