@@ -1,12 +1,13 @@
 // The reference for the window start: a bare SDL program that opens the window the game would
-// open (same size rule, drawn the same way: into the window's surface), presents one cleared
-// frame and exits.
+// open (same size rule), presents one cleared frame the way the game does (the window's
+// framebuffer) and exits.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 
 int main(int, char**) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   // The game's rule: the 640 x 1136 portrait screen, at most nine tenths of the usable height.
   int height = 1136;

@@ -26,6 +26,10 @@ Key KeyFor(SDL_Keycode code) {
 }  // namespace
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::string& error) {
+  // The window's own framebuffer (shared memory on X11), not one SDL would draw through a
+  // renderer: the frame is already drawn, and copying it through a software OpenGL costs ten
+  // times as much.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto session = SdlSession::Open(true, error);
   if (!session) return nullptr;
   std::unique_ptr<WindowBackend> backend(new WindowBackend(std::move(session)));

@@ -1,6 +1,6 @@
 // A resizable desktop window titled "Blockhop", drawn by the painter straight into the window's
-// surface and shown with SDL_UpdateWindowSurface (the run loop paces the frames). Feeds mouse,
-// touch and key events into Input and follows the window's size.
+// framebuffer surface and shown with SDL_UpdateWindowSurface (the run loop paces the frames). Feeds
+// mouse, touch and key events into Input and follows the window's size.
 #pragma once
 
 #include <cstdint>
