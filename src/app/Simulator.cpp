@@ -12,6 +12,9 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#ifdef BLOCKHOP_SIM_JOBS
+#include "app/SimJobs.h"
+#endif
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
@@ -370,7 +373,12 @@ SimReport Simulate(const SimOptions& given, const std::function<void(int done)>&
   if (!options.data) options.data = LoadSharedGameData(options.dataDir);
   SimReport report;
   const auto began = std::chrono::steady_clock::now();
-  for (int i = 0; i < options.runs; ++i) {
+#ifdef BLOCKHOP_SIM_JOBS
+  if (std::min(options.jobs, options.runs) > 1) {
+    report = SimulateInWorkers(options, options.jobs, progress);
+  }
+#endif
+  for (int i = static_cast<int>(report.runs.size()); i < options.runs; ++i) {
     report.runs.push_back(SimulateRun(options, i));
     report.rssKiB.push_back(RssKiB());
     report.peakRssKiB.push_back(PeakRssKiB());
