@@ -208,7 +208,10 @@ std::string RunName(const SimOptions& options, int index) {
          std::to_string(RunSeed(options.seed, index)) + ")";
 }
 
-void StartWorkers(const SimOptions& options, int count, WorkerPool& pool) {
+// Forks `count` workers; each is handed to `started` at once, so it can play while the next forks.
+void StartWorkers(const SimOptions& options, int count, WorkerPool& pool,
+                  const std::function<void(Worker&)>& started) {
+  pool.workers.reserve(static_cast<size_t>(count));
   // Output still buffered here must not be written a second time by a child.
   std::fflush(nullptr);
   const pid_t parent = getpid();
@@ -239,6 +242,7 @@ void StartWorkers(const SimOptions& options, int count, WorkerPool& pool) {
     }
     close(ends[1]);
     pool.workers.push_back({pid, ends[0], -1, {}});
+    started(pool.workers.back());
   }
 }
 
@@ -303,8 +307,6 @@ SimReport SimulateInWorkers(const SimOptions& options, int workers,
                             const std::function<void(int done)>& progress) {
   const int runs = options.runs;
   WorkerPool pool;
-  StartWorkers(options, std::clamp(workers, 1, runs), pool);
-
   int next = 0, done = 0;
   std::vector<std::optional<WorkerResult>> results(static_cast<size_t>(runs));
   // One run at a time per worker: a run takes far longer than the round trip, and the batch's
@@ -358,7 +360,7 @@ SimReport SimulateInWorkers(const SimOptions& options, int workers,
     }
   };
 
-  for (Worker& w : pool.workers) handOut(w);
+  StartWorkers(options, std::clamp(workers, 1, runs), pool, handOut);
   std::vector<pollfd> polled;
   for (;;) {
     polled.clear();
