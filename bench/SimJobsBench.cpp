@@ -13,7 +13,7 @@
 namespace {
 
 // Runs per worker in a batch: enough that starting the workers and the batch's tail are small.
-constexpr int kRunsPerJob = 4;
+constexpr int kRunsPerJob = 8;
 constexpr int kStack = 50;
 
 double SecondsToSimulate(const game::SimOptions& options, double& simSeconds) {

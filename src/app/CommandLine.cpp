@@ -140,7 +140,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
       ->check(CLI::NonNegativeNumber);
   so.jobs = DefaultSimJobs();
   sim->add_option("--jobs", so.jobs,
-                  "Worker processes playing the runs, 1 to 1024; 1 plays them in this process "
+                  "Worker processes playing the runs; 1 plays them all in this process "
                   "(default: the number of cores)")
       ->check(CLI::Range(1, kMaxSimJobs));
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
