@@ -142,7 +142,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   sim->add_option("--jobs", so.jobs,
                   "Worker processes playing the runs; 1 plays them all in this process "
                   "(default: the number of cores)")
-      ->check(CLI::Range(1, kMaxSimJobs));
+      ->check(CLI::Range(1, kMaxSimJobs).description("1 to " + std::to_string(kMaxSimJobs)));
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
   sim->add_flag("--log-progress", so.logProgress,
                 "Without a terminal, log runs done, time and peak memory at 1, 2, 5, 10... runs");
