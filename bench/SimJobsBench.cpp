@@ -1,7 +1,9 @@
 // The simulator's worker processes against one process: the same batch of runs to stack 50 is
 // played with --jobs 1 and with --jobs N in each iteration, and the speed-up and the efficiency
-// (speed-up / N) are reported as counters.
+// (speed-up / N) are reported as counters, with the CPU time the workers and their parent spent
+// against the one process's (cpuRatio: the cost of forking and merging, apart from a busy machine).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,11 +18,24 @@ namespace {
 constexpr int kRunsPerJob = 8;
 constexpr int kStack = 50;
 
-double SecondsToSimulate(const game::SimOptions& options, double& simSeconds) {
+// CPU seconds of this process and of its children that have ended.
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime}) total += t.tv_sec + t.tv_usec * 1e-6;
+  }
+  return total;
+}
+
+double SecondsToSimulate(const game::SimOptions& options, double& simSeconds, double& cpu) {
   const auto began = std::chrono::steady_clock::now();
+  const double cpuBefore = CpuSeconds();
   const game::SimReport report = game::Simulate(options);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  cpu += CpuSeconds() - cpuBefore;
   simSeconds = 0;
   for (const game::RunResult& r : report.runs) simSeconds += r.simSeconds;
   return wall;
@@ -32,12 +47,12 @@ void BM_SimulatorJobs(benchmark::State& state) {
   options.maxStack = kStack;
   options.runs = kRunsPerJob * jobs;
   options.data = game::LoadSharedGameData("");
-  double alone = 0, split = 0, simSeconds = 0;
+  double alone = 0, split = 0, simSeconds = 0, aloneCpu = 0, splitCpu = 0;
   for (auto _ : state) {
     options.jobs = 1;
-    alone += SecondsToSimulate(options, simSeconds);
+    alone += SecondsToSimulate(options, simSeconds, aloneCpu);
     options.jobs = jobs;
-    const double wall = SecondsToSimulate(options, simSeconds);
+    const double wall = SecondsToSimulate(options, simSeconds, splitCpu);
     split += wall;
     state.SetIterationTime(wall);
   }
@@ -45,6 +60,7 @@ void BM_SimulatorJobs(benchmark::State& state) {
   state.counters["jobs"] = jobs;
   state.counters["speedUp"] = speedUp;
   state.counters["efficiency"] = speedUp / jobs;
+  state.counters["cpuRatio"] = aloneCpu > 0 ? splitCpu / aloneCpu : 0;
   state.counters["simSecondsPerWallSecond"] =
       split > 0 ? simSeconds * static_cast<double>(state.iterations()) / split : 0;
 }
