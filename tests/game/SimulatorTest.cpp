@@ -384,10 +384,16 @@ TEST(SimulatorTest, LogsRunsTimeAndMemoryAtCheckpointsWithoutATerminal) {
 }
 
 TEST(SimulatorTest, UnknownBotIsAClearError) {
-  SimOptions o = Options("lazy", 1, 1);
-  std::ostringstream out, err;
-  EXPECT_NE(RunSimulator(o, false, out, err, false), 0);
-  EXPECT_NE(err.str().find("SIM: unknown bot \"lazy\""), std::string::npos) << err.str();
+  // In one process, and from the workers, whose error comes back as the same one.
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    SimOptions o = Options("lazy", 3, 1);
+    o.jobs = jobs;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulator(o, false, out, err, false), 2);
+    EXPECT_NE(err.str().find("SIM: unknown bot \"lazy\""), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 }  // namespace
