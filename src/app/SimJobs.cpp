@@ -304,10 +304,11 @@ std::optional<WorkerResult> DecodeWorkerResult(const std::string& payload) {
 }
 
 SimReport SimulateInWorkers(const SimOptions& options, int workers,
-                            const std::function<void(int done)>& progress) {
+                            const std::function<void(const SimProgress&)>& progress) {
   const int runs = options.runs;
   WorkerPool pool;
   int next = 0, done = 0;
+  long peakSoFar = 0;  // in the order results come in
   std::vector<std::optional<WorkerResult>> results(static_cast<size_t>(runs));
   // One run at a time per worker: a run takes far longer than the round trip, and the batch's
   // last runs go to whichever worker is free.
@@ -353,9 +354,10 @@ SimReport SimulateInWorkers(const SimOptions& options, int workers,
       }
       std::optional<WorkerResult> result = DecodeWorkerResult(payload);
       if (!result || result->index != w.running) throw failed(w, "sent a broken result");
-      results[static_cast<size_t>(result->index)] = std::move(result);
       ++done;
-      if (progress) progress(done);
+      peakSoFar = std::max(peakSoFar, result->peakRssKiB);
+      if (progress) progress({done, result->rssKiB, peakSoFar});
+      results[static_cast<size_t>(result->index)] = std::move(result);
       handOut(w);
     }
   };

@@ -25,9 +25,9 @@ std::string EncodeWorkerResult(const WorkerResult& result);
 std::optional<WorkerResult> DecodeWorkerResult(const std::string& payload);
 
 // Plays every run of `options` (its data already loaded) in `workers` forked processes, 2 or
-// more and at most the runs; `progress(done)` is called as each result comes in. A worker that
+// more and at most the runs; `progress` is called as each result comes in. A worker that
 // throws or dies stops them all and throws, naming the run it was playing.
 SimReport SimulateInWorkers(const SimOptions& options, int workers,
-                            const std::function<void(int done)>& progress);
+                            const std::function<void(const SimProgress&)>& progress);
 
 }  // namespace game

@@ -367,7 +367,8 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   return result;
 }
 
-SimReport Simulate(const SimOptions& given, const std::function<void(int done)>& progress) {
+SimReport Simulate(const SimOptions& given,
+                   const std::function<void(const SimProgress&)>& progress) {
   // Designer data (tables, sprites, synthesised sounds) is read once and shared by every run.
   SimOptions options = given;
   if (!options.data) options.data = LoadSharedGameData(options.dataDir);
@@ -382,7 +383,7 @@ SimReport Simulate(const SimOptions& given, const std::function<void(int done)>&
     report.runs.push_back(SimulateRun(options, i));
     report.rssKiB.push_back(RssKiB());
     report.peakRssKiB.push_back(PeakRssKiB());
-    if (progress) progress(i + 1);
+    if (progress) progress({i + 1, report.rssKiB.back(), report.peakRssKiB.back()});
   }
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -518,7 +519,8 @@ int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::o
                  bool errIsTerminal) {
   const auto began = std::chrono::steady_clock::now();
   double lastDraw = -kRedrawSeconds;
-  auto progress = [&](int done) {
+  auto progress = [&](const SimProgress& p) {
+    const int done = p.done;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (done < options.runs && elapsed - lastDraw < kRedrawSeconds) return;
@@ -526,12 +528,12 @@ int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::o
     DrawProgress(err, done, options.runs, elapsed);
     if (done == options.runs) err << "\n" << std::flush;
   };
-  auto logLine = [&](int done) {
-    if (!IsCheckpoint(done, options.runs)) return;
+  auto logLine = [&](const SimProgress& p) {
+    if (!IsCheckpoint(p.done, options.runs)) return;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    err << "sim: " << done << "/" << options.runs << " runs, " << Format("%.1f", elapsed)
-        << " s, RSS " << RssKiB() << " KiB, peak RSS " << PeakRssKiB() << " KiB\n"
+    err << "sim: " << p.done << "/" << options.runs << " runs, " << Format("%.1f", elapsed)
+        << " s, RSS " << p.rssKiB << " KiB, peak RSS " << p.peakRssKiB << " KiB\n"
         << std::flush;
   };
   if (errIsTerminal) DrawProgress(err, 0, options.runs, 0);

@@ -107,7 +107,7 @@ TEST(SimJobsTest, WorkersPlayTheSameRunsInRunOrder) {
   const SimReport alone = Simulate(o);
   o.jobs = 3;
   std::vector<int> progress;
-  const SimReport split = Simulate(o, [&](int done) { progress.push_back(done); });
+  const SimReport split = Simulate(o, [&](const SimProgress& p) { progress.push_back(p.done); });
   EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
   ASSERT_EQ(split.runs.size(), alone.runs.size());
   ASSERT_EQ(split.rssKiB.size(), alone.runs.size());
