@@ -14,8 +14,9 @@
 
 namespace {
 
-// Runs per worker in a batch: enough that starting the workers and the batch's tail are small.
-constexpr int kRunsPerJob = 8;
+// Runs per worker in a batch: enough that starting the workers (a fork of the loaded game costs
+// some 10 ms here) and the batch's tail are small against the play.
+constexpr int kRunsPerJob = 16;
 constexpr int kStack = 50;
 
 // CPU seconds of this process and of its children that have ended.
