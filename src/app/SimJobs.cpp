@@ -357,7 +357,8 @@ SimReport SimulateInWorkers(const SimOptions& options, int workers,
       ++done;
       peakSoFar = std::max(peakSoFar, result->peakRssKiB);
       if (progress) progress({done, result->rssKiB, peakSoFar});
-      results[static_cast<size_t>(result->index)] = std::move(result);
+      const auto index = static_cast<size_t>(result->index);
+      results[index] = std::move(result);
       handOut(w);
     }
   };
