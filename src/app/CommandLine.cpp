@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace game {
 namespace {
@@ -21,6 +23,14 @@ constexpr int kMinScreenSide = 64;
 constexpr int kMaxScreenSide = 4096;
 // The simulator keeps one record per run, so the count is held to what a long soak needs.
 constexpr int kMaxSimRuns = 1000000;
+// Worker processes for the simulator: far above any core count, far below the process limit.
+constexpr int kMaxSimJobs = 1024;
+
+// One worker per core by default; 1 where the count is unknown.
+int DefaultSimJobs() {
+  return static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxSimJobs)));
+}
 
 // A seed: a whole number that fits in 64 bits. A larger one is refused, not clamped, so two
 // different seeds never quietly become the same run.
@@ -130,6 +140,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   sim->add_option("--rebase-blocks", so.rebaseBlocks,
                   "Shift the world down every K blocks instead of the scene's value (0: never)")
       ->check(CLI::NonNegativeNumber);
+  so.jobs = DefaultSimJobs();
+  sim->add_option("--jobs", so.jobs,
+                  "Worker processes playing the runs; 1 plays them all in this process "
+                  "(default: the number of cores)")
+      ->check(CLI::Range(1, kMaxSimJobs).description("1 to " + std::to_string(kMaxSimJobs)));
   sim->add_flag("--json", out.simJson, "Print the summary as one line of JSON");
   sim->add_flag("--log-progress", so.logProgress,
                 "Without a terminal, log runs done, time and peak memory at 1, 2, 5, 10... runs");

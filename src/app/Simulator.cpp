@@ -12,6 +12,9 @@
 
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#ifdef BLOCKHOP_SIM_JOBS
+#include "app/SimJobs.h"
+#endif
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
@@ -364,17 +367,23 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   return result;
 }
 
-SimReport Simulate(const SimOptions& given, const std::function<void(int done)>& progress) {
+SimReport Simulate(const SimOptions& given,
+                   const std::function<void(const SimProgress&)>& progress) {
   // Designer data (tables, sprites, synthesised sounds) is read once and shared by every run.
   SimOptions options = given;
   if (!options.data) options.data = LoadSharedGameData(options.dataDir);
   SimReport report;
   const auto began = std::chrono::steady_clock::now();
-  for (int i = 0; i < options.runs; ++i) {
+#ifdef BLOCKHOP_SIM_JOBS
+  if (std::min(options.jobs, options.runs) > 1) {
+    report = SimulateInWorkers(options, options.jobs, progress);
+  }
+#endif
+  for (int i = static_cast<int>(report.runs.size()); i < options.runs; ++i) {
     report.runs.push_back(SimulateRun(options, i));
     report.rssKiB.push_back(RssKiB());
     report.peakRssKiB.push_back(PeakRssKiB());
-    if (progress) progress(i + 1);
+    if (progress) progress({i + 1, report.rssKiB.back(), report.peakRssKiB.back()});
   }
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -510,7 +519,8 @@ int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::o
                  bool errIsTerminal) {
   const auto began = std::chrono::steady_clock::now();
   double lastDraw = -kRedrawSeconds;
-  auto progress = [&](int done) {
+  auto progress = [&](const SimProgress& p) {
+    const int done = p.done;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (done < options.runs && elapsed - lastDraw < kRedrawSeconds) return;
@@ -518,12 +528,12 @@ int RunSimulator(const SimOptions& options, bool json, std::ostream& out, std::o
     DrawProgress(err, done, options.runs, elapsed);
     if (done == options.runs) err << "\n" << std::flush;
   };
-  auto logLine = [&](int done) {
-    if (!IsCheckpoint(done, options.runs)) return;
+  auto logLine = [&](const SimProgress& p) {
+    if (!IsCheckpoint(p.done, options.runs)) return;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    err << "sim: " << done << "/" << options.runs << " runs, " << Format("%.1f", elapsed)
-        << " s, RSS " << RssKiB() << " KiB, peak RSS " << PeakRssKiB() << " KiB\n"
+    err << "sim: " << p.done << "/" << options.runs << " runs, " << Format("%.1f", elapsed)
+        << " s, RSS " << p.rssKiB << " KiB, peak RSS " << p.peakRssKiB << " KiB\n"
         << std::flush;
   };
   if (errIsTerminal) DrawProgress(err, 0, options.runs, 0);

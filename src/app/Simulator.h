@@ -30,6 +30,9 @@ struct SimOptions {
   // Without a terminal for the progress bar: one line on the error stream at 1, 2, 5, 10, 20...
   // runs and at the end, with the elapsed time and the peak memory so far (for long soaks).
   bool logProgress = false;
+  // Processes playing the runs: 1 plays them in this one; more fork worker processes (at most
+  // one per run) whose results are merged in run order, so the summary is the same.
+  int jobs = 1;
   // The data loaded once for all runs; Simulate fills it when empty.
   std::shared_ptr<const GameData> data;
 };
@@ -115,8 +118,18 @@ long PeakRssKiB();
 // Whether a summary lists the memory after `done` runs: 1, 2, 5, 10, 20, 50, ... and the last.
 bool IsCheckpoint(int done, int total);
 
-// Plays every run; `progress(done)` is called after each one.
-SimReport Simulate(const SimOptions& options, const std::function<void(int done)>& progress = {});
+// How far a batch is after a run: runs done, and in KiB the resident memory of the process that
+// played that run and the highest peak of any process playing the batch so far.
+struct SimProgress {
+  int done = 0;
+  long rssKiB = 0;
+  long peakRssKiB = 0;
+};
+
+// Plays every run, in this process or in `options.jobs` workers; `progress` is called after each
+// one. Throws what a run throws, and std::runtime_error naming the run whose worker died.
+SimReport Simulate(const SimOptions& options,
+                   const std::function<void(const SimProgress&)>& progress = {});
 
 // The summary as one JSON object (the timing and memory fields depend on the machine, the rest
 // on the seed and options only) and as aligned plain text.

@@ -73,6 +73,7 @@ TEST(CommandLineTest, HelpShowsOnlyDefaultsTheOptionsReallyHave) {
       {&sim, "--seed", "=1", "default:"},
       {&sim, "--bot", "=perfect", "default:"},
       {&sim, "--max-stack", "default: no end", "="},
+      {&sim, "--jobs", "default: the number of cores", "="},
   };
   for (const Case& c : cases) {
     const std::string line = HelpLine(c.help->out, c.option);

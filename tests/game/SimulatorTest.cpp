@@ -369,25 +369,41 @@ TEST(SimulatorTest, PrintsOneJsonLineAndAProgressBarOnlyOnATerminal) {
   EXPECT_NE(textOut.str().find("max stack 2"), std::string::npos) << textOut.str();
 }
 
+// With workers too: the runs of all of them are counted, and the memory is theirs (the last
+// line's peak is the summary's, not the parent's own).
 TEST(SimulatorTest, LogsRunsTimeAndMemoryAtCheckpointsWithoutATerminal) {
-  SimOptions o = Options("perfect", 3, 1);
-  o.logProgress = true;
-  std::ostringstream out, err;
-  EXPECT_EQ(RunSimulator(o, /*json=*/true, out, err, /*errIsTerminal=*/false), 0);
-  std::istringstream lines(err.str());
-  std::vector<std::string> heads;
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_NE(line.find(" KiB"), std::string::npos) << line;
-    heads.push_back(line.substr(0, line.find(" runs")));
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    SimOptions o = Options("perfect", 3, 1);
+    o.logProgress = true;
+    o.jobs = jobs;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulator(o, /*json=*/true, out, err, /*errIsTerminal=*/false), 0);
+    std::istringstream lines(err.str());
+    std::vector<std::string> heads;
+    std::string last;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find(" KiB"), std::string::npos) << line;
+      heads.push_back(line.substr(0, line.find(" runs")));
+      last = line;
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"sim: 1/3", "sim: 2/3", "sim: 3/3"}));
+    const long peak = nlohmann::json::parse(out.str())["memory"]["peakRssKiB"];
+    EXPECT_NE(last.find("peak RSS " + std::to_string(peak) + " KiB"), std::string::npos) << last;
   }
-  EXPECT_EQ(heads, (std::vector<std::string>{"sim: 1/3", "sim: 2/3", "sim: 3/3"}));
 }
 
 TEST(SimulatorTest, UnknownBotIsAClearError) {
-  SimOptions o = Options("lazy", 1, 1);
-  std::ostringstream out, err;
-  EXPECT_NE(RunSimulator(o, false, out, err, false), 0);
-  EXPECT_NE(err.str().find("SIM: unknown bot \"lazy\""), std::string::npos) << err.str();
+  // In one process, and from the workers, whose error comes back as the same one.
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    SimOptions o = Options("lazy", 3, 1);
+    o.jobs = jobs;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulator(o, false, out, err, false), 2);
+    EXPECT_NE(err.str().find("SIM: unknown bot \"lazy\""), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 }  // namespace

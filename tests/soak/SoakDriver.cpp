@@ -96,11 +96,12 @@ std::string Slurp(const fs::path& path) {
 }
 
 bool Launch(const Options& o, Child& c) {
-  const std::vector<std::string> args = {o.exe,    "sim",
-                                         "--bot",  o.bot,
-                                         "--runs", std::to_string(o.runs),
-                                         "--seed", std::to_string(c.seed),
-                                         "--json", "--log-progress"};
+  const std::vector<std::string> args = {o.exe, "sim", "--bot", o.bot, "--runs",
+                                         std::to_string(o.runs), "--seed", std::to_string(c.seed),
+                                         "--json", "--log-progress",
+                                         // one process plays all its runs, so memory growth
+                                         // from run to run shows in its own figures
+                                         "--jobs", "1"};
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
