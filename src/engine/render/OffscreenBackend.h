@@ -20,7 +20,7 @@ class OffscreenBackend final : public VideoBackend {
 
   VideoBackendKind Kind() const override { return VideoBackendKind::Offscreen; }
   void Begin(Color clear) override { target_->Clear(clear); }
-  void End() override {}
+  void End() override { target_->Finish(); }
   Painter& painter() override { return target_->painter(); }
   int Width() const override { return target_->Width(); }
   int Height() const override { return target_->Height(); }

@@ -96,18 +96,18 @@ void Renderer::DrawFrame() {
   if (backend_->Width() != screen.width || backend_->Height() != screen.height)
     backend_->Resize(screen.width, screen.height);
   const std::vector<Camera*> cameras = Camera::AllInDrawOrder(app_);
-  const bool firstClears =
-      !cameras.empty() && cameras.front()->clearFlags == CameraClear::SolidColor;
-  backend_->Begin(firstClears ? cameras.front()->backgroundColor : Color::Black());
+  // A camera that clears to a colour hides everything drawn before it, so the frame starts with
+  // the last such camera (or black when none clears).
+  size_t first = 0;
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    if (cameras[i]->clearFlags == CameraClear::SolidColor) first = i;
+  }
+  const bool clears = !cameras.empty() && cameras[first]->clearFlags == CameraClear::SolidColor;
+  backend_->Begin(clears ? cameras[first]->backgroundColor : Color::Black());
   Painter& painter = backend_->painter();
-  for (const Camera* camera : cameras) {
-    if (camera != cameras.front() && camera->clearFlags == CameraClear::SolidColor) {
-      painter.FillRect(
-          {0, 0, static_cast<float>(painter.Width()), static_cast<float>(painter.Height())},
-          camera->backgroundColor);
-    }
-    DrawWorld(*camera, painter);
-    if (cameraPass_) cameraPass_(*camera, painter);
+  for (size_t i = first; i < cameras.size(); ++i) {
+    DrawWorld(*cameras[i], painter);
+    if (cameraPass_) cameraPass_(*cameras[i], painter);
   }
   // A copy: an overlay may add or remove overlays while it draws.
   const auto overlays = overlays_;

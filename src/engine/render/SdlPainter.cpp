@@ -63,6 +63,28 @@ SdlPainter::~SdlPainter() {
   if (scratch_) SDL_FreeSurface(scratch_);
 }
 
+void SdlPainter::BeginFrame(Color clear) {
+  clear_ = clear;
+  clear_.a = 1;
+  clearPending_ = true;
+}
+
+void SdlPainter::Settle() {
+  if (!clearPending_ || !target_) return;
+  clearPending_ = false;
+  BlendFill(target_, {0, 0, target_->w, target_->h}, clear_);
+}
+
+void SdlPainter::BeforeDrawing(bool coversOpaque, const SDL_Rect& box) {
+  if (!clearPending_ || !target_) return;
+  if (coversOpaque && box.x <= 0 && box.y <= 0 && box.x + box.w >= target_->w &&
+      box.y + box.h >= target_->h) {
+    clearPending_ = false;
+    return;
+  }
+  Settle();
+}
+
 SDL_Surface* SdlPainter::GlowLight(int width, int height) {
   const std::pair<int, int> key{width, height};
   if (SDL_Surface** kept = lights_.Find(key)) return *kept;
@@ -87,19 +109,23 @@ SDL_Surface* SdlPainter::Stretched(SDL_Surface* picture, int w, int h, bool flip
 }
 
 void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees,
-                     Vec2 pivot, PixelTint tint, PixelBlend blend, const TurnedKey* turnKey) {
+                     Vec2 pivot, PixelTint tint, PixelBlend blend, const TurnedKey* turnKey,
+                     bool opaque) {
   if (!pixels) return;
   if (std::fmod(degrees, 360.0f) == 0) {
     const int x = Floor(box.x);
     const int y = Floor(box.y);
-    if (fast && tint.IsPlain() && blend == PixelBlend::Blend) {
-      SDL_Rect at{x, y, fast->w, fast->h};
+    const bool plain = fast && tint.IsPlain() && blend == PixelBlend::Blend;
+    SDL_Rect at{x, y, pixels->w, pixels->h};
+    BeforeDrawing(plain && opaque, at);
+    if (plain) {
       SDL_BlitSurface(fast, nullptr, target_, &at);
     } else {
       BlitPixels(pixels, target_, x, y, tint, blend);
     }
     return;
   }
+  Settle();
   const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
   const Vec2 pivotPx{pivot.x * static_cast<float>(pixels->w),
                      pivot.y * static_cast<float>(pixels->h)};
@@ -172,7 +198,8 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   const PixelTint rest = baked ? PixelTint{} : asked;
   const TurnedKey turnKey{1, picture.id, 0};
   const TurnedKey* turnable = picture.exact ? &turnKey : nullptr;
-  Put(pixels, baked ? fast : nullptr, dst, degrees, pivot, rest, PixelBlend::Blend, turnable);
+  Put(pixels, baked ? fast : nullptr, dst, degrees, pivot, rest, PixelBlend::Blend, turnable,
+      picture.opaque);
   if (!(glow > 0)) return;
 
   // Light added over the sprite: its own picture again, additively, so bright parts brighten
@@ -207,6 +234,7 @@ void SdlPainter::FillRect(Rect dst, Color color) {
   const int x0 = Floor(dst.x);
   const int y0 = Floor(dst.y);
   const SDL_Rect box{x0, y0, Floor(dst.x + dst.width) - x0, Floor(dst.y + dst.height) - y0};
+  BeforeDrawing(color.a >= 1, box);
   BlendFill(target_, box, color);
 }
 

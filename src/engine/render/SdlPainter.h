@@ -26,6 +26,11 @@ class SdlPainter final : public Painter {
   SdlPainter& operator=(const SdlPainter&) = delete;
 
   void SetTarget(SDL_Surface* target) { target_ = target; }
+  // A new frame, to be cleared to `clear` (opaque) unless its first drawing is an opaque picture
+  // over the whole frame.
+  void BeginFrame(Color clear);
+  // Does a clear still pending.
+  void Settle();
   SDL_Surface* target() const { return target_; }
 
   void DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
@@ -61,15 +66,23 @@ class SdlPainter final : public Painter {
   // Draws `pixels` (box-sized) with its top left at `box`'s, turned by `degrees` about `pivot`
   // (a fraction of the box), with `tint` and `blend`; `fast`, when given, is used for a plain
   // unturned copy.
-  // `turnKey` names the picture for the cache of turned ones (none when not set).
+  // `turnKey` names the picture for the cache of turned ones (none when not set); `opaque`: every
+  // pixel of `pixels` is opaque.
   void Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees, Vec2 pivot,
-           PixelTint tint, PixelBlend blend, const TurnedKey* turnKey = nullptr);
+           PixelTint tint, PixelBlend blend, const TurnedKey* turnKey = nullptr,
+           bool opaque = false);
   const Turned* TurnedPicture(SDL_Surface* pixels, const TurnedKey& key);
   // `picture` stretched to w x h and mirrored as asked, in a scratch surface valid until the
   // next call.
   SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
 
+  // Before drawing into `box` (screen pixels): the pending clear is done, or dropped when
+  // `coversOpaque` says the drawing hides the whole frame.
+  void BeforeDrawing(bool coversOpaque, const SDL_Rect& box);
+
   SDL_Surface* target_;
+  bool clearPending_ = false;
+  Color clear_;
   LruCache<std::pair<int, int>, SDL_Surface*> lights_;
   LruCache<TurnedKey, Turned> turned_;
   SpriteSurfaces sprites_;

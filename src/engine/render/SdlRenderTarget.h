@@ -21,7 +21,11 @@ class SdlRenderTarget {
   void SetSurface(SDL_Surface* surface) { painter_->SetTarget(surface); }
   SDL_Surface* surface() const { return painter_->target(); }
 
-  void Clear(Color color);
+  // Starts a frame cleared to `color` (opaque). The clear itself waits for the first drawing,
+  // which may cover the whole frame with an opaque picture and make it needless.
+  void Clear(Color color) { painter_->BeginFrame(color); }
+  // Completes the frame's pixels (a clear still pending is done); before showing or saving it.
+  void Finish() { painter_->Settle(); }
   Painter& painter() { return *painter_; }
   int Width() const { return painter_->Width(); }
   int Height() const { return painter_->Height(); }

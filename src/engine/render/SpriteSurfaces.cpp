@@ -53,6 +53,17 @@ void Release(SpriteSurfaces::Picture& p) {
   p = {};
 }
 
+bool IsOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if (row[x] >> 24 != 0xff) return false;
+    }
+  }
+  return true;
+}
+
 // A run-length encoded copy of `pixels` for plain blended copies.
 SDL_Surface* FastCopy(SDL_Surface* pixels) {
   SDL_Surface* fast = SDL_DuplicateSurface(pixels);
@@ -142,7 +153,8 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
     if (!plain && (AskedEnough(plainKey, kAsksForExact) || first)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
-      plain = &entries_.Insert(plainKey, {pixels, FastCopy(pixels), true, true, ++lastId_});
+      plain = &entries_.Insert(plainKey,
+                               {pixels, FastCopy(pixels), true, true, ++lastId_, IsOpaque(pixels)});
     }
     if (plain) {
       if (Pack(tint) == kPlain) return *plain;
@@ -150,10 +162,12 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
       if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
       if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
-          return tinted_.Insert(tintedKey, {pixels, FastCopy(pixels), true, true, ++lastId_});
+          return tinted_.Insert(
+              tintedKey, {pixels, FastCopy(pixels), true, true, ++lastId_, IsOpaque(pixels)});
       }
       Picture untinted = *plain;
       untinted.tinted = false;
+      untinted.opaque = false;
       return untinted;
     }
   }

@@ -31,6 +31,7 @@ class SpriteSurfaces {
     bool tinted = false;            // the asked tint already applied
     // Names this exact picture for caches of pictures made from it (never reused); 0 otherwise.
     std::uint64_t id = 0;
+    bool opaque = false;  // every pixel has full alpha
   };
 
   // `disk` keeps the larger exact pictures between runs (none: an empty folder).

@@ -87,6 +87,7 @@ std::uint32_t WindowBackend::WindowId() const {
 }
 
 void WindowBackend::End() {
+  target_->Finish();
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
   if (frame_ && target_->surface() == frame_) {
