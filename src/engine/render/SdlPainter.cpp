@@ -244,6 +244,12 @@ void SdlPainter::DrawText(std::string_view text, const TextStyle& style, Rect bo
   const TextSurfaces::Ink ink = texts_.Find(text, style, wrap);
   if (!ink.pixels) return;
 
+  PixelTint fade;
+  fade.a = PixelTint::From({1, 1, 1, style.color.a}).a;
+  Put(ink.pixels, ink.fast, InkPlace(ink, style, box), 0, {0, 0}, fade, PixelBlend::Blend);
+}
+
+Rect SdlPainter::InkPlace(const TextSurfaces::Ink& ink, const TextStyle& style, Rect box) {
   // Column and row of the alignment: 0 left/upper, 1 centre/middle, 2 right/lower.
   const int index = static_cast<int>(style.align);
   const float column = static_cast<float>(index % 3) / 2;
@@ -251,11 +257,43 @@ void SdlPainter::DrawText(std::string_view text, const TextStyle& style, Rect bo
   // Whole pixels keep the glyphs sharp.
   const float x = std::round(box.x + (box.width - static_cast<float>(ink.layoutWidth)) * column);
   const float y = std::round(box.y + (box.height - static_cast<float>(ink.layoutHeight)) * row);
-  PixelTint fade;
-  fade.a = PixelTint::From({1, 1, 1, style.color.a}).a;
-  const Rect at{x + static_cast<float>(ink.offsetX), y + static_cast<float>(ink.offsetY),
-                static_cast<float>(ink.width), static_cast<float>(ink.height)};
-  Put(ink.pixels, ink.fast, at, 0, {0, 0}, fade, PixelBlend::Blend);
+  return {x + static_cast<float>(ink.offsetX), y + static_cast<float>(ink.offsetY),
+          static_cast<float>(ink.width), static_cast<float>(ink.height)};
+}
+
+SDL_Rect SdlPainter::TextBounds(std::string_view text, const TextStyle& style, Rect box) {
+  const int wrap = box.width >= 1 ? static_cast<int>(box.width) : 0;
+  const TextSurfaces::Ink ink = texts_.Find(text, style, wrap);
+  if (!ink.pixels) return {0, 0, 0, 0};
+  const Rect at = InkPlace(ink, style, box);
+  return {Floor(at.x), Floor(at.y), ink.width + 1, ink.height + 1};
+}
+
+SDL_Rect SdlPainter::SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glow) const {
+  // The glow's light spills past the box; a turned picture stays within the circle about its
+  // pivot through the farthest corner.
+  const float spill = glow > 0 ? kGlowSpill : 0;
+  const Rect box{dst.x - dst.width * spill, dst.y - dst.height * spill, dst.width * (1 + 2 * spill),
+                 dst.height * (1 + 2 * spill)};
+  float left = box.x;
+  float top = box.y;
+  float right = box.x + box.width;
+  float bottom = box.y + box.height;
+  if (std::fmod(degrees, 360.0f) != 0) {
+    const float px = dst.x + pivot.x * dst.width;
+    const float py = dst.y + pivot.y * dst.height;
+    const float reach =
+        std::hypot(std::max(px - left, right - px), std::max(py - top, bottom - py));
+    left = px - reach;
+    right = px + reach;
+    top = py - reach;
+    bottom = py + reach;
+  }
+  // A pixel more on each side for the rounding and the filtering.
+  const int x0 = Floor(left) - 1;
+  const int y0 = Floor(top) - 1;
+  return {x0, y0, static_cast<int>(std::ceil(right)) + 1 - x0,
+          static_cast<int>(std::ceil(bottom)) + 1 - y0};
 }
 
 int SdlPainter::Width() const {

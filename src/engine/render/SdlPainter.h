@@ -42,6 +42,11 @@ class SdlPainter final : public Painter {
   int Width() const override;
   int Height() const override;
 
+  // The pixels a sprite or a text drawn with these arguments can touch (clipped to nothing
+  // beyond the frame), for redrawing only what changed.
+  SDL_Rect SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glow) const;
+  SDL_Rect TextBounds(std::string_view text, const TextStyle& style, Rect box);
+
   // Glow values above this draw as this.
   static constexpr float kMaxGlow = 3;
 
@@ -63,6 +68,8 @@ class SdlPainter final : public Painter {
 
   // The soft light laid over a glowing sprite, made at `width` x `height`.
   SDL_Surface* GlowLight(int width, int height);
+  // Where DrawText puts the ink of `ink` laid out in `box`.
+  static Rect InkPlace(const TextSurfaces::Ink& ink, const TextStyle& style, Rect box);
   // Draws `pixels` (box-sized) with its top left at `box`'s, turned by `degrees` about `pivot`
   // (a fraction of the box), with `tint` and `blend`; `fast`, when given, is used for a plain
   // unturned copy.

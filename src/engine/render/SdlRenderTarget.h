@@ -27,6 +27,7 @@ class SdlRenderTarget {
   // Completes the frame's pixels (a clear still pending is done); before showing or saving it.
   void Finish() { painter_->Settle(); }
   Painter& painter() { return *painter_; }
+  SdlPainter& sdlPainter() { return *painter_; }
   int Width() const { return painter_->Width(); }
   int Height() const { return painter_->Height(); }
   bool SavePNG(const std::string& path);
