@@ -29,14 +29,16 @@ bool Playing() {
   return manager && manager->GetGameState() == game::GameState::Playing;
 }
 
-// Microseconds of one clear-and-end frame on `backend`, the best of a few batches.
+// Microseconds of one clear-and-end frame on `backend`, the best of a few batches. The colour
+// alternates, so that every frame really clears (a frame the same as the one before costs
+// nothing).
 double ClearFrameMicros(engine::VideoBackend& backend) {
   double best = 1e30;
   for (int batch = 0; batch < 5; ++batch) {
     const auto start = Clock::now();
     constexpr int kFrames = 40;
     for (int i = 0; i < kFrames; ++i) {
-      backend.Begin(engine::Color::Hex(0x87ceeb));
+      backend.Begin(engine::Color::Hex(i % 2 ? 0x87ceeb : 0x86cdea));
       backend.End();
     }
     const std::chrono::duration<double, std::micro> took = Clock::now() - start;
@@ -100,14 +102,14 @@ void BM_RenderedFrame(benchmark::State& state) {
   state.counters["stackAtEnd"] = Stack();
   state.counters["stillPlaying"] = Playing() ? 1 : 0;
 }
-// 600 frames (10 s of play) per repetition: several blocks arrive and land, some perfectly.
+// 1800 frames (30 s of play) per repetition: a dozen blocks arrive and land, some perfectly.
 BENCHMARK(BM_RenderedFrame)
     ->ArgNames({"stack", "w", "h"})
     ->Args({10, 640, 1136})
     ->Args({1000, 640, 1136})
     ->Args({10, 1080, 2340})
     ->Args({1000, 1080, 2340})
-    ->Iterations(6000)
+    ->Iterations(1800)
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,7 @@
-// A frame kept as the list of its drawing calls, so that a window can redraw only where this
-// frame differs from the last one: calls are compared in order, and where one differs (or the
-// count, the size or the clear colour does) the pixels both versions touch are drawn again from
-// the clear, with every call that reaches them, clipped there.
+// A frame kept as the list of its drawing calls, so that only where this frame differs from the
+// last one is drawn: the calls both frames begin and end with are the same, and the pixels the
+// calls between them touch (in either frame) are drawn again from the clear, with every call
+// that reaches them, clipped there. Another size or clear colour redraws the whole frame.
 #pragma once
 
 #include <SDL.h>

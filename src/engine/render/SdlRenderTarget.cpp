@@ -1,7 +1,6 @@
-// Saving what a frame surface holds.
+// Recording, finishing and saving a frame surface's frames.
 #include "engine/render/SdlRenderTarget.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <iostream>
@@ -9,7 +8,34 @@
 namespace engine {
 
 SdlRenderTarget::SdlRenderTarget(SDL_Surface* surface)
-    : painter_(std::make_unique<SdlPainter>(surface)) {}
+    : painter_(std::make_unique<SdlPainter>(surface)),
+      recording_(std::make_unique<FrameRecorder>(*painter_)),
+      shown_(std::make_unique<FrameRecorder>(*painter_)) {}
+
+SdlRenderTarget::~SdlRenderTarget() = default;
+
+void SdlRenderTarget::SetSurface(SDL_Surface* surface) {
+  painter_->SetTarget(surface);
+  shownValid_ = false;
+}
+
+void SdlRenderTarget::Clear(Color color) {
+  recording_->Begin(color);
+  finished_ = false;
+}
+
+const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
+  if (finished_) return changed_;
+  finished_ = true;
+  changed_.clear();
+  if (!surface()) return changed_;
+  changed_ = shownValid_ ? recording_->ChangesSince(*shown_)
+                         : std::vector<SDL_Rect>{{0, 0, Width(), Height()}};
+  for (const SDL_Rect& r : changed_) recording_->Replay(r);
+  std::swap(recording_, shown_);
+  shownValid_ = true;
+  return changed_;
+}
 
 bool SdlRenderTarget::SavePNG(const std::string& path) {
   Finish();

@@ -1,39 +1,51 @@
 // A frame surface with its painter: the part the window and offscreen backends share (clearing,
-// drawing, reading the frame back as a PNG). The surface belongs to the backend; the painter's
-// pictures live as long as the target, across changes of surface.
+// drawing, reading the frame back as a PNG). A frame is recorded as its drawing calls first and,
+// when it is finished, drawn only where it differs from the frame before (the surface keeps that
+// one's pixels). The surface belongs to the backend; the painter's pictures live as long as the
+// target, across changes of surface.
 #pragma once
+
+#include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/SdlPainter.h"
-
-struct SDL_Surface;
 
 namespace engine {
 
 class SdlRenderTarget {
  public:
   explicit SdlRenderTarget(SDL_Surface* surface);
+  ~SdlRenderTarget();
 
-  // Draws into `surface` from now on (a resized window or offscreen frame).
-  void SetSurface(SDL_Surface* surface) { painter_->SetTarget(surface); }
+  // Draws into `surface` from now on (a resized window or offscreen frame); the next frame is
+  // drawn whole.
+  void SetSurface(SDL_Surface* surface);
   SDL_Surface* surface() const { return painter_->target(); }
 
-  // Starts a frame cleared to `color` (opaque). The clear itself waits for the first drawing,
-  // which may cover the whole frame with an opaque picture and make it needless.
-  void Clear(Color color) { painter_->BeginFrame(color); }
-  // Completes the frame's pixels (a clear still pending is done); before showing or saving it.
-  void Finish() { painter_->Settle(); }
-  Painter& painter() { return *painter_; }
-  SdlPainter& sdlPainter() { return *painter_; }
+  // Starts recording a frame cleared to `color` (opaque).
+  void Clear(Color color);
+  // Draws what changed since the last finished frame; the rectangles drawn (none when nothing
+  // changed). Once per frame: later calls return the same rectangles.
+  const std::vector<SDL_Rect>& Finish();
+  // Where the frame is recorded.
+  Painter& painter() { return *recording_; }
   int Width() const { return painter_->Width(); }
   int Height() const { return painter_->Height(); }
+  // Finishes the frame and writes the surface as a PNG file.
   bool SavePNG(const std::string& path);
 
  private:
   std::unique_ptr<SdlPainter> painter_;
+  std::unique_ptr<FrameRecorder> recording_;
+  std::unique_ptr<FrameRecorder> shown_;  // the frame the surface holds
+  bool shownValid_ = false;
+  bool finished_ = true;
+  std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace engine

@@ -41,8 +41,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
     return nullptr;
   }
   backend->target_ = std::make_unique<SdlRenderTarget>(nullptr);
-  backend->recording_ = std::make_unique<FrameRecorder>(backend->target_->sdlPainter());
-  backend->shown_ = std::make_unique<FrameRecorder>(backend->target_->sdlPainter());
   if (!backend->FrameSurface()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
@@ -73,21 +71,12 @@ SDL_Surface* WindowBackend::FrameSurface() {
 void WindowBackend::Begin(Color clear) {
   // The window's surface is replaced when the window changes size.
   FrameSurface();
-  recording_->Begin(clear);
-  drawnWhole_ = false;
-}
-
-bool WindowBackend::SavePNG(const std::string& path) {
-  recording_->Replay({0, 0, Width(), Height()});
-  drawnWhole_ = true;
-  return target_->SavePNG(path);
+  target_->Clear(clear);
 }
 
 WindowBackend::WindowBackend(std::unique_ptr<SdlSession> session) : session_(std::move(session)) {}
 
 WindowBackend::~WindowBackend() {
-  recording_.reset();
-  shown_.reset();
   target_.reset();
   if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
@@ -100,19 +89,13 @@ std::uint32_t WindowBackend::WindowId() const {
 void WindowBackend::End() {
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
-  const SDL_Rect whole{0, 0, Width(), Height()};
-  const std::vector<SDL_Rect> changed =
-      drawnWhole_ ? std::vector<SDL_Rect>{whole} : recording_->ChangesSince(*shown_);
-  if (!drawnWhole_) {
-    for (const SDL_Rect& r : changed) recording_->Replay(r);
-  }
+  const std::vector<SDL_Rect>& changed = target_->Finish();
   if (frame_ && target_->surface() == frame_) {
     SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(frame_, nullptr, window, nullptr);
+    for (SDL_Rect r : changed) SDL_BlitSurface(frame_, &r, window, &r);
   }
   if (!changed.empty())
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
-  std::swap(recording_, shown_);
 }
 
 void WindowBackend::Resize(int width, int height) {

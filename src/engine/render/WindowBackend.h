@@ -1,7 +1,6 @@
 // A resizable desktop window titled "Blockhop", drawn by the painter straight into the window's
-// framebuffer surface and shown with SDL_UpdateWindowSurfaceRects (the run loop paces the
-// frames). Each frame is recorded first, and only where it differs from the one on screen is it
-// drawn and shown. Feeds
+// framebuffer surface, only where a frame differs from the one on screen, and shown there with
+// SDL_UpdateWindowSurfaceRects (the run loop paces the frames). Feeds
 // mouse, touch and key events into Input and follows the window's size.
 #pragma once
 
@@ -9,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/FrameRecorder.h"
 #include "engine/render/SdlRenderTarget.h"
 #include "engine/render/SdlSession.h"
 #include "engine/render/VideoBackend.h"
@@ -29,11 +27,11 @@ class WindowBackend final : public VideoBackend {
   VideoBackendKind Kind() const override { return VideoBackendKind::Window; }
   void Begin(Color clear) override;
   void End() override;
-  Painter& painter() override { return *recording_; }
+  Painter& painter() override { return target_->painter(); }
   int Width() const override { return target_->Width(); }
   int Height() const override { return target_->Height(); }
   void Resize(int width, int height) override;
-  bool SavePNG(const std::string& path) override;
+  bool SavePNG(const std::string& path) override { return target_->SavePNG(path); }
   bool PollEvents(Input& input, Screen& screen) override;
   // SDL's id of the window, which its window events carry.
   std::uint32_t WindowId() const;
@@ -49,10 +47,6 @@ class WindowBackend final : public VideoBackend {
   std::unique_ptr<SdlSession> session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderTarget> target_;
-  // The frame being recorded and the one on screen: only where they differ is drawn and shown.
-  std::unique_ptr<FrameRecorder> recording_;
-  std::unique_ptr<FrameRecorder> shown_;
-  bool drawnWhole_ = false;  // the recorded frame is already drawn whole (for a screenshot)
   SDL_Surface* frame_ = nullptr;
   // The finger that acts as the pointer; other fingers are ignored until it lifts.
   std::int64_t primaryFinger_ = -1;

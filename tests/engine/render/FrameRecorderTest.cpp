@@ -1,0 +1,80 @@
+// Frames drawn only where they changed: the rectangles redrawn, and pixels the same as a frame
+// drawn whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/SdlRenderTarget.h"
+
+namespace engine {
+namespace {
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+SurfacePtr Frame() {
+  return {SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
+}
+
+bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                    static_cast<const Uint8*>(b->pixels) + y * b->pitch, a->w * 4) != 0)
+      return false;
+  }
+  return true;
+}
+
+using Scene = std::function<void(Painter&)>;
+
+// Two boxes, the second at `x`, over a sky.
+Scene Boxes(float x) {
+  return [x](Painter& p) {
+    p.FillRect({4, 4, 10, 10}, Color{1, 0, 0, 1});
+    p.FillRect({x, 20, 8, 8}, Color{0, 0, 1, 0.5f});
+  };
+}
+
+const std::vector<SDL_Rect>& Draw(SdlRenderTarget& target, const Scene& scene) {
+  target.Clear(Color::Hex(0x87ceeb));
+  scene(target.painter());
+  return target.Finish();
+}
+
+TEST(FrameRecorderTest, OnlyWhatChangedIsDrawnAndTheFrameIsAsIfDrawnWhole) {
+  SurfacePtr surface = Frame();
+  SdlRenderTarget target(surface.get());
+  ASSERT_EQ(Draw(target, Boxes(30)).size(), 1u);  // the first frame is drawn whole
+  EXPECT_TRUE(Draw(target, Boxes(30)).empty());
+  EXPECT_TRUE(Draw(target, Boxes(30.6f)).empty());  // the same whole pixels
+  const std::vector<SDL_Rect> moved = Draw(target, Boxes(40));
+  ASSERT_EQ(moved.size(), 1u);
+  // The old and the new place of the moved box, not the box that stayed.
+  EXPECT_LE(moved[0].x, 30);
+  EXPECT_GE(moved[0].x + moved[0].w, 48);
+  EXPECT_GE(moved[0].y, 14);
+  SurfacePtr whole = Frame();
+  SdlRenderTarget fresh(whole.get());
+  Draw(fresh, Boxes(40));
+  EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
+}
+
+TEST(FrameRecorderTest, AnotherCountOfCallsOrClearColourRedrawsTheWholeFrame) {
+  SurfacePtr surface = Frame();
+  SdlRenderTarget target(surface.get());
+  Draw(target, Boxes(30));
+  const SDL_Rect all{0, 0, 64, 48};
+  const auto one = [](Painter& p) { p.FillRect({4, 4, 10, 10}, Color{1, 0, 0, 1}); };
+  const std::vector<SDL_Rect> fewer = Draw(target, one);
+  ASSERT_EQ(fewer.size(), 1u);
+  EXPECT_TRUE(SDL_RectEquals(&fewer[0], &all));
+  target.Clear(Color::Black());
+  one(target.painter());
+  ASSERT_EQ(target.Finish().size(), 1u);
+  EXPECT_EQ(target.Finish().front().w, 64);  // finished once: the same rectangles again
+}
+
+}  // namespace
+}  // namespace engine
