@@ -129,7 +129,9 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
   const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
   const Vec2 pivotPx{pivot.x * static_cast<float>(pixels->w),
                      pivot.y * static_cast<float>(pixels->h)};
-  if (turnKey) {
+  // Small pictures (particles) turn through many frames and show no angle error of half a step;
+  // a larger one is turned exactly each time.
+  if (turnKey && std::max(pixels->w, pixels->h) <= kMaxTurnedSide) {
     // The nearest kept angle; the picture's centre placed where that turn about the pivot puts it.
     float turns = degrees / 360;
     turns -= std::floor(turns);

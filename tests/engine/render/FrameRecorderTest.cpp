@@ -61,19 +61,24 @@ TEST(FrameRecorderTest, OnlyWhatChangedIsDrawnAndTheFrameIsAsIfDrawnWhole) {
   EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
 }
 
-TEST(FrameRecorderTest, AnotherCountOfCallsOrClearColourRedrawsTheWholeFrame) {
+TEST(FrameRecorderTest, ACallGoneRedrawsWhereItWasAndAnotherClearTheWholeFrame) {
   SurfacePtr surface = Frame();
   SdlRenderTarget target(surface.get());
   Draw(target, Boxes(30));
-  const SDL_Rect all{0, 0, 64, 48};
   const auto one = [](Painter& p) { p.FillRect({4, 4, 10, 10}, Color{1, 0, 0, 1}); };
-  const std::vector<SDL_Rect> fewer = Draw(target, one);
-  ASSERT_EQ(fewer.size(), 1u);
-  EXPECT_TRUE(SDL_RectEquals(&fewer[0], &all));
+  const std::vector<SDL_Rect> gone = Draw(target, one);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_LE(gone[0].x, 30);
+  EXPECT_LE(gone[0].w, 12);  // the box that went, not the one that stayed
+  SurfacePtr whole = Frame();
+  SdlRenderTarget fresh(whole.get());
+  Draw(fresh, one);
+  EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
   target.Clear(Color::Black());
   one(target.painter());
+  const SDL_Rect all{0, 0, 64, 48};
   ASSERT_EQ(target.Finish().size(), 1u);
-  EXPECT_EQ(target.Finish().front().w, 64);  // finished once: the same rectangles again
+  EXPECT_TRUE(SDL_RectEquals(&target.Finish().front(), &all));  // finished once: the same again
 }
 
 }  // namespace
