@@ -1,5 +1,5 @@
-// The blending loops work on whole 32-bit pixels with integer arithmetic; the divisions by 255 use
-// the exact rounding identity ((v + 128) + ((v + 128) >> 8)) >> 8.
+// The blending loops work on whole 32-bit pixels with integer arithmetic; where they round on
+// their own, the divisions by 255 use the identity ((v + 128) + ((v + 128) >> 8)) >> 8.
 #include "engine/render/PixelOps.h"
 
 #include <algorithm>
@@ -39,20 +39,22 @@ bool ClipPlacement(const SDL_Rect& clip, int x, int y, int w, int h, int& srcX, 
   return true;
 }
 
+// Both rows round as SDL's own blits of tinted pictures do (each product divided down), so a
+// picture looks the same whichever draws it.
 void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
   const bool plainColour = (t.r & t.g & t.b) == 255;
   for (int i = 0; i < n; ++i) {
     const Uint32 sp = s[i];
     Uint32 a = sp >> 24;
-    if (t.a != 255) a = Div255(a * t.a);
+    if (t.a != 255) a = a * t.a / 255;
     if (a == 0) continue;
     Uint32 sr = (sp >> 16) & 0xff;
     Uint32 sg = (sp >> 8) & 0xff;
     Uint32 sb = sp & 0xff;
     if (!plainColour) {
-      sr = Div255(sr * t.r);
-      sg = Div255(sg * t.g);
-      sb = Div255(sb * t.b);
+      sr = sr * t.r / 255;
+      sg = sg * t.g / 255;
+      sb = sb * t.b / 255;
     }
     if (a == 255) {
       d[i] = 0xff000000u | sr << 16 | sg << 8 | sb;
@@ -60,9 +62,9 @@ void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
     }
     const Uint32 dp = d[i];
     const Uint32 keep = 255 - a;
-    const Uint32 r = Div255(sr * a + ((dp >> 16) & 0xff) * keep);
-    const Uint32 g = Div255(sg * a + ((dp >> 8) & 0xff) * keep);
-    const Uint32 b = Div255(sb * a + (dp & 0xff) * keep);
+    const Uint32 r = sr * a / 255 + keep * ((dp >> 16) & 0xff) / 255;
+    const Uint32 g = sg * a / 255 + keep * ((dp >> 8) & 0xff) / 255;
+    const Uint32 b = sb * a / 255 + keep * (dp & 0xff) / 255;
     d[i] = 0xff000000u | r << 16 | g << 8 | b;
   }
 }
@@ -70,11 +72,11 @@ void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
 void AddRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
   for (int i = 0; i < n; ++i) {
     const Uint32 sp = s[i];
-    const Uint32 a = Div255((sp >> 24) * t.a);
+    const Uint32 a = (sp >> 24) * t.a / 255;
     if (a == 0) continue;
-    const Uint32 sr = Div255(Div255(((sp >> 16) & 0xff) * t.r) * a);
-    const Uint32 sg = Div255(Div255(((sp >> 8) & 0xff) * t.g) * a);
-    const Uint32 sb = Div255(Div255((sp & 0xff) * t.b) * a);
+    const Uint32 sr = ((sp >> 16) & 0xff) * t.r / 255 * a / 255;
+    const Uint32 sg = ((sp >> 8) & 0xff) * t.g / 255 * a / 255;
+    const Uint32 sb = (sp & 0xff) * t.b / 255 * a / 255;
     const Uint32 dp = d[i];
     const Uint32 r = std::min<Uint32>(255, ((dp >> 16) & 0xff) + sr);
     const Uint32 g = std::min<Uint32>(255, ((dp >> 8) & 0xff) + sg);
@@ -117,16 +119,18 @@ void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
     SDL_FillRect(dst, &out, SDL_MapRGB(dst->format, c.r, c.g, c.b));
     return;
   }
+  // Rounded as SDL's own blended fill rounds (each product divided down), so fills look the same
+  // as they always have.
   const Uint32 keep = 255 - c.a;
-  const Uint32 r = c.r * c.a;
-  const Uint32 g = c.g * c.a;
-  const Uint32 b = c.b * c.a;
+  const Uint32 r = c.r * c.a / 255;
+  const Uint32 g = c.g * c.a / 255;
+  const Uint32 b = c.b * c.a / 255;
   for (int row = 0; row < out.h; ++row) {
     Uint32* d = Row(dst, out.y + row) + out.x;
     for (int i = 0; i < out.w; ++i) {
       const Uint32 dp = d[i];
-      d[i] = 0xff000000u | Div255(r + ((dp >> 16) & 0xff) * keep) << 16 |
-             Div255(g + ((dp >> 8) & 0xff) * keep) << 8 | Div255(b + (dp & 0xff) * keep);
+      d[i] = 0xff000000u | (((dp >> 16) & 0xff) * keep / 255 + r) << 16 |
+             (((dp >> 8) & 0xff) * keep / 255 + g) << 8 | ((dp & 0xff) * keep / 255 + b);
     }
   }
 }

@@ -52,10 +52,10 @@ class SdlPainter final : public Painter {
 
  private:
   static constexpr size_t kMaxLights = 32;
-  static constexpr size_t kMaxTurned = 6144;
+  static constexpr size_t kMaxTurned = 8192;
   // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
   // a plain one, and a particle spinning through the same angles would pay it every frame.
-  static constexpr int kTurnSteps = 64;
+  static constexpr int kTurnSteps = 128;
   static constexpr int kMaxTurnedSide = 64;
 
   // A picture turned about its centre to one of the kept angles; `centre` is where its centre
