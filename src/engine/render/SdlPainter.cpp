@@ -55,8 +55,12 @@ SdlPainter::SdlPainter(SDL_Surface* target)
               [](SDL_Surface*& s) {
                 if (s) SDL_FreeSurface(s);
               }),
-      turned_(kMaxTurned, [](Turned& t) {
-        if (t.pixels) SDL_FreeSurface(t.pixels);
+      turned_(kMaxTurned,
+              [](Turned& t) {
+                if (t.pixels) SDL_FreeSurface(t.pixels);
+              }),
+      glows_(kMaxGlows, [](SDL_Surface*& s) {
+        if (s) SDL_FreeSurface(s);
       }) {}
 
 SdlPainter::~SdlPainter() {
@@ -206,11 +210,12 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
 
   // Light added over the sprite: its own picture again, additively, so bright parts brighten
   // more than dark ones and the material's pattern stays; then the soft light over the middle.
-  const float strength = glow / kMaxGlow;
+  // The strength is taken in steps too small to see, so an unturned sprite's two lights can be
+  // composed once into one picture and added in one pass.
+  const float strength = std::round(glow / kMaxGlow * kGlowSteps) / static_cast<float>(kGlowSteps);
+  if (!(strength > 0)) return;
   PixelTint self = rest;
   self.a = PixelTint::From({1, 1, 1, (baked ? 1 : tint.a) * kGlowSelfStrength * strength}).a;
-  Put(pixels, nullptr, dst, degrees, pivot, self, PixelBlend::Add, turnable);
-
   const float spillX = dst.width * kGlowSpill;
   const float spillY = dst.height * kGlowSpill;
   const Rect lightBox{dst.x - spillX, dst.y - spillY, dst.width + 2 * spillX,
@@ -218,17 +223,44 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   const int lightW = static_cast<int>(lightBox.width);
   const int lightH = static_cast<int>(lightBox.height);
   if (lightW < 1 || lightH < 1) return;
-  if (SDL_Surface* light = GlowLight(lightW, lightH)) {
-    // The light turns about the same point of the sprite as the picture does.
-    const Vec2 lightPivot{(pivot.x * dst.width + spillX) / lightBox.width,
-                          (pivot.y * dst.height + spillY) / lightBox.height};
-    Color lit = kGlowLightColour;
-    lit.a = tint.a * kGlowLightStrength * strength;
-    const TurnedKey lightKey{
-        2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
-    Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
-        &lightKey);
+  SDL_Surface* light = GlowLight(lightW, lightH);
+  if (!light) return;
+  Color lit = kGlowLightColour;
+  lit.a = tint.a * kGlowLightStrength * strength;
+  if (!turning && picture.exact) {
+    const SDL_Point offset{Floor(dst.x) - Floor(lightBox.x), Floor(dst.y) - Floor(lightBox.y)};
+    if (SDL_Surface* both =
+            GlowOverlay(pixels, picture.id, self, light, PixelTint::From(lit), offset)) {
+      BlitPixels(both, target_, Floor(lightBox.x), Floor(lightBox.y), PixelTint{}, PixelBlend::Add);
+      return;
+    }
   }
+  Put(pixels, nullptr, dst, degrees, pivot, self, PixelBlend::Add, turnable);
+  // The light turns about the same point of the sprite as the picture does.
+  const Vec2 lightPivot{(pivot.x * dst.width + spillX) / lightBox.width,
+                        (pivot.y * dst.height + spillY) / lightBox.height};
+  const TurnedKey lightKey{
+      2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
+  Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
+      &lightKey);
+}
+
+SDL_Surface* SdlPainter::GlowOverlay(SDL_Surface* pixels, std::uint64_t id, PixelTint self,
+                                     SDL_Surface* light, PixelTint lit, SDL_Point offset) {
+  auto pack = [](PixelTint t) {
+    return static_cast<Uint32>(t.r) << 24 | static_cast<Uint32>(t.g) << 16 |
+           static_cast<Uint32>(t.b) << 8 | t.a;
+  };
+  const GlowKey key{id, pack(self), pack(lit), light->w, light->h, offset.x, offset.y};
+  if (SDL_Surface** kept = glows_.Find(key)) return *kept;
+  // What the two added pictures add, as one picture: added at full strength it gives the sum.
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, light->w, light->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_FillRect(out, nullptr, 0xff000000u);
+  BlitPixels(light, out, 0, 0, lit, PixelBlend::Add);
+  BlitPixels(pixels, out, offset.x, offset.y, self, PixelBlend::Add);
+  return glows_.Insert(key, out);
 }
 
 void SdlPainter::FillRect(Rect dst, Color color) {

@@ -57,6 +57,11 @@ class SdlPainter final : public Painter {
   // a plain one, and a particle spinning through the same angles would pay it every frame.
   static constexpr int kTurnSteps = 128;
   static constexpr int kMaxTurnedSide = 64;
+  static constexpr size_t kMaxGlows = 256;
+  // Glow strengths are drawn in this many steps from none to the strongest.
+  static constexpr int kGlowSteps = 48;
+  // picture id, self tint, light tint, light size, the picture's place in the light
+  using GlowKey = std::tuple<std::uint64_t, Uint32, Uint32, int, int, int, int>;
 
   // A picture turned about its centre to one of the kept angles; `centre` is where its centre
   // lies in it.
@@ -80,6 +85,10 @@ class SdlPainter final : public Painter {
            PixelTint tint, PixelBlend blend, const TurnedKey* turnKey = nullptr,
            bool opaque = false);
   const Turned* TurnedPicture(SDL_Surface* pixels, const TurnedKey& key);
+  // The light a glowing picture adds: `pixels` added with `self` at `offset` over `light` added
+  // with `lit`, composed once into one picture to add whole; null when it cannot be made.
+  SDL_Surface* GlowOverlay(SDL_Surface* pixels, std::uint64_t id, PixelTint self,
+                           SDL_Surface* light, PixelTint lit, SDL_Point offset);
   // `picture` stretched to w x h and mirrored as asked, in a scratch surface valid until the
   // next call.
   SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
@@ -93,6 +102,7 @@ class SdlPainter final : public Painter {
   Color clear_;
   LruCache<std::pair<int, int>, SDL_Surface*> lights_;
   LruCache<TurnedKey, Turned> turned_;
+  LruCache<GlowKey, SDL_Surface*> glows_;
   SpriteSurfaces sprites_;
   TextSurfaces texts_;
   std::vector<Uint32> scratchPixels_;
