@@ -7,27 +7,20 @@
 #include <chrono>
 #include <memory>
 
+#include "TowerSetup.h"
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "core/GameManager.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
-#include "play/LevelManager.h"
-#include "play/PlayerController.h"
 #include "scene/GameScene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Stack() {
-  return game::PlayerController::PlayerStackProperty().Value();
-}
-
-bool Playing() {
-  const game::GameManager* manager = game::GameManager::Instance();
-  return manager && manager->GetGameState() == game::GameState::Playing;
-}
+using bench::Playing;
+using bench::Stack;
 
 // Microseconds of one clear-and-end frame on `backend`, the best of a few batches. The colour
 // alternates, so that every frame really clears (a frame the same as the one before costs
@@ -66,20 +59,10 @@ void BM_RenderedFrame(benchmark::State& state) {
   game::AddGameOverlays(renderer, app);
 
   std::unique_ptr<game::Bot> bot = game::MakeBot("perfect", 2);
-  while (game::GameManager::Instance()->GetGameState() != game::GameState::Prepare) {
-    app.StepFrame();
-  }
-  game::GameManager::Instance()->StartGame();
-  while (Playing() && Stack() < height) {
-    bot->BeforeFrame(app);
-    app.StepFrame();
-  }
-  if (Stack() < height) {
+  if (!bench::BuildTower(app, *bot, height)) {
     state.SkipWithError("the bot fell before the tower was built");
     return;
   }
-  // Both towers at the top level, so the blocks move at the same speeds.
-  game::LevelManager::Instance()->SetLevel(game::LevelManager::kTopLevel);
   // Ten seconds of play drawn first, so the pictures the painter keeps (sizes, tints, turns of
   // the particles) are made, as they are a few seconds into a real run.
   for (int frame = 0; frame < 600; ++frame) {

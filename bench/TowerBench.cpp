@@ -4,24 +4,17 @@
 
 #include <memory>
 
+#include "TowerSetup.h"
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "app/Simulator.h"
 #include "core/GameManager.h"
 #include "play/BlockProperties.h"
-#include "play/LevelManager.h"
-#include "play/PlayerController.h"
 
 namespace {
 
-int Stack() {
-  return game::PlayerController::PlayerStackProperty().Value();
-}
-
-bool Playing() {
-  const game::GameManager* manager = game::GameManager::Instance();
-  return manager && manager->GetGameState() == game::GameState::Playing;
-}
+using bench::Playing;
+using bench::Stack;
 
 void BM_FrameAtStack(benchmark::State& state) {
   const int height = static_cast<int>(state.range(0));
@@ -31,20 +24,10 @@ void BM_FrameAtStack(benchmark::State& state) {
   game::GameSession session(options);
   engine::Application& app = session.app();
   std::unique_ptr<game::Bot> bot = game::MakeBot("perfect", 2);
-  while (game::GameManager::Instance()->GetGameState() != game::GameState::Prepare) {
-    app.StepFrame();
-  }
-  game::GameManager::Instance()->StartGame();
-  while (Playing() && Stack() < height) {
-    bot->BeforeFrame(app);
-    app.StepFrame();
-  }
-  if (Stack() < height) {
+  if (!bench::BuildTower(app, *bot, height)) {
     state.SkipWithError("the bot fell before the tower was built");
     return;
   }
-  // Every tower at the top level, so the blocks move at the same speeds whatever the height.
-  game::LevelManager::Instance()->SetLevel(game::LevelManager::kTopLevel);
   state.counters["stackAtStart"] = Stack();
   for (auto _ : state) {
     bot->BeforeFrame(app);

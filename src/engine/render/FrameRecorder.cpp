@@ -88,24 +88,31 @@ std::vector<SDL_Rect> FrameRecorder::ChangesSince(const FrameRecorder& before) c
   const SDL_Rect frame{0, 0, width_, height_};
   if (before.width_ != width_ || before.height_ != height_ || !(before.clear_ == clear_))
     return {frame};
-  // The calls both frames begin and end with are the same; whatever lies between them, in
-  // either frame (moved, changed, come or gone), is drawn again where it reaches.
-  const std::vector<Call>& old = before.calls_;
-  size_t head = 0;
-  while (head < old.size() && head < calls_.size() && calls_[head].SameAs(old[head])) ++head;
-  size_t tail = 0;
-  while (tail < old.size() - head && tail < calls_.size() - head &&
-         calls_[calls_.size() - 1 - tail].SameAs(old[old.size() - 1 - tail]))
-    ++tail;
   std::vector<SDL_Rect> changed;
-  auto add = [&](const std::vector<Call>& calls) {
-    for (size_t i = head; i + tail < calls.size(); ++i) {
-      SDL_Rect inside;
-      if (SDL_IntersectRect(&calls[i].bounds, &frame, &inside)) changed.push_back(inside);
-    }
+  auto add = [&](const SDL_Rect& r) {
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&r, &frame, &inside)) changed.push_back(inside);
   };
-  add(old);
-  add(calls_);
+  const std::vector<Call>& old = before.calls_;
+  if (old.size() == calls_.size()) {
+    // Call for call: where a call differs, where it was and where it is now.
+    for (size_t i = 0; i < calls_.size(); ++i) {
+      if (calls_[i].SameAs(old[i])) continue;
+      add(old[i].bounds);
+      add(calls_[i].bounds);
+    }
+  } else {
+    // The calls both frames begin and end with are the same; whatever lies between them, in
+    // either frame (moved, changed, come or gone), is drawn again where it reaches.
+    size_t head = 0;
+    while (head < old.size() && head < calls_.size() && calls_[head].SameAs(old[head])) ++head;
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < calls_.size() - head &&
+           calls_[calls_.size() - 1 - tail].SameAs(old[old.size() - 1 - tail]))
+      ++tail;
+    for (size_t i = head; i + tail < old.size(); ++i) add(old[i].bounds);
+    for (size_t i = head; i + tail < calls_.size(); ++i) add(calls_[i].bounds);
+  }
   changed = Merged(std::move(changed));
   long area = 0;
   for (const SDL_Rect& r : changed) area += static_cast<long>(r.w) * r.h;

@@ -1,7 +1,8 @@
 // A frame kept as the list of its drawing calls, so that only where this frame differs from the
-// last one is drawn: the calls both frames begin and end with are the same, and the pixels the
-// calls between them touch (in either frame) are drawn again from the clear, with every call
-// that reaches them, clipped there. Another size or clear colour redraws the whole frame.
+// last one is drawn: calls are compared one for one (or, when calls came or went, those the two
+// frames begin and end with), and the pixels the differing calls touch in either frame are
+// drawn again from the clear, with every call that reaches them, clipped there. Another size or
+// clear colour redraws the whole frame.
 #pragma once
 
 #include <SDL.h>
