@@ -2,26 +2,12 @@
 // whose first use reads the clip cache or synthesises (and stores) the samples.
 #include "engine/audio/SoundBank.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/audio/SoundDefinitions.h"
 
 namespace engine {
 namespace {
-
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "AUDIO: " + path + ": cannot open the file";
-    return false;
-  }
-  std::ostringstream os;
-  os << in.rdbuf();
-  text = os.str();
-  return true;
-}
 
 // A clip of `frames` frames made by `render`, going through `cache` when there is one.
 template <class Render>
@@ -48,10 +34,10 @@ SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
   const std::string effectsPath = soundsDir + "/effects.json";
   const std::string musicPath = soundsDir + "/music.json";
   std::string effectsText, musicText;
-  if (!ReadText(effectsPath, effectsText, error)) return {};
+  if (!ReadSoundFile(effectsPath, effectsText, error)) return {};
   const std::vector<EffectDef> effects = ParseEffectDefs(effectsText, effectsPath, error);
   if (!error.empty()) return {};
-  if (!ReadText(musicPath, musicText, error)) return {};
+  if (!ReadSoundFile(musicPath, musicText, error)) return {};
   const std::vector<SongDef> songs = ParseSongDefs(musicText, musicPath, error);
   if (!error.empty()) return {};
   for (const SongDef& song : songs) {

@@ -426,18 +426,6 @@ bool ForEachEntry(const std::string& text, const std::string& path, const char* 
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "AUDIO: " + path + ": cannot open the file";
-    return false;
-  }
-  std::ostringstream os;
-  os << in.rdbuf();
-  text = os.str();
-  return true;
-}
-
 }  // namespace
 
 std::vector<EffectDef> ParseEffectDefs(const std::string& text, const std::string& path,
@@ -498,15 +486,27 @@ std::vector<SongDef> ParseSongDefs(const std::string& text, const std::string& p
   return defs;
 }
 
+bool ReadSoundFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "AUDIO: " + path + ": cannot open the file";
+    return false;
+  }
+  std::ostringstream os;
+  os << in.rdbuf();
+  text = os.str();
+  return true;
+}
+
 std::vector<EffectDef> LoadEffectDefs(const std::string& path, std::string& error) {
   std::string text;
-  if (!ReadFile(path, text, error)) return {};
+  if (!ReadSoundFile(path, text, error)) return {};
   return ParseEffectDefs(text, path, error);
 }
 
 std::vector<SongDef> LoadSongDefs(const std::string& path, std::string& error) {
   std::string text;
-  if (!ReadFile(path, text, error)) return {};
+  if (!ReadSoundFile(path, text, error)) return {};
   return ParseSongDefs(text, path, error);
 }
 

@@ -15,6 +15,8 @@ std::vector<EffectDef> LoadEffectDefs(const std::string& path, std::string& erro
 // {"songs": {"name": {"bpm": 96, "bars": 8, "beatsPerBar": 4, "peak": -9, "tracks": [...]}}}
 std::vector<SongDef> LoadSongDefs(const std::string& path, std::string& error);
 
+// The whole text of a definitions file; false with an "AUDIO: " `error` when it cannot be read.
+bool ReadSoundFile(const std::string& path, std::string& text, std::string& error);
 // The same from text already read; `path` only names the source in messages.
 std::vector<EffectDef> ParseEffectDefs(const std::string& text, const std::string& path,
                                        std::string& error);
