@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/PixelOps.h"
 #include "engine/render/SdlPainter.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ bool FrameRecorder::Call::SameAs(const Call& o) const {
     case Kind::Sprite: {
       // A turned picture is sampled at the exact place, and a glow's light box has its own
       // rounding, so those must not have moved at all.
-      const bool exactly = std::fmod(degrees, 360.0f) != 0 || glow > 0;
+      const bool exactly = IsTurned(degrees) || glow > 0;
       const bool placed = exactly ? Same(dst, o.dst) : SamePixels(dst, o.dst);
       return placed && sprite == o.sprite && path == o.path && degrees == o.degrees &&
              pivot.x == o.pivot.x && pivot.y == o.pivot.y && glow == o.glow && flipX == o.flipX &&

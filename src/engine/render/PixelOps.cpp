@@ -110,6 +110,18 @@ void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTin
   }
 }
 
+void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY) {
+  const int w = surface->w;
+  const int h = surface->h;
+  if (flipX) {
+    for (int y = 0; y < h; ++y) std::reverse(Row(surface, y), Row(surface, y) + w);
+  }
+  if (flipY) {
+    for (int y = 0; y < h / 2; ++y)
+      std::swap_ranges(Row(surface, y), Row(surface, y) + w, Row(surface, h - 1 - y));
+  }
+}
+
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
   const PixelTint c = PixelTint::From(colour);
   if (!dst || c.a == 0) return;

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -23,7 +25,20 @@ struct PixelTint {
 
   static PixelTint From(Color c);
   bool IsPlain() const { return (r & g & b & a) == 255; }
+  // The four bytes as one value, red highest (for keys).
+  Uint32 Packed() const {
+    return static_cast<Uint32>(r) << 24 | static_cast<Uint32>(g) << 16 |
+           static_cast<Uint32>(b) << 8 | a;
+  }
 };
+
+// Whether a picture drawn at `degrees` is turned at all (whole turns are not).
+inline bool IsTurned(float degrees) {
+  return std::fmod(degrees, 360.0f) != 0;
+}
+
+// Mirrors the pixels of a 32-bit `surface` in place, left to right and/or top to bottom.
+void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY);
 
 // Draws all of `src` (ARGB8888, straight alpha) with its top left at (x, y) on `dst`, clipped to
 // `dst`'s clip rectangle. Blend: dst = src·tint over dst; Add: dst += src·tint·alpha, saturating.

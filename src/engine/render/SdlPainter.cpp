@@ -101,14 +101,7 @@ SDL_Surface* SdlPainter::Stretched(SDL_Surface* picture, int w, int h, bool flip
   scratch_ = SDL_CreateRGBSurfaceWithFormatFrom(scratchPixels_.data(), w, h, 32, w * 4,
                                                 SDL_PIXELFORMAT_ARGB8888);
   if (!scratch_ || SDL_SoftStretchLinear(picture, nullptr, scratch_, nullptr) != 0) return nullptr;
-  Uint32* pixels = scratchPixels_.data();
-  if (flipX) {
-    for (int y = 0; y < h; ++y) std::reverse(pixels + y * w, pixels + (y + 1) * w);
-  }
-  if (flipY) {
-    for (int y = 0; y < h / 2; ++y)
-      std::swap_ranges(pixels + y * w, pixels + (y + 1) * w, pixels + (h - 1 - y) * w);
-  }
+  MirrorPixels(scratch_, flipX, flipY);
   return scratch_;
 }
 
@@ -116,7 +109,7 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
                      Vec2 pivot, PixelTint tint, PixelBlend blend, const TurnedKey* turnKey,
                      bool opaque) {
   if (!pixels) return;
-  if (std::fmod(degrees, 360.0f) == 0) {
+  if (!IsTurned(degrees)) {
     const int x = Floor(box.x);
     const int y = Floor(box.y);
     const bool plain = fast && tint.IsPlain() && blend == PixelBlend::Blend;
@@ -185,7 +178,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   glow = std::clamp(glow, 0.0f, kMaxGlow);
   const PixelTint asked = PixelTint::From(tint);
   // A turned picture is kept untinted, so that one set of turns serves every tint.
-  const bool turning = std::fmod(degrees, 360.0f) != 0;
+  const bool turning = IsTurned(degrees);
   const SpriteSurfaces::Picture picture =
       sprites_.Find(sprite, dst.width, dst.height, flipX, flipY, turning ? PixelTint{} : asked);
   if (!picture.pixels) return;
@@ -247,11 +240,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
 
 SDL_Surface* SdlPainter::GlowOverlay(SDL_Surface* pixels, std::uint64_t id, PixelTint self,
                                      SDL_Surface* light, PixelTint lit, SDL_Point offset) {
-  auto pack = [](PixelTint t) {
-    return static_cast<Uint32>(t.r) << 24 | static_cast<Uint32>(t.g) << 16 |
-           static_cast<Uint32>(t.b) << 8 | t.a;
-  };
-  const GlowKey key{id, pack(self), pack(lit), light->w, light->h, offset.x, offset.y};
+  const GlowKey key{id, self.Packed(), lit.Packed(), light->w, light->h, offset.x, offset.y};
   if (SDL_Surface** kept = glows_.Find(key)) return *kept;
   // What the two added pictures add, as one picture: added at full strength it gives the sum.
   SDL_Surface* out =
@@ -313,7 +302,7 @@ SDL_Rect SdlPainter::SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glo
   float top = box.y;
   float right = box.x + box.width;
   float bottom = box.y + box.height;
-  if (std::fmod(degrees, 360.0f) != 0) {
+  if (IsTurned(degrees)) {
     const float px = dst.x + pivot.x * dst.width;
     const float py = dst.y + pivot.y * dst.height;
     const float reach =

@@ -42,11 +42,6 @@ int BucketFor(const Sprite& sprite, float width, float height) {
   return std::clamp(bucket, kMinBucket, kMaxBucket);
 }
 
-Uint32 Pack(PixelTint t) {
-  return static_cast<Uint32>(t.r) << 24 | static_cast<Uint32>(t.g) << 16 |
-         static_cast<Uint32>(t.b) << 8 | t.a;
-}
-
 void Release(SpriteSurfaces::Picture& p) {
   if (p.pixels) SDL_FreeSurface(p.pixels);
   if (p.fast) SDL_FreeSurface(p.fast);
@@ -110,15 +105,7 @@ SDL_Surface* ToExactSize(SDL_Surface* surface, int width, int height, int flips)
     out = scaled;
     if (!out) return nullptr;
   }
-  auto* pixels = static_cast<Uint8*>(out->pixels);
-  auto rowAt = [&](int y) { return reinterpret_cast<Uint32*>(pixels + y * out->pitch); };
-  if (flips & 1) {
-    for (int y = 0; y < out->h; ++y) std::reverse(rowAt(y), rowAt(y) + out->w);
-  }
-  if (flips & 2) {
-    for (int y = 0; y < out->h / 2; ++y)
-      std::swap_ranges(rowAt(y), rowAt(y) + out->w, rowAt(out->h - 1 - y));
-  }
+  MirrorPixels(out, (flips & 1) != 0, (flips & 2) != 0);
   return out;
 }
 
@@ -157,8 +144,8 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
                                {pixels, FastCopy(pixels), true, true, ++lastId_, IsOpaque(pixels)});
     }
     if (plain) {
-      if (Pack(tint) == kPlain) return *plain;
-      const Key tintedKey{sprite.path, kExactBucket, w, h, flips, Pack(tint)};
+      if (tint.Packed() == kPlain) return *plain;
+      const Key tintedKey{sprite.path, kExactBucket, w, h, flips, tint.Packed()};
       if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
       if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))

@@ -7,13 +7,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/render/PixelOps.h"
+
 namespace engine {
 namespace {
-
-Uint32 PackColour(Color c) {
-  auto byte = [](float v) { return static_cast<Uint32>(std::lround(Clamp01(v) * 255)); };
-  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
-}
 
 Uint8 Channel(Uint32 packed, int shift) {
   return static_cast<Uint8>(packed >> shift);
@@ -174,8 +171,8 @@ TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& sty
                     align,
                     shrink,
                     outlined ? static_cast<int>(std::lround(outlineEm * 1000)) : 0,
-                    PackColour(fillColour),
-                    outlined ? PackColour(ringColour) : 0};
+                    PixelTint::From(fillColour).Packed(),
+                    outlined ? PixelTint::From(ringColour).Packed() : 0};
   if (const Ink* kept = entries_.Find(key)) return *kept;
 
   const std::string utf8(text);
@@ -205,8 +202,8 @@ TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& sty
     made.layoutWidth = fill->w;
     made.layoutHeight = fill->h;
     SDL_Point offset{0, 0};
-    if (SDL_Surface* ink = ComposeInk(fill, PackColour(fillColour), ring, ringPx,
-                                      PackColour(ringColour), offset)) {
+    if (SDL_Surface* ink = ComposeInk(fill, PixelTint::From(fillColour).Packed(), ring, ringPx,
+                                      PixelTint::From(ringColour).Packed(), offset)) {
       made.pixels = ink;
       made.width = ink->w;
       made.height = ink->h;

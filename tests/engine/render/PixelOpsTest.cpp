@@ -99,6 +99,18 @@ TEST(PixelOps, FillsLayTheColourOverWhatIsThere) {
   EXPECT_EQ(At(dst.get(), 3, 3), 0xff00ff00u);
 }
 
+TEST(PixelOps, MirroringSwapsColumnsAndRows) {
+  SurfacePtr s = Make(3, 2, 0);
+  At(s.get(), 0, 0) = 1;
+  At(s.get(), 2, 1) = 2;
+  MirrorPixels(s.get(), true, false);
+  EXPECT_EQ(At(s.get(), 2, 0), 1u);
+  EXPECT_EQ(At(s.get(), 0, 1), 2u);
+  MirrorPixels(s.get(), false, true);
+  EXPECT_EQ(At(s.get(), 2, 1), 1u);
+  EXPECT_EQ(At(s.get(), 0, 0), 2u);
+}
+
 TEST(PixelOps, ATurnedPictureLandsWhereTheTurnPutsIt) {
   // A 4 x 2 picture with one red column on the right, turned a quarter clockwise about its
   // centre: the red lands in the bottom row.
