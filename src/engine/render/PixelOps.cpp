@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -39,50 +43,95 @@ bool ClipPlacement(const SDL_Rect& clip, int x, int y, int w, int h, int& srcX, 
   return true;
 }
 
-// Both rows round as SDL's own blits of tinted pictures do (each product divided down), so a
-// picture looks the same whichever draws it.
-void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
-  const bool plainColour = (t.r & t.g & t.b) == 255;
-  for (int i = 0; i < n; ++i) {
-    const Uint32 sp = s[i];
-    Uint32 a = sp >> 24;
-    if (t.a != 255) a = a * t.a / 255;
-    if (a == 0) continue;
-    Uint32 sr = (sp >> 16) & 0xff;
-    Uint32 sg = (sp >> 8) & 0xff;
-    Uint32 sb = sp & 0xff;
-    if (!plainColour) {
-      sr = sr * t.r / 255;
-      sg = sg * t.g / 255;
-      sb = sb * t.b / 255;
+// Both rows round as SDL's own blits of tinted pictures do (each product divided down, x / 255
+// truncated), so a picture looks the same whichever draws it. The formulas need no special cases:
+// alpha 0 leaves the destination as it is and alpha 255 replaces it.
+inline Uint32 BlendPixel(Uint32 sp, Uint32 dp, PixelTint t) {
+  const Uint32 a = (sp >> 24) * t.a / 255;
+  const Uint32 keep = 255 - a;
+  const Uint32 sr = ((sp >> 16) & 0xff) * t.r / 255;
+  const Uint32 sg = ((sp >> 8) & 0xff) * t.g / 255;
+  const Uint32 sb = (sp & 0xff) * t.b / 255;
+  const Uint32 r = sr * a / 255 + keep * ((dp >> 16) & 0xff) / 255;
+  const Uint32 g = sg * a / 255 + keep * ((dp >> 8) & 0xff) / 255;
+  const Uint32 b = sb * a / 255 + keep * (dp & 0xff) / 255;
+  return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+inline Uint32 AddPixel(Uint32 sp, Uint32 dp, PixelTint t) {
+  const Uint32 a = (sp >> 24) * t.a / 255;
+  const Uint32 sr = ((sp >> 16) & 0xff) * t.r / 255 * a / 255;
+  const Uint32 sg = ((sp >> 8) & 0xff) * t.g / 255 * a / 255;
+  const Uint32 sb = (sp & 0xff) * t.b / 255 * a / 255;
+  const Uint32 r = std::min<Uint32>(255, ((dp >> 16) & 0xff) + sr);
+  const Uint32 g = std::min<Uint32>(255, ((dp >> 8) & 0xff) + sg);
+  const Uint32 b = std::min<Uint32>(255, (dp & 0xff) + sb);
+  return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, as two pairs of 16-bit channels (b, g, r, a per pixel). x / 255 for
+// x < 65536 is exactly (x * 0x8081) >> 23, so these give the same bytes as the pixel functions.
+inline __m128i Div255x8(__m128i v) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+inline __m128i Alphas(__m128i pair) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pair, _MM_SHUFFLE(3, 3, 3, 3)),
+                             _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i TintLanes(PixelTint t) {
+  return _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+}
+
+// One pair of source pixels as colour · tint · alpha, and their alpha · the tint's alpha.
+inline __m128i Faded(__m128i pair, __m128i tint, __m128i tintAlpha, __m128i& alpha) {
+  alpha = Div255x8(_mm_mullo_epi16(Alphas(pair), tintAlpha));
+  const __m128i coloured = Div255x8(_mm_mullo_epi16(pair, tint));
+  return Div255x8(_mm_mullo_epi16(coloured, alpha));
+}
+
+inline int Blend4(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tint = TintLanes(t);
+  const __m128i tintAlpha = _mm_set1_epi16(t.a);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i alphaLo;
+    __m128i alphaHi;
+    const __m128i lo = Faded(_mm_unpacklo_epi8(sp, zero), tint, tintAlpha, alphaLo);
+    const __m128i hi = Faded(_mm_unpackhi_epi8(sp, zero), tint, tintAlpha, alphaHi);
+    __m128i out;
+    if (add) {
+      out = _mm_adds_epu8(dp, _mm_packus_epi16(lo, hi));
+    } else {
+      const __m128i keptLo =
+          Div255x8(_mm_mullo_epi16(_mm_sub_epi16(full, alphaLo), _mm_unpacklo_epi8(dp, zero)));
+      const __m128i keptHi =
+          Div255x8(_mm_mullo_epi16(_mm_sub_epi16(full, alphaHi), _mm_unpackhi_epi8(dp, zero)));
+      out = _mm_packus_epi16(_mm_add_epi16(lo, keptLo), _mm_add_epi16(hi, keptHi));
     }
-    if (a == 255) {
-      d[i] = 0xff000000u | sr << 16 | sg << 8 | sb;
-      continue;
-    }
-    const Uint32 dp = d[i];
-    const Uint32 keep = 255 - a;
-    const Uint32 r = sr * a / 255 + keep * ((dp >> 16) & 0xff) / 255;
-    const Uint32 g = sg * a / 255 + keep * ((dp >> 8) & 0xff) / 255;
-    const Uint32 b = sb * a / 255 + keep * (dp & 0xff) / 255;
-    d[i] = 0xff000000u | r << 16 | g << 8 | b;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(out, opaque));
   }
+  return i;
+}
+#else
+inline int Blend4(const Uint32*, Uint32*, int, PixelTint, bool) {
+  return 0;
+}
+#endif
+
+void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
+  for (int i = Blend4(s, d, n, t, false); i < n; ++i) d[i] = BlendPixel(s[i], d[i], t);
 }
 
 void AddRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
-  for (int i = 0; i < n; ++i) {
-    const Uint32 sp = s[i];
-    const Uint32 a = (sp >> 24) * t.a / 255;
-    if (a == 0) continue;
-    const Uint32 sr = ((sp >> 16) & 0xff) * t.r / 255 * a / 255;
-    const Uint32 sg = ((sp >> 8) & 0xff) * t.g / 255 * a / 255;
-    const Uint32 sb = (sp & 0xff) * t.b / 255 * a / 255;
-    const Uint32 dp = d[i];
-    const Uint32 r = std::min<Uint32>(255, ((dp >> 16) & 0xff) + sr);
-    const Uint32 g = std::min<Uint32>(255, ((dp >> 8) & 0xff) + sg);
-    const Uint32 b = std::min<Uint32>(255, (dp & 0xff) + sb);
-    d[i] = 0xff000000u | r << 16 | g << 8 | b;
-  }
+  for (int i = Blend4(s, d, n, t, true); i < n; ++i) d[i] = AddPixel(s[i], d[i], t);
 }
 
 }  // namespace

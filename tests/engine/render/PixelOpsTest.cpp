@@ -72,6 +72,36 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"saturates", 0xffffffff, 0xffc0c0c0, kPlain, PixelBlend::Add, 0xffffffff}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Long rows are mixed several pixels at a time; every pixel must come out exactly as it does on
+// its own, whatever the tint, alpha and blend.
+TEST(PixelOps, ARowMixesEachPixelAsItWouldAlone) {
+  std::srand(7);
+  auto byte = [] { return static_cast<Uint8>(std::rand() % 4 == 0 ? 255 * (std::rand() % 2)
+                                                                   : std::rand() % 256); };
+  auto pixel = [&] { return Uint32{byte()} << 24 | Uint32{byte()} << 16 | byte() << 8 | byte(); };
+  constexpr int kWidth = 37;
+  for (int round = 0; round < 200; ++round) {
+    const PixelTint tint{byte(), byte(), byte(), byte()};
+    const PixelBlend blend = round % 2 ? PixelBlend::Add : PixelBlend::Blend;
+    SurfacePtr src = Make(kWidth, 1, 0);
+    SurfacePtr dst = Make(kWidth, 1, 0);
+    for (int x = 0; x < kWidth; ++x) {
+      At(src.get(), x, 0) = pixel();
+      At(dst.get(), x, 0) = pixel() | 0xff000000u;
+    }
+    SurfacePtr before = Make(kWidth, 1, 0);
+    SDL_BlitSurface(dst.get(), nullptr, before.get(), nullptr);
+    BlitPixels(src.get(), dst.get(), 0, 0, tint, blend);
+    for (int x = 0; x < kWidth; ++x) {
+      SurfacePtr one = Make(1, 1, At(before.get(), x, 0));
+      SurfacePtr onePicture = Make(1, 1, 0);
+      At(onePicture.get(), 0, 0) = At(src.get(), x, 0);
+      BlitPixels(onePicture.get(), one.get(), 0, 0, tint, blend);
+      ASSERT_EQ(At(dst.get(), x, 0), At(one.get(), 0, 0)) << "round " << round << ", pixel " << x;
+    }
+  }
+}
+
 TEST(PixelOps, BlitsAreClippedToTheFrame) {
   SurfacePtr src = Make(4, 4, 0xffff0000);
   SurfacePtr dst = Make(4, 4, 0xff000000);
