@@ -64,6 +64,7 @@ Application::~Application() {
 
 GameObject& Application::NewRoot(std::string name) {
   roots_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  HierarchyChanged();
   return *roots_.back();
 }
 
@@ -132,6 +133,7 @@ void Application::Destroy(GameObject& object) {
     for (const auto& child : o->children()) stack.push_back(child.get());
   }
   pendingDestroys_.emplace_back(&object);
+  HierarchyChanged();
 }
 
 void Application::DestroyImmediate(GameObject& object) {
@@ -141,6 +143,7 @@ void Application::DestroyImmediate(GameObject& object) {
 void Application::DestroyNow(GameObject& object) {
   if (!object.IsAlive()) return;
   object.destroyRequested_ = true;
+  HierarchyChanged();
   object.NotifyDestroy();
   if (GameObject* parent = object.parent()) {
     parent->DetachChild(&object);
@@ -155,11 +158,13 @@ std::unique_ptr<GameObject> Application::TakeRoot(GameObject& root) {
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<GameObject> out = std::move(*it);
   roots_.erase(it);
+  HierarchyChanged();
   return out;
 }
 
 void Application::AdoptRoot(std::unique_ptr<GameObject> root) {
   roots_.push_back(std::move(root));
+  HierarchyChanged();
 }
 
 void Application::KeepAcrossLoads(GameObject& object) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -81,6 +83,9 @@ class Application {
   template <class T>
   std::vector<T*> FindComponents() const;
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // Called by every change to which objects and components are live (made, moved, marked for
+  // destruction, taken out): the lookups by type are kept between such changes.
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
   // Scenes: builders registered by name; LoadScene replaces the scene at the end of the frame,
   // keeping the objects marked to survive.
@@ -190,6 +195,13 @@ class Application {
   std::vector<Ref<GameObject>> pendingDestroys_;
   std::vector<Ref<GameObject>> unborn_;  // roots waiting for the outermost build to end
   int buildDepth_ = 0;
+  // FindComponents' answers by type, each as of the hierarchy version it was found at.
+  struct FoundOfType {
+    std::uint64_t version = 0;
+    std::vector<void*> found;  // each a T* of its type
+  };
+  mutable std::unordered_map<std::type_index, FoundOfType> foundByType_;
+  std::uint64_t hierarchyVersion_ = 1;
   bool tickingRoutines_ = false;
   RoutineId nextRoutineId_ = 1;
   std::vector<RunningRoutine> incomingRoutines_;
@@ -232,20 +244,26 @@ GameObject* Application::FirstLiveObject(Visit&& visit) const {
 
 template <class T>
 T* Application::FindComponent() const {
-  T* found = nullptr;
-  FirstLiveObject([&](const GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; });
-  return found;
+  const std::vector<T*> all = FindComponents<T>();
+  return all.empty() ? nullptr : all.front();
 }
 
 template <class T>
 std::vector<T*> Application::FindComponents() const {
+  FoundOfType& kept = foundByType_[std::type_index(typeid(T))];
+  if (kept.version != hierarchyVersion_) {
+    kept.found.clear();
+    FirstLiveObject([&](const GameObject& o) {
+      for (const auto& c : o.components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) kept.found.push_back(t);
+      }
+      return false;
+    });
+    kept.version = hierarchyVersion_;
+  }
   std::vector<T*> out;
-  FirstLiveObject([&](const GameObject& o) {
-    for (const auto& c : o.components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
-    return false;
-  });
+  out.reserve(kept.found.size());
+  for (void* t : kept.found) out.push_back(static_cast<T*>(t));
   return out;
 }
 

@@ -52,6 +52,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(std::move(self));
+    app_->HierarchyChanged();
   } else {
     app_->AdoptRoot(std::move(self));
   }
@@ -70,6 +71,7 @@ GameObject& GameObject::CreateChild(std::string name) {
   child->parent_ = this;
   GameObject& ref = *child;
   children_.push_back(std::move(child));
+  app_->HierarchyChanged();
   if (born_) ref.BeBorn();
   return ref;
 }
@@ -86,6 +88,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  app_->HierarchyChanged();
   if (born_) ref.Sync();
 }
 
@@ -164,6 +167,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<GameObject> out = std::move(*it);
   children_.erase(it);
+  app_->HierarchyChanged();
   return out;
 }
 

@@ -265,6 +265,31 @@ std::vector<const GameObject*> OwnersOf(const std::vector<Marker*>& markers) {
   return out;
 }
 
+// Lookups by type are kept between changes; each kind of change must be seen by the next one.
+TEST(KeptLookups, FollowEveryChangeOfTheHierarchy) {
+  Application app;
+  GameObject& a = app.CreateObject("a");
+  GameObject& b = app.CreateObject("b");
+  a.AddComponent<Marker>();
+  auto owners = [&app] { return OwnersOf(app.FindComponents<Marker>()); };
+  using Owners = std::vector<const GameObject*>;
+  EXPECT_EQ(owners(), Owners{&a});
+  b.AddComponent<Marker>();
+  EXPECT_EQ(owners(), (Owners{&a, &b})) << "a component added";
+  GameObject& child = b.CreateChild("child");
+  child.AddComponent<Marker>();
+  EXPECT_EQ(owners(), (Owners{&a, &b, &child})) << "a child made";
+  b.SetParent(&a);
+  EXPECT_EQ(owners(), (Owners{&a, &b, &child})) << "moved under a: still after a";
+  child.SetParent(nullptr);
+  EXPECT_EQ(owners(), (Owners{&a, &b, &child})) << "moved to the root, last";
+  app.DestroyImmediate(b);
+  EXPECT_EQ(owners(), (Owners{&a, &child})) << "destroyed at once";
+  app.Destroy(a);
+  EXPECT_EQ(owners(), Owners{&child}) << "marked for destruction";
+  EXPECT_EQ(app.FindComponent<Marker>(), child.GetComponent<Marker>());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lookups, LookupTest,
     testing::Combine(

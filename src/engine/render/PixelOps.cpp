@@ -177,7 +177,10 @@ void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
   SDL_Rect out;
   if (!SDL_IntersectRect(&rect, &dst->clip_rect, &out)) return;
   if (c.a == 255) {
-    SDL_FillRect(dst, &out, SDL_MapRGB(dst->format, c.r, c.g, c.b));
+    // Plain stores: SDL's fill streams past the cache, and what is filled here is drawn over at
+    // once.
+    const Uint32 pixel = SDL_MapRGB(dst->format, c.r, c.g, c.b);
+    for (int row = 0; row < out.h; ++row) std::fill_n(Row(dst, out.y + row) + out.x, out.w, pixel);
     return;
   }
   // Rounded as SDL's own blended fill rounds (each product divided down), so fills look the same

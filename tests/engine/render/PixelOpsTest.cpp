@@ -76,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
 // its own, whatever the tint, alpha and blend.
 TEST(PixelOps, ARowMixesEachPixelAsItWouldAlone) {
   std::srand(7);
-  auto byte = [] { return static_cast<Uint8>(std::rand() % 4 == 0 ? 255 * (std::rand() % 2)
-                                                                   : std::rand() % 256); };
+  auto byte = [] {
+    return static_cast<Uint8>(std::rand() % 4 == 0 ? 255 * (std::rand() % 2) : std::rand() % 256);
+  };
   auto pixel = [&] { return Uint32{byte()} << 24 | Uint32{byte()} << 16 | byte() << 8 | byte(); };
   constexpr int kWidth = 37;
   for (int round = 0; round < 200; ++round) {
