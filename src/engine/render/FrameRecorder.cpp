@@ -13,17 +13,35 @@ namespace {
 constexpr float kMostOfTheFrame = 0.6f;
 constexpr size_t kMaxRects = 24;
 
-bool Same(const Rect& a, const Rect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+// Moving the frame costs about as much as drawing this share of it again.
+constexpr float kScrollCost = 0.25f;
+// A move is tried when at least this many calls made it.
+constexpr int kFewestMoved = 4;
+
+long FloorOf(float v) {
+  return static_cast<long>(std::floor(v));
+}
+
+// The same place, `b` moved down by `dy` rows. Unmoved it must be exact; moved, within a small
+// part of a pixel, which the float arithmetic of a moved camera leaves.
+bool Same(const Rect& a, const Rect& b, int dy) {
+  if (dy == 0) return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  constexpr float kNear = 1.0f / 256;
+  return a.x == b.x && std::abs(a.y - (b.y + static_cast<float>(dy))) < kNear &&
+         a.width == b.width && a.height == b.height;
 }
 
 // The same whole pixels: the painter places an unturned box at its floor and drops the fractions
 // of its size, so a box drifting by a fraction of a pixel draws the same until it crosses one.
-bool SamePixels(const Rect& a, const Rect& b) {
-  auto floor = [](float v) { return static_cast<long>(std::floor(v)); };
-  return floor(a.x) == floor(b.x) && floor(a.y) == floor(b.y) &&
+bool SamePixels(const Rect& a, const Rect& b, int dy) {
+  return FloorOf(a.x) == FloorOf(b.x) && FloorOf(a.y) == FloorOf(b.y) + dy &&
          static_cast<long>(a.width) == static_cast<long>(b.width) &&
          static_cast<long>(a.height) == static_cast<long>(b.height);
+}
+
+SDL_Rect Moved(SDL_Rect r, int dy) {
+  r.y += dy;
+  return r;
 }
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
@@ -55,14 +73,14 @@ std::vector<SDL_Rect> Merged(std::vector<SDL_Rect> rects) {
 
 }  // namespace
 
-bool FrameRecorder::Call::SameAs(const Call& o) const {
+bool FrameRecorder::Call::SameAs(const Call& o, int dy) const {
   if (kind != o.kind || !(color == o.color)) return false;
   switch (kind) {
     case Kind::Sprite: {
       // A turned picture is sampled at the exact place, and a glow's light box has its own
       // rounding, so those must not have moved at all.
       const bool exactly = IsTurned(degrees) || glow > 0;
-      const bool placed = exactly ? Same(dst, o.dst) : SamePixels(dst, o.dst);
+      const bool placed = exactly ? Same(dst, o.dst, dy) : SamePixels(dst, o.dst, dy);
       return placed && sprite == o.sprite && path == o.path && degrees == o.degrees &&
              pivot.x == o.pivot.x && pivot.y == o.pivot.y && glow == o.glow && flipX == o.flipX &&
              flipY == o.flipY;
@@ -70,10 +88,10 @@ bool FrameRecorder::Call::SameAs(const Call& o) const {
     case Kind::Text:
       // Placed at whole pixels: the same ink in the same place is the same text.
       return text == o.text && SameStyle(style, o.style) && bounds.x == o.bounds.x &&
-             bounds.y == o.bounds.y &&
+             bounds.y == o.bounds.y + dy &&
              static_cast<long>(dst.width) == static_cast<long>(o.dst.width);
     case Kind::Fill:
-      return SamePixels(dst, o.dst);
+      return SamePixels(dst, o.dst, dy);
   }
   return false;
 }
@@ -85,42 +103,95 @@ void FrameRecorder::Begin(Color clear) {
   calls_.clear();
 }
 
-std::vector<SDL_Rect> FrameRecorder::ChangesSince(const FrameRecorder& before) const {
+FrameRecorder::Changes FrameRecorder::ChangesSince(const FrameRecorder& before) const {
   const SDL_Rect frame{0, 0, width_, height_};
   if (before.width_ != width_ || before.height_ != height_ || !(before.clear_ == clear_))
-    return {frame};
+    return {0, {frame}};
+  long area = 0;
+  Changes changes{0, DirtySince(before, 0, area)};
+  const int dy = SharedMoveSince(before);
+  if (dy == 0) return changes;
+  const long frameArea = static_cast<long>(width_) * height_;
+  long movedArea = 0;
+  std::vector<SDL_Rect> moved = DirtySince(before, dy, movedArea);
+  if (static_cast<float>(movedArea) + kScrollCost * static_cast<float>(frameArea) <
+      static_cast<float>(area))
+    changes = {dy, std::move(moved)};
+  return changes;
+}
+
+std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int dy,
+                                                long& area) const {
+  const SDL_Rect frame{0, 0, width_, height_};
   std::vector<SDL_Rect> changed;
   auto add = [&](const SDL_Rect& r) {
     SDL_Rect inside;
     if (SDL_IntersectRect(&r, &frame, &inside)) changed.push_back(inside);
   };
+  // The rows a move uncovers.
+  if (dy > 0) add({0, 0, width_, dy});
+  if (dy < 0) add({0, height_ + dy, width_, -dy});
   const std::vector<Call>& old = before.calls_;
   if (old.size() == calls_.size()) {
-    // Call for call: where a call differs, where it was and where it is now.
+    // Call for call: where a call differs, where it was (moved with the frame) and where it is.
     for (size_t i = 0; i < calls_.size(); ++i) {
-      if (calls_[i].SameAs(old[i])) continue;
-      add(old[i].bounds);
+      if (calls_[i].SameAs(old[i], dy)) continue;
+      add(Moved(old[i].bounds, dy));
       add(calls_[i].bounds);
     }
   } else {
     // The calls both frames begin and end with are the same; whatever lies between them, in
     // either frame (moved, changed, come or gone), is drawn again where it reaches.
     size_t head = 0;
-    while (head < old.size() && head < calls_.size() && calls_[head].SameAs(old[head])) ++head;
+    while (head < old.size() && head < calls_.size() && calls_[head].SameAs(old[head], dy)) ++head;
     size_t tail = 0;
     while (tail < old.size() - head && tail < calls_.size() - head &&
-           calls_[calls_.size() - 1 - tail].SameAs(old[old.size() - 1 - tail]))
+           calls_[calls_.size() - 1 - tail].SameAs(old[old.size() - 1 - tail], dy))
       ++tail;
-    for (size_t i = head; i + tail < old.size(); ++i) add(old[i].bounds);
+    for (size_t i = head; i + tail < old.size(); ++i) add(Moved(old[i].bounds, dy));
     for (size_t i = head; i + tail < calls_.size(); ++i) add(calls_[i].bounds);
   }
   changed = Merged(std::move(changed));
-  long area = 0;
+  area = 0;
   for (const SDL_Rect& r : changed) area += static_cast<long>(r.w) * r.h;
   if (changed.size() > kMaxRects ||
-      static_cast<float>(area) > kMostOfTheFrame * static_cast<float>(width_) * height_)
+      static_cast<float>(area) > kMostOfTheFrame * static_cast<float>(width_) * height_) {
+    area = static_cast<long>(width_) * height_;
     return {frame};
+  }
   return changed;
+}
+
+int FrameRecorder::SharedMoveSince(const FrameRecorder& before) const {
+  // Calls at the same index of the same picture (or fill), size and column that moved up or
+  // down.
+  std::vector<int> moves;
+  const size_t n = std::min(calls_.size(), before.calls_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Call& now = calls_[i];
+    const Call& then = before.calls_[i];
+    if (now.kind != then.kind || now.kind == Kind::Text || now.sprite != then.sprite ||
+        FloorOf(now.dst.x) != FloorOf(then.dst.x) ||
+        static_cast<long>(now.dst.height) != static_cast<long>(then.dst.height))
+      continue;
+    const long dy = FloorOf(now.dst.y) - FloorOf(then.dst.y);
+    if (dy != 0 && std::abs(dy) < height_) moves.push_back(static_cast<int>(dy));
+  }
+  if (static_cast<int>(moves.size()) < kFewestMoved) return 0;
+  // The most common move.
+  std::sort(moves.begin(), moves.end());
+  int best = 0;
+  int bestCount = 0;
+  for (size_t i = 0; i < moves.size();) {
+    size_t j = i;
+    while (j < moves.size() && moves[j] == moves[i]) ++j;
+    if (static_cast<int>(j - i) > bestCount) {
+      best = moves[i];
+      bestCount = static_cast<int>(j - i);
+    }
+    i = j;
+  }
+  return bestCount >= kFewestMoved ? best : 0;
 }
 
 void FrameRecorder::Replay(const SDL_Rect& clip) const {

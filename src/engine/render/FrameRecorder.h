@@ -1,8 +1,10 @@
 // A frame kept as the list of its drawing calls, so that only where this frame differs from the
 // last one is drawn: calls are compared one for one (or, when calls came or went, those the two
 // frames begin and end with), and the pixels the differing calls touch in either frame are
-// drawn again from the clear, with every call that reaches them, clipped there. Another size or
-// clear colour redraws the whole frame.
+// drawn again from the clear, with every call that reaches them, clipped there. When most calls
+// moved up or down by the same whole pixels (the camera lifting over the tower), the frame's
+// pixels are moved with them first and only what that does not explain is drawn again. Another
+// size or clear colour redraws the whole frame.
 #pragma once
 
 #include <SDL.h>
@@ -23,9 +25,14 @@ class FrameRecorder final : public Painter {
 
   // Starts recording a frame cleared to `clear`.
   void Begin(Color clear);
-  // The rectangles of the frame that differ from `before` (the frame shown last), merged; the
-  // whole frame when too much differs.
-  std::vector<SDL_Rect> ChangesSince(const FrameRecorder& before) const;
+  // How to turn `before` (the frame shown last) into this one: move its pixels down by `scrollY`
+  // rows (up when negative; the rows uncovered are among the rectangles), then draw `rects`
+  // again, merged; the whole frame when too much differs.
+  struct Changes {
+    int scrollY = 0;
+    std::vector<SDL_Rect> rects;
+  };
+  Changes ChangesSince(const FrameRecorder& before) const;
   // Draws the frame's clear and every call that reaches `clip` into the painter, clipped there.
   void Replay(const SDL_Rect& clip) const;
 
@@ -55,8 +62,15 @@ class FrameRecorder final : public Painter {
     TextStyle style;
     SDL_Rect bounds{};
 
-    bool SameAs(const Call& other) const;
+    // The same pixels as `other` moved down by `dy` rows.
+    bool SameAs(const Call& other, int dy = 0) const;
   };
+
+  // The rectangles that differ from `before` moved down by `dy`, merged, and their area; the
+  // whole frame when too much differs.
+  std::vector<SDL_Rect> DirtySince(const FrameRecorder& before, int dy, long& area) const;
+  // The move most calls made since `before`, in whole rows; 0 when none is shared by enough.
+  int SharedMoveSince(const FrameRecorder& before) const;
 
   SdlPainter& painter_;
   Color clear_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -169,6 +171,17 @@ void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY) {
     for (int y = 0; y < h / 2; ++y)
       std::swap_ranges(Row(surface, y), Row(surface, y) + w, Row(surface, h - 1 - y));
   }
+}
+
+void ScrollPixels(SDL_Surface* surface, int dy) {
+  if (!surface || dy == 0 || std::abs(dy) >= surface->h) return;
+  Uint8* pixels = static_cast<Uint8*>(surface->pixels);
+  const size_t moved = static_cast<size_t>(surface->h - std::abs(dy)) * surface->pitch;
+  const size_t by = static_cast<size_t>(std::abs(dy)) * surface->pitch;
+  if (dy > 0)
+    std::memmove(pixels + by, pixels, moved);
+  else
+    std::memmove(pixels, pixels + by, moved);
 }
 
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {

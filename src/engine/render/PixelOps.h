@@ -46,6 +46,10 @@ void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY);
 void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTint tint,
                 PixelBlend blend);
 
+// Moves all of `surface`'s rows down by `dy` (up when negative); the rows uncovered keep what
+// they held.
+void ScrollPixels(SDL_Surface* surface, int dy);
+
 // Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/Application.h"
 #include "engine/particles/ParticleSystem.h"
@@ -121,6 +122,10 @@ void Renderer::DrawWorld(const Camera& camera, Painter& painter) const {
   if (view.width <= 0 || view.height <= 0 || camera.orthographicSize <= 0) return;
   view.centre = camera.transform().position().xy();
   view.pixelsPerUnit = view.height / (2 * camera.orthographicSize);
+  // The camera at whole pixels: as it lifts, the whole world then moves by whole rows alike, and
+  // the frame can follow it by moving its pixels instead of drawing everything again.
+  view.centre = {std::round(view.centre.x * view.pixelsPerUnit) / view.pixelsPerUnit,
+                 std::round(view.centre.y * view.pixelsPerUnit) / view.pixelsPerUnit};
   view.rect = {view.centre.x - view.width / 2 / view.pixelsPerUnit,
                view.centre.y - camera.orthographicSize, view.width / view.pixelsPerUnit,
                2 * camera.orthographicSize};

@@ -33,7 +33,9 @@ SDL_Surface* MakeGlowLight(int width, int height) {
     for (int x = 0; x < s->w; ++x) {
       const float u = std::abs((x + 0.5f) / static_cast<float>(width) * 2 - 1);
       const float v = std::abs((y + 0.5f) / static_cast<float>(height) * 2 - 1);
-      const float ring = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
+      const float u2 = u * u;
+      const float v2 = v * v;
+      const float ring = std::sqrt(std::sqrt(u2 * u2 + v2 * v2));
       const float falloff = Clamp01(1 - ring * ring);
       const auto alpha = static_cast<Uint32>(std::lround(falloff * falloff * 255));
       row[x] = (alpha << 24) | 0x00FFFFFFu;
@@ -134,7 +136,7 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
     turns -= std::floor(turns);
     const int step = static_cast<int>(std::lround(turns * kTurnSteps)) % kTurnSteps;
     TurnedKey key = *turnKey;
-    std::get<2>(key) = step;
+    std::get<2>(key) = std::get<0>(key) == kTurnedLight ? step % (kTurnSteps / 4) : step;
     if (const Turned* turned = TurnedPicture(pixels, key)) {
       const float radians = static_cast<float>(step) / kTurnSteps * 2 * std::numbers::pi_v<float>;
       const float c = std::cos(radians);
@@ -195,7 +197,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   // What the picture still needs of the tint.
   const bool baked = picture.tinted && !turning;
   const PixelTint rest = baked ? PixelTint{} : asked;
-  const TurnedKey turnKey{1, picture.id, 0};
+  const TurnedKey turnKey{kTurnedSprite, picture.id, 0};
   const TurnedKey* turnable = picture.exact ? &turnKey : nullptr;
   Put(pixels, baked ? fast : nullptr, dst, degrees, pivot, rest, PixelBlend::Blend, turnable,
       picture.opaque);
@@ -233,7 +235,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   const Vec2 lightPivot{(pivot.x * dst.width + spillX) / lightBox.width,
                         (pivot.y * dst.height + spillY) / lightBox.height};
   const TurnedKey lightKey{
-      2, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
+      kTurnedLight, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
   Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
       &lightKey);
 }

@@ -51,11 +51,11 @@ class SdlPainter final : public Painter {
   static constexpr float kMaxGlow = 3;
 
  private:
-  static constexpr size_t kMaxLights = 32;
+  static constexpr size_t kMaxLights = 64;
   static constexpr size_t kMaxTurned = 8192;
   // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
   // a plain one, and a particle spinning through the same angles would pay it every frame.
-  static constexpr int kTurnSteps = 128;
+  static constexpr int kTurnSteps = 64;
   static constexpr int kMaxTurnedSide = 64;
   static constexpr size_t kMaxGlows = 256;
   // Glow strengths are drawn in this many steps from none to the strongest.
@@ -69,8 +69,11 @@ class SdlPainter final : public Painter {
     SDL_Surface* pixels = nullptr;
     Vec2 centre;
   };
-  // (source: 1 sprite picture, 2 light), the source's id, the angle step
+  // (source: kTurnedSprite or kTurnedLight), the source's id, the angle step
   using TurnedKey = std::tuple<int, std::uint64_t, int>;
+  static constexpr int kTurnedSprite = 1;
+  // The light looks the same turned by a quarter, so its turns are kept for one quarter only.
+  static constexpr int kTurnedLight = 2;
 
   // The soft light laid over a glowing sprite, made at `width` x `height`.
   SDL_Surface* GlowLight(int width, int height);

@@ -5,6 +5,8 @@
 
 #include <iostream>
 
+#include "engine/render/PixelOps.h"
+
 namespace engine {
 
 SdlRenderTarget::SdlRenderTarget(SDL_Surface* surface)
@@ -29,9 +31,13 @@ const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
   finished_ = true;
   changed_.clear();
   if (!surface()) return changed_;
-  changed_ = shownValid_ ? recording_->ChangesSince(*shown_)
-                         : std::vector<SDL_Rect>{{0, 0, Width(), Height()}};
-  for (const SDL_Rect& r : changed_) recording_->Replay(r);
+  const SDL_Rect frame{0, 0, Width(), Height()};
+  FrameRecorder::Changes changes =
+      shownValid_ ? recording_->ChangesSince(*shown_) : FrameRecorder::Changes{0, {frame}};
+  if (changes.scrollY != 0) ScrollPixels(surface(), changes.scrollY);
+  for (const SDL_Rect& r : changes.rects) recording_->Replay(r);
+  // A moved frame is shown whole.
+  changed_ = changes.scrollY != 0 ? std::vector<SDL_Rect>{frame} : std::move(changes.rects);
   std::swap(recording_, shown_);
   shownValid_ = true;
   return changed_;

@@ -59,8 +59,22 @@ bool IsOpaque(const SDL_Surface* s) {
   return true;
 }
 
-// A run-length encoded copy of `pixels` for plain blended copies.
+// A run-length encoded copy of `pixels` for plain blended copies; none for a picture mostly of
+// translucent pixels (a cloud at 95 %), which SDL blends one by one and the painter's own loop
+// blends faster.
 SDL_Surface* FastCopy(SDL_Surface* pixels) {
+  long opaque = 0;
+  long translucent = 0;
+  for (int y = 0; y < pixels->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                      y * pixels->pitch);
+    for (int x = 0; x < pixels->w; ++x) {
+      const Uint32 a = row[x] >> 24;
+      opaque += a == 0xff;
+      translucent += a != 0 && a != 0xff;
+    }
+  }
+  if (translucent > opaque) return nullptr;
   SDL_Surface* fast = SDL_DuplicateSurface(pixels);
   if (fast) {
     SDL_SetSurfaceBlendMode(fast, SDL_BLENDMODE_BLEND);

@@ -81,5 +81,38 @@ TEST(FrameRecorderTest, ACallGoneRedrawsWhereItWasAndAnotherClearTheWholeFrame) 
   EXPECT_TRUE(SDL_RectEquals(&target.Finish().front(), &all));  // finished once: the same again
 }
 
+// A tower of boxes under a score box that stays: the tower lifted by whole rows is followed by
+// moving the frame's pixels, and only the uncovered rows and the score box are drawn again.
+TEST(FrameRecorderTest, AWorldMovedByWholeRowsIsMovedNotDrawnAgain) {
+  auto tower = [](float lift) {
+    return [lift](Painter& p) {
+      for (int i = 0; i < 8; ++i)
+        p.FillRect({2, 42 - 6.0f * i + lift, 60, 6}, Color{0.1f * i, 0.5f, 0, 1});
+      p.FillRect({2, 2, 12, 5}, Color{1, 1, 1, 0.5f});
+    };
+  };
+  SurfacePtr surface = Frame();
+  SdlPainter painter(surface.get());
+  FrameRecorder before(painter);
+  FrameRecorder after(painter);
+  before.Begin(Color::Black());
+  tower(0)(before);
+  after.Begin(Color::Black());
+  tower(3.2f)(after);
+  const FrameRecorder::Changes changes = after.ChangesSince(before);
+  EXPECT_EQ(changes.scrollY, 3);
+  long area = 0;
+  for (const SDL_Rect& r : changes.rects) area += static_cast<long>(r.w) * r.h;
+  EXPECT_LT(area, 64 * 48 / 4);
+
+  // Drawn through a target, frame after frame, the pixels are those of a frame drawn whole.
+  SdlRenderTarget target(surface.get());
+  for (float lift : {0.0f, 3.2f, 7.0f, 2.5f}) Draw(target, tower(lift));
+  SurfacePtr whole = Frame();
+  SdlRenderTarget fresh(whole.get());
+  Draw(fresh, tower(2.5f));
+  EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
+}
+
 }  // namespace
 }  // namespace engine
