@@ -15,6 +15,8 @@ constexpr size_t kMaxRects = 24;
 
 // Moving the frame costs about as much as drawing this share of it again.
 constexpr float kScrollCost = 0.25f;
+// Moving a picture's pixels costs about this share of drawing it again.
+constexpr long kMoveCostShare = 4;
 // A move is tried when at least this many calls made it.
 constexpr int kFewestMoved = 4;
 
@@ -37,6 +39,11 @@ bool SamePixels(const Rect& a, const Rect& b, int dy) {
   return FloorOf(a.x) == FloorOf(b.x) && FloorOf(a.y) == FloorOf(b.y) + dy &&
          static_cast<long>(a.width) == static_cast<long>(b.width) &&
          static_cast<long>(a.height) == static_cast<long>(b.height);
+}
+
+// Colours are drawn as bytes: a colour easing by less than a step draws the same.
+bool SameBytes(Color a, Color b) {
+  return PixelTint::From(a).Packed() == PixelTint::From(b).Packed();
 }
 
 SDL_Rect Moved(SDL_Rect r, int dy) {
@@ -74,9 +81,11 @@ std::vector<SDL_Rect> Merged(std::vector<SDL_Rect> rects) {
 }  // namespace
 
 bool FrameRecorder::Call::SameAs(const Call& o, int dy) const {
-  if (kind != o.kind || !(color == o.color)) return false;
+  if (kind != o.kind) return false;
   switch (kind) {
     case Kind::Sprite: {
+      // A glow's strength follows the tint's own alpha, not its byte.
+      if (glow > 0 ? !(color == o.color) : !SameBytes(color, o.color)) return false;
       // A turned picture is sampled at the exact place, and a glow's light box has its own
       // rounding, so those must not have moved at all.
       const bool exactly = IsTurned(degrees) || glow > 0;
@@ -86,12 +95,13 @@ bool FrameRecorder::Call::SameAs(const Call& o, int dy) const {
              flipY == o.flipY;
     }
     case Kind::Text:
+      if (!(color == o.color)) return false;
       // Placed at whole pixels: the same ink in the same place is the same text.
       return text == o.text && SameStyle(style, o.style) && bounds.x == o.bounds.x &&
              bounds.y == o.bounds.y + dy &&
              static_cast<long>(dst.width) == static_cast<long>(o.dst.width);
     case Kind::Fill:
-      return SamePixels(dst, o.dst, dy);
+      return SameBytes(color, o.color) && SamePixels(dst, o.dst, dy);
   }
   return false;
 }
@@ -105,23 +115,33 @@ void FrameRecorder::Begin(Color clear) {
 
 FrameRecorder::Changes FrameRecorder::ChangesSince(const FrameRecorder& before) const {
   const SDL_Rect frame{0, 0, width_, height_};
-  if (before.width_ != width_ || before.height_ != height_ || !(before.clear_ == clear_))
-    return {0, {frame}};
+  if (before.width_ != width_ || before.height_ != height_ || !SameBytes(before.clear_, clear_))
+    return {0, {}, {frame}, {frame}};
   long area = 0;
-  Changes changes{0, DirtySince(before, 0, area)};
-  const int dy = SharedMoveSince(before);
-  if (dy == 0) return changes;
-  const long frameArea = static_cast<long>(width_) * height_;
-  long movedArea = 0;
-  std::vector<SDL_Rect> moved = DirtySince(before, dy, movedArea);
-  if (static_cast<float>(movedArea) + kScrollCost * static_cast<float>(frameArea) <
-      static_cast<float>(area))
-    changes = {dy, std::move(moved)};
+  Changes changes;
+  changes.rects = DirtySince(before, 0, area, &changes.moves);
+  if (const int dy = SharedMoveSince(before); dy != 0) {
+    const long frameArea = static_cast<long>(width_) * height_;
+    long movedArea = 0;
+    std::vector<SDL_Rect> moved = DirtySince(before, dy, movedArea);
+    if (static_cast<float>(movedArea) + kScrollCost * static_cast<float>(frameArea) <
+        static_cast<float>(area))
+      return {dy, {}, std::move(moved), {frame}};
+  }
+  changes.shown = changes.rects;
+  for (const Move& m : changes.moves) {
+    const SDL_Rect to{m.from.x + m.dx, m.from.y + m.dy, m.from.w, m.from.h};
+    SDL_Rect both;
+    SDL_UnionRect(&m.from, &to, &both);
+    changes.shown.push_back(both);
+  }
+  changes.shown = Merged(std::move(changes.shown));
   return changes;
 }
 
-std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int dy,
-                                                long& area) const {
+std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int dy, long& area,
+                                                std::vector<Move>* moves) const {
+  if (moves) moves->clear();
   const SDL_Rect frame{0, 0, width_, height_};
   std::vector<SDL_Rect> changed;
   auto add = [&](const SDL_Rect& r) {
@@ -136,6 +156,17 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
     // Call for call: where a call differs, where it was (moved with the frame) and where it is.
     for (size_t i = 0; i < calls_.size(); ++i) {
       if (calls_[i].SameAs(old[i], dy)) continue;
+      Move move;
+      if (moves && dy == 0 && MovedAlone(before, i, move)) {
+        // What the move uncovers: a column and a row of the old place.
+        const SDL_Rect& r = move.from;
+        if (move.dx > 0) add({r.x, r.y, move.dx, r.h});
+        if (move.dx < 0) add({r.x + r.w + move.dx, r.y, -move.dx, r.h});
+        if (move.dy > 0) add({r.x, r.y, r.w, move.dy});
+        if (move.dy < 0) add({r.x, r.y + r.h + move.dy, r.w, -move.dy});
+        moves->push_back(move);
+        continue;
+      }
       add(Moved(old[i].bounds, dy));
       add(calls_[i].bounds);
     }
@@ -154,12 +185,51 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
   changed = Merged(std::move(changed));
   area = 0;
   for (const SDL_Rect& r : changed) area += static_cast<long>(r.w) * r.h;
+  if (moves) {
+    for (const Move& m : *moves) area += static_cast<long>(m.from.w) * m.from.h / kMoveCostShare;
+  }
   if (changed.size() > kMaxRects ||
       static_cast<float>(area) > kMostOfTheFrame * static_cast<float>(width_) * height_) {
     area = static_cast<long>(width_) * height_;
+    if (moves) moves->clear();
     return {frame};
   }
   return changed;
+}
+
+bool FrameRecorder::MovedAlone(const FrameRecorder& before, size_t i, Move& move) const {
+  const Call& now = calls_[i];
+  const Call& then = before.calls_[i];
+  // The same picture or fill, unturned and without a glow, so its pixels are the same.
+  if (now.kind != then.kind || now.kind == Kind::Text || now.sprite != then.sprite ||
+      now.path != then.path || IsTurned(now.degrees) || IsTurned(then.degrees) || now.glow > 0 ||
+      then.glow > 0 || now.flipX != then.flipX || now.flipY != then.flipY ||
+      !SameBytes(now.color, then.color))
+    return false;
+  move.dx = static_cast<int>(FloorOf(now.dst.x) - FloorOf(then.dst.x));
+  move.dy = static_cast<int>(FloorOf(now.dst.y) - FloorOf(then.dst.y));
+  move.from = then.bounds;
+  // The same whole-pixel picture, wholly inside the frame before and after.
+  const SDL_Rect dest{then.bounds.x + move.dx, then.bounds.y + move.dy, then.bounds.w,
+                      then.bounds.h};
+  const SDL_Rect frame{0, 0, width_, height_};
+  auto inside = [&frame](const SDL_Rect& r) {
+    return r.x > 0 && r.y > 0 && r.x + r.w < frame.w && r.y + r.h < frame.h;
+  };
+  if (static_cast<long>(now.dst.width) != static_cast<long>(then.dst.width) ||
+      static_cast<long>(now.dst.height) != static_cast<long>(then.dst.height) ||
+      !inside(then.bounds) || !inside(dest) || !inside(now.bounds))
+    return false;
+  // Nothing else drawn, in either frame, where the picture was or is.
+  SDL_Rect reach;
+  SDL_UnionRect(&then.bounds, &dest, &reach);
+  SDL_UnionRect(&reach, &now.bounds, &reach);
+  for (const std::vector<Call>* calls : {&calls_, &before.calls_}) {
+    for (size_t j = 0; j < calls->size(); ++j) {
+      if (j != i && Touch((*calls)[j].bounds, reach)) return false;
+    }
+  }
+  return true;
 }
 
 int FrameRecorder::SharedMoveSince(const FrameRecorder& before) const {

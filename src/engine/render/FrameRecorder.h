@@ -28,9 +28,18 @@ class FrameRecorder final : public Painter {
   // How to turn `before` (the frame shown last) into this one: move its pixels down by `scrollY`
   // rows (up when negative; the rows uncovered are among the rectangles), then draw `rects`
   // again, merged; the whole frame when too much differs.
+  // A picture alone in its part of the frame that moved by whole pixels: its pixels (the rect
+  // `from`) are moved by (dx, dy), and what it uncovers is among the rects.
+  struct Move {
+    SDL_Rect from{};
+    int dx = 0;
+    int dy = 0;
+  };
   struct Changes {
     int scrollY = 0;
+    std::vector<Move> moves;  // done before the rects are drawn; only when not scrolled
     std::vector<SDL_Rect> rects;
+    std::vector<SDL_Rect> shown;  // every pixel that changed, merged
   };
   Changes ChangesSince(const FrameRecorder& before) const;
   // Draws the frame's clear and every call that reaches `clip` into the painter, clipped there.
@@ -68,7 +77,13 @@ class FrameRecorder final : public Painter {
 
   // The rectangles that differ from `before` moved down by `dy`, merged, and their area; the
   // whole frame when too much differs.
-  std::vector<SDL_Rect> DirtySince(const FrameRecorder& before, int dy, long& area) const;
+  // With `moves` given (dy 0 only), pictures alone in their part of the frame that moved are
+  // moved there instead of drawn again.
+  std::vector<SDL_Rect> DirtySince(const FrameRecorder& before, int dy, long& area,
+                                   std::vector<Move>* moves = nullptr) const;
+  // Whether calls_[i] is before.calls_[i] moved by whole pixels with nothing else drawn where
+  // it was or is; the move when so.
+  bool MovedAlone(const FrameRecorder& before, size_t i, Move& move) const;
   // The move most calls made since `before`, in whole rows; 0 when none is shared by enough.
   int SharedMoveSince(const FrameRecorder& before) const;
 

@@ -100,9 +100,18 @@ inline int Blend4(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
   const __m128i tintAlpha = _mm_set1_epi16(t.a);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
   const __m128i full = _mm_set1_epi16(255);
+  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xff));
+  constexpr int kAlphaBytes = 0x8888;  // the alpha bytes of four pixels in a byte mask
+  const bool copies = !add && t.IsPlain();
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Four clear pixels change nothing; four opaque ones drawn plain replace what is there.
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sp, zero)) & kAlphaBytes) == kAlphaBytes) continue;
+    if (copies && (_mm_movemask_epi8(_mm_cmpeq_epi8(sp, ones)) & kAlphaBytes) == kAlphaBytes) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+      continue;
+    }
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m128i alphaLo;
     __m128i alphaHi;
@@ -182,6 +191,20 @@ void ScrollPixels(SDL_Surface* surface, int dy) {
     std::memmove(pixels + by, pixels, moved);
   else
     std::memmove(pixels, pixels + by, moved);
+}
+
+void MovePixels(SDL_Surface* surface, const SDL_Rect& from, int dx, int dy) {
+  if (!surface || from.w <= 0 || from.h <= 0) return;
+  auto row = [surface](int y, int x) {
+    return static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+           static_cast<std::ptrdiff_t>(x) * 4;
+  };
+  const size_t bytes = static_cast<size_t>(from.w) * 4;
+  // Rows in the order that reads each before it is written over.
+  for (int k = 0; k < from.h; ++k) {
+    const int y = dy > 0 ? from.y + from.h - 1 - k : from.y + k;
+    std::memmove(row(y + dy, from.x + dx), row(y, from.x), bytes);
+  }
 }
 
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {

@@ -50,6 +50,10 @@ void BlitPixels(const SDL_Surface* src, SDL_Surface* dst, int x, int y, PixelTin
 // they held.
 void ScrollPixels(SDL_Surface* surface, int dy);
 
+// Moves the pixels of `from` (inside `surface`) by (dx, dy); where the rect was and is not
+// keeps what it held.
+void MovePixels(SDL_Surface* surface, const SDL_Rect& from, int dx, int dy);
+
 // Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
 

@@ -83,8 +83,10 @@ void SdlPainter::Settle() {
 
 void SdlPainter::BeforeDrawing(bool coversOpaque, const SDL_Rect& box) {
   if (!clearPending_ || !target_) return;
-  if (coversOpaque && box.x <= 0 && box.y <= 0 && box.x + box.w >= target_->w &&
-      box.y + box.h >= target_->h) {
+  // Only the clip rectangle is drawn: a picture hiding all of it makes the clear pointless.
+  const SDL_Rect& clip = target_->clip_rect;
+  if (coversOpaque && box.x <= clip.x && box.y <= clip.y && box.x + box.w >= clip.x + clip.w &&
+      box.y + box.h >= clip.y + clip.h) {
     clearPending_ = false;
     return;
   }
@@ -130,7 +132,9 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
                      pivot.y * static_cast<float>(pixels->h)};
   // Small pictures (particles) turn through many frames and show no angle error of half a step;
   // a larger one is turned exactly each time.
-  if (turnKey && std::max(pixels->w, pixels->h) <= kMaxTurnedSide) {
+  const int keptSide =
+      turnKey && std::get<0>(*turnKey) == kTurnedLight ? kMaxTurnedLightSide : kMaxTurnedSide;
+  if (turnKey && std::max(pixels->w, pixels->h) <= keptSide) {
     // The nearest kept angle; the picture's centre placed where that turn about the pivot puts it.
     float turns = degrees / 360;
     turns -= std::floor(turns);

@@ -57,6 +57,8 @@ class SdlPainter final : public Painter {
   // a plain one, and a particle spinning through the same angles would pay it every frame.
   static constexpr int kTurnSteps = 64;
   static constexpr int kMaxTurnedSide = 64;
+  // Lights are kept at 16 angles only, so larger ones are kept too.
+  static constexpr int kMaxTurnedLightSide = 128;
   static constexpr size_t kMaxGlows = 256;
   // Glow strengths are drawn in this many steps from none to the strongest.
   static constexpr int kGlowSteps = 48;
@@ -97,7 +99,7 @@ class SdlPainter final : public Painter {
   SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
 
   // Before drawing into `box` (screen pixels): the pending clear is done, or dropped when
-  // `coversOpaque` says the drawing hides the whole frame.
+  // `coversOpaque` says the drawing hides all of the clip rectangle.
   void BeforeDrawing(bool coversOpaque, const SDL_Rect& box);
 
   SDL_Surface* target_;

@@ -32,12 +32,12 @@ const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
   changed_.clear();
   if (!surface()) return changed_;
   const SDL_Rect frame{0, 0, Width(), Height()};
-  FrameRecorder::Changes changes =
-      shownValid_ ? recording_->ChangesSince(*shown_) : FrameRecorder::Changes{0, {frame}};
+  FrameRecorder::Changes changes = shownValid_ ? recording_->ChangesSince(*shown_)
+                                               : FrameRecorder::Changes{0, {}, {frame}, {frame}};
   if (changes.scrollY != 0) ScrollPixels(surface(), changes.scrollY);
+  for (const FrameRecorder::Move& m : changes.moves) MovePixels(surface(), m.from, m.dx, m.dy);
   for (const SDL_Rect& r : changes.rects) recording_->Replay(r);
-  // A moved frame is shown whole.
-  changed_ = changes.scrollY != 0 ? std::vector<SDL_Rect>{frame} : std::move(changes.rects);
+  changed_ = std::move(changes.shown);
   std::swap(recording_, shown_);
   shownValid_ = true;
   return changed_;

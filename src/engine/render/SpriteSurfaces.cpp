@@ -133,6 +133,15 @@ SpriteSurfaces::SpriteSurfaces(std::filesystem::path disk)
 
 SpriteSurfaces::~SpriteSurfaces() = default;
 
+SpriteSurfaces::Path& SpriteSurfaces::PathOf(const Sprite& sprite) {
+  auto known = byAddress_.find(&sprite);
+  if (known != byAddress_.end() && known->second.first == sprite.path) return *known->second.second;
+  auto [at, added] = paths_.try_emplace(sprite.path);
+  if (added) at->second.id = static_cast<int>(paths_.size());
+  byAddress_[&sprite] = {sprite.path, &at->second};
+  return at->second;
+}
+
 bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
   int* asked = asked_.Find(key);
   if (!asked) asked = &asked_.Insert(key, 0);
@@ -148,9 +157,11 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
   constexpr Uint32 kPlain = 0xffffffffu;
   if (w >= 1 && h >= 1 && w <= kMaxTextureSide && h <= kMaxTextureSide) {
-    const Key plainKey{sprite.path, kExactBucket, w, h, flips, kPlain};
+    Path& path = PathOf(sprite);
+    const Key plainKey{path.id, kExactBucket, w, h, flips, kPlain};
     const Picture* plain = entries_.Find(plainKey);
-    const bool first = seen_.insert(sprite.path).second;
+    const bool first = !path.seen;
+    path.seen = true;
     if (!plain && (AskedEnough(plainKey, kAsksForExact) || first)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
@@ -159,7 +170,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
     }
     if (plain) {
       if (tint.Packed() == kPlain) return *plain;
-      const Key tintedKey{sprite.path, kExactBucket, w, h, flips, tint.Packed()};
+      const Key tintedKey{path.id, kExactBucket, w, h, flips, tint.Packed()};
       if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
       if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
@@ -173,7 +184,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
     }
   }
   const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
-  const Key key{sprite.path, bucket, 0, 0, 0, kPlain};
+  const Key key{PathOf(sprite).id, bucket, 0, 0, 0, kPlain};
   if (const Picture* kept = entries_.Find(key)) return *kept;
   SDL_Surface* pixels = Rasterise(sprite, bucket, 0, 0, 0);
   if (!pixels) return {};

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/LruCache.h"
 #include "engine/render/PictureCache.h"
@@ -54,8 +55,17 @@ class SpriteSurfaces {
   static constexpr size_t kMaxTinted = 128;
 
  private:
-  // path, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA bytes
-  using Key = std::tuple<std::string, int, int, int, int, Uint32>;
+  // path's number, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA
+  // bytes
+  using Key = std::tuple<int, int, int, int, int, Uint32>;
+
+  // A picture path as a number, so that keys compare as numbers; found by the sprite's address
+  // first (a sprite asks every frame), then by its path.
+  struct Path {
+    int id = 0;
+    bool seen = false;  // asked for before: a first size is made exact at once
+  };
+  Path& PathOf(const Sprite& sprite);
 
   SDL_Surface* Rasterise(const Sprite& sprite, int bucket, int width, int height, int flips);
   // Counts one more request for `key`; true once it has been asked for often enough.
@@ -66,7 +76,8 @@ class SpriteSurfaces {
   LruCache<Key, int> asked_;  // exact sizes and tints asked for, and how often
   std::uint64_t lastId_ = 0;
   std::set<std::string> failed_;  // paths reported as unreadable
-  std::set<std::string> seen_;    // paths asked for before: a first size is made exact at once
+  std::unordered_map<std::string, Path> paths_;
+  std::unordered_map<const Sprite*, std::pair<std::string, Path*>> byAddress_;
   PictureCache disk_;
 };
 

@@ -114,5 +114,40 @@ TEST(FrameRecorderTest, AWorldMovedByWholeRowsIsMovedNotDrawnAgain) {
   EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
 }
 
+// A box alone in the sky that drifted by whole pixels has its pixels moved; one that drifted
+// over another is drawn again. Either way the frame is the one drawn whole.
+TEST(FrameRecorderTest, APictureAloneThatMovedIsMovedNotDrawnAgain) {
+  auto sky = [](float x, float y) {
+    return [x, y](Painter& p) {
+      p.FillRect({40, 30, 12, 10}, Color{0, 0, 1, 1});
+      p.FillRect({x, y, 14, 9}, Color{1, 1, 1, 0.8f});
+    };
+  };
+  SurfacePtr surface = Frame();
+  SdlPainter painter(surface.get());
+  FrameRecorder before(painter);
+  FrameRecorder after(painter);
+  before.Begin(Color::Black());
+  sky(6, 6)(before);
+  after.Begin(Color::Black());
+  sky(8.3f, 5)(after);
+  const FrameRecorder::Changes alone = after.ChangesSince(before);
+  ASSERT_EQ(alone.moves.size(), 1u);
+  EXPECT_EQ(alone.moves[0].dx, 2);
+  EXPECT_EQ(alone.moves[0].dy, -1);
+  after.Begin(Color::Black());
+  sky(30, 25)(after);  // over the blue box
+  EXPECT_TRUE(after.ChangesSince(before).moves.empty());
+
+  SdlRenderTarget target(surface.get());
+  for (const auto& [x, y] :
+       {std::pair{6.0f, 6.0f}, {8.3f, 5.0f}, {7.0f, 9.5f}, {30.0f, 25.0f}, {20.0f, 6.0f}})
+    Draw(target, sky(x, y));
+  SurfacePtr whole = Frame();
+  SdlRenderTarget fresh(whole.get());
+  Draw(fresh, sky(20, 6));
+  EXPECT_TRUE(SamePixels(surface.get(), whole.get()));
+}
+
 }  // namespace
 }  // namespace engine
