@@ -155,7 +155,10 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
   if (old.size() == calls_.size()) {
     // Call for call: where a call differs, where it was (moved with the frame) and where it is.
     for (size_t i = 0; i < calls_.size(); ++i) {
-      if (calls_[i].SameAs(old[i], dy)) continue;
+      if (old[i].settled && calls_[i].SameAs(old[i], dy)) {
+        calls_[i].settled = true;
+        continue;
+      }
       Move move;
       if (moves && dy == 0 && MovedAlone(before, i, move)) {
         // What the move uncovers: a column and a row of the old place.
@@ -165,6 +168,7 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
         if (move.dy > 0) add({r.x, r.y, r.w, move.dy});
         if (move.dy < 0) add({r.x, r.y + r.h + move.dy, r.w, -move.dy});
         moves->push_back(move);
+        calls_[i].settled = true;
         continue;
       }
       add(Moved(old[i].bounds, dy));
@@ -173,11 +177,16 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
   } else {
     // The calls both frames begin and end with are the same; whatever lies between them, in
     // either frame (moved, changed, come or gone), is drawn again where it reaches.
+    auto kept = [&](size_t now, size_t then) {
+      if (!old[then].settled || !calls_[now].SameAs(old[then], dy)) return false;
+      calls_[now].settled = true;
+      return true;
+    };
     size_t head = 0;
-    while (head < old.size() && head < calls_.size() && calls_[head].SameAs(old[head], dy)) ++head;
+    while (head < old.size() && head < calls_.size() && kept(head, head)) ++head;
     size_t tail = 0;
     while (tail < old.size() - head && tail < calls_.size() - head &&
-           calls_[calls_.size() - 1 - tail].SameAs(old[old.size() - 1 - tail], dy))
+           kept(calls_.size() - 1 - tail, old.size() - 1 - tail))
       ++tail;
     for (size_t i = head; i + tail < old.size(); ++i) add(Moved(old[i].bounds, dy));
     for (size_t i = head; i + tail < calls_.size(); ++i) add(calls_[i].bounds);
@@ -200,11 +209,12 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
 bool FrameRecorder::MovedAlone(const FrameRecorder& before, size_t i, Move& move) const {
   const Call& now = calls_[i];
   const Call& then = before.calls_[i];
-  // The same picture or fill, unturned and without a glow, so its pixels are the same.
-  if (now.kind != then.kind || now.kind == Kind::Text || now.sprite != then.sprite ||
-      now.path != then.path || IsTurned(now.degrees) || IsTurned(then.degrees) || now.glow > 0 ||
-      then.glow > 0 || now.flipX != then.flipX || now.flipY != then.flipY ||
-      !SameBytes(now.color, then.color))
+  // The same picture or fill, unturned and without a glow, drawn last from the picture it stays
+  // drawn from, so its pixels are the same.
+  if (!then.settled || now.kind != then.kind || now.kind == Kind::Text ||
+      now.sprite != then.sprite || now.path != then.path || IsTurned(now.degrees) ||
+      IsTurned(then.degrees) || now.glow > 0 || then.glow > 0 || now.flipX != then.flipX ||
+      now.flipY != then.flipY || !SameBytes(now.color, then.color))
     return false;
   move.dx = static_cast<int>(FloorOf(now.dst.x) - FloorOf(then.dst.x));
   move.dy = static_cast<int>(FloorOf(now.dst.y) - FloorOf(then.dst.y));
@@ -275,12 +285,15 @@ void FrameRecorder::Replay(const SDL_Rect& clip) const {
       case Kind::Sprite:
         painter_.DrawSpriteFlipped(*c.sprite, c.dst, c.degrees, c.pivot, c.color, c.glow, c.flipX,
                                    c.flipY);
+        c.settled = painter_.LastSpriteSettled();
         break;
       case Kind::Fill:
         painter_.FillRect(c.dst, c.color);
+        c.settled = true;
         break;
       case Kind::Text:
         painter_.DrawText(c.text, c.style, c.dst);
+        c.settled = true;
         break;
     }
   }

@@ -70,6 +70,10 @@ class FrameRecorder final : public Painter {
     std::string text;
     TextStyle style;
     SDL_Rect bounds{};
+    // Its pixels on the frame are those drawing it again would give (see
+    // SdlPainter::LastSpriteSettled); known once drawn, kept while it stays the same. A call that
+    // is not settled is drawn again even when it has not changed.
+    mutable bool settled = false;
 
     // The same pixels as `other` moved down by `dy` rows.
     bool SameAs(const Call& other, int dy = 0) const;

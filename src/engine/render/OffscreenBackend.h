@@ -26,6 +26,7 @@ class OffscreenBackend final : public VideoBackend {
   int Height() const override { return target_->Height(); }
   // Starts a new surface of that size.
   void Resize(int width, int height) override;
+  void DrawWholeNextFrame() override { target_->DrawWholeNextFrame(); }
   bool SavePNG(const std::string& path) override { return target_->SavePNG(path); }
   bool PollEvents(Input&, Screen&) override { return true; }
 

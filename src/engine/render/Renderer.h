@@ -38,6 +38,8 @@ class Renderer {
   // Drawn after each camera's world, before the next camera.
   void SetCameraPass(CameraPass draw) { cameraPass_ = std::move(draw); }
   // Draws the current frame and writes it as a PNG file; false when it cannot be written.
+  // The next frame is drawn whole instead of only where it changed.
+  void DrawWholeNextFrame() { backend_->DrawWholeNextFrame(); }
   bool SaveScreenshot(const std::string& path);
   // Feeds the window's events into the application's input and screen; false once closed.
   bool PollEvents();

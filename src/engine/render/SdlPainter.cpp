@@ -180,6 +180,7 @@ void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 
 
 void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
                                    Color tint, float glow, bool flipX, bool flipY) {
+  lastSpriteSettled_ = false;
   if (!target_ || !(dst.width > 0) || !(dst.height > 0) || !(tint.a > 0)) return;
   glow = std::clamp(glow, 0.0f, kMaxGlow);
   const PixelTint asked = PixelTint::From(tint);
@@ -200,6 +201,7 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   }
   // What the picture still needs of the tint.
   const bool baked = picture.tinted && !turning;
+  lastSpriteSettled_ = picture.exact && (baked || asked.IsPlain());
   const PixelTint rest = baked ? PixelTint{} : asked;
   const TurnedKey turnKey{kTurnedSprite, picture.id, 0};
   const TurnedKey* turnable = picture.exact ? &turnKey : nullptr;

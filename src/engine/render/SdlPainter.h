@@ -42,6 +42,11 @@ class SdlPainter final : public Painter {
   int Width() const override;
   int Height() const override;
 
+  // Whether the last sprite drawn came from a picture it keeps being drawn from (rasterised at
+  // its exact size, its tint baked in or none): a copy of those pixels is what drawing it again
+  // would give.
+  bool LastSpriteSettled() const { return lastSpriteSettled_; }
+
   // The pixels a sprite or a text drawn with these arguments can touch (clipped to nothing
   // beyond the frame), for redrawing only what changed.
   SDL_Rect SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glow) const;
@@ -104,6 +109,7 @@ class SdlPainter final : public Painter {
 
   SDL_Surface* target_;
   bool clearPending_ = false;
+  bool lastSpriteSettled_ = false;
   Color clear_;
   LruCache<std::pair<int, int>, SDL_Surface*> lights_;
   LruCache<TurnedKey, Turned> turned_;

@@ -27,6 +27,8 @@ class SdlRenderTarget {
   void SetSurface(SDL_Surface* surface);
   SDL_Surface* surface() const { return painter_->target(); }
 
+  // The next frame is drawn whole, whatever the frame before was.
+  void DrawWholeNextFrame() { shownValid_ = false; }
   // Starts recording a frame cleared to `color` (opaque).
   void Clear(Color color);
   // Draws what changed since the last finished frame; the rectangles drawn (none when nothing

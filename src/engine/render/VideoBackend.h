@@ -31,6 +31,8 @@ class VideoBackend {
   virtual int Height() const = 0;
   // Changes the frame size (the window asks the desktop for it).
   virtual void Resize(int width, int height) = 0;
+  // Forgets the frame kept for drawing only what changed: the next frame is drawn whole.
+  virtual void DrawWholeNextFrame() {}
   // Writes what has been drawn since Begin as a PNG file; false (and a "RENDER: ..." line on
   // standard error) when it cannot.
   virtual bool SavePNG(const std::string& path) = 0;

@@ -97,6 +97,7 @@ TEST(FrameRecorderTest, AWorldMovedByWholeRowsIsMovedNotDrawnAgain) {
   FrameRecorder after(painter);
   before.Begin(Color::Black());
   tower(0)(before);
+  before.Replay({0, 0, 64, 48});  // drawn: its pixels are on the frame
   after.Begin(Color::Black());
   tower(3.2f)(after);
   const FrameRecorder::Changes changes = after.ChangesSince(before);
@@ -129,6 +130,7 @@ TEST(FrameRecorderTest, APictureAloneThatMovedIsMovedNotDrawnAgain) {
   FrameRecorder after(painter);
   before.Begin(Color::Black());
   sky(6, 6)(before);
+  before.Replay({0, 0, 64, 48});  // drawn: its pixels are on the frame
   after.Begin(Color::Black());
   sky(8.3f, 5)(after);
   const FrameRecorder::Changes alone = after.ChangesSince(before);
