@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Application.h"
+#include "engine/input/Input.h"
 #include "engine/render/Painter.h"
 #include "engine/services/PendingCalls.h"
 
@@ -24,7 +25,8 @@ std::shared_ptr<Alert> DesktopAlert::Show(const std::string& title, const std::s
   if (pressed < 0 || pressed >= static_cast<int>(buttons.size())) {
     // No system box: the game draws the question itself (one card at a time).
     if (card_) return nullptr;
-    card_ = std::make_unique<Card>(Card{title, message, buttons, alert});
+    card_ = std::make_unique<Card>(
+        Card{title, message, buttons, alert, input_ != nullptr && input_->IsBackReleased()});
     pointer_.Reset();
     return alert;
   }
@@ -41,10 +43,14 @@ std::vector<Rect> DesktopAlert::ButtonRects(const OverlayLayout& layout) const {
 }
 
 bool DesktopAlert::Update(Application& app, bool takesInput) {
-  if (!card_ || !takesInput) return false;
+  input_ = &app.input();
+  if (!card_) return false;
+  const bool backAnswers = !card_->openedByBack;
+  card_->openedByBack = false;
+  if (!takesInput) return false;
   const OverlayLayout layout = LayoutOverlay(app.screen().width, app.screen().height);
   int answer = pointer_.Click(app.input(), ButtonRects(layout));
-  if (answer < 0 && app.input().IsBackReleased())
+  if (answer < 0 && backAnswers && app.input().IsBackReleased())
     answer = static_cast<int>(card_->buttons.size()) - 1;
   if (answer < 0) return false;
   const std::shared_ptr<Alert> alert = card_->alert;
