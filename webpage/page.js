@@ -97,14 +97,20 @@
   // follow, which then carries every commit made meanwhile.
   const saves = { syncing: false, again: false, waiters: [], stamp: 0 };
 
-  // IndexedDB keeps a file only when its time differs from the stored one; two commits within a
-  // millisecond would share one. Every file is given a time later than any given before.
+  // IndexedDB keeps a file only when its time (whole milliseconds) differs from the stored one,
+  // so two commits within a millisecond would look like one. Every file written since it was
+  // last stamped gets a time later than any given before; the half millisecond tells a stamp
+  // from a write, which always sets a whole one.
+  const stamped = new Map();
   function stampSaveFiles(FS) {
-    saves.stamp = Math.max(Date.now(), saves.stamp + 1);
+    saves.stamp = Math.max(Date.now(), Math.floor(saves.stamp) + 1) + 0.5;
     for (const name of FS.readdir(kSaveFolder)) {
       if (name === '.' || name === '..') continue;
       const path = `${kSaveFolder}/${name}`;
-      if (FS.isFile(FS.stat(path).mode)) FS.utime(path, saves.stamp, saves.stamp);
+      const node = FS.lookupPath(path).node;
+      if (!FS.isFile(node.mode) || node.timestamp === stamped.get(path)) continue;
+      FS.utime(path, saves.stamp, saves.stamp);
+      stamped.set(path, node.timestamp);
     }
   }
 

@@ -67,7 +67,14 @@ constexpr int kBusyWaitMs = 500;
 
 // Log pages after which the writer folds the log into the file (SQLite's own default, said
 // here so it stays put): a commit adds one or two, so a fold comes every few hundred saves.
+// The browser build copies the whole log to IndexedDB after every commit, so there it folds
+// every 16 pages and cuts the log back to 64 KiB: each copy stays small.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kCheckpointSetup =
+    "PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536";
+#else
 constexpr const char* kCheckpointSetup = "PRAGMA wal_autocheckpoint=1000";
+#endif
 
 // Files SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
