@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
   options.fitToDesktop = false;
   options.bot = cmd.windowBot;
   options.realTime = !state->paused;
+  // A paused page is driven by a script alone: it gets the services headless runs have, so its
+  // frames and state lines are those of `blockhop --headless --script` on the same lines.
+  options.desktopServices = !state->paused;
   state->leaderboardPath = std::string(kSavePath) + ".scores.json";
   std::string error;
   game::WindowGame::OpenFailure failure = game::WindowGame::OpenFailure::None;

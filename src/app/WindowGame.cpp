@@ -73,7 +73,7 @@ std::unique_ptr<WindowGame> WindowGame::Open(WindowGameOptions options, std::str
                                              OpenFailure& failure) {
   SessionOptions& session = options.session;
   session.virtualClock = !options.realTime;
-  session.desktopServices = true;
+  session.desktopServices = options.desktopServices;
   // The designer data loads on a worker while SDL opens the window: both take a while and
   // share nothing. Without threads it loads in place when asked for below. A DataError
   // reaches the caller from get() as if thrown here.

@@ -29,6 +29,9 @@ struct WindowGameOptions {
   // Off: the game runs on a virtual clock that only a script steps (the page's paused mode),
   // and Step only keeps the window's events drained.
   bool realTime = true;
+  // The services' visible stand-ins (sample ads, dialogs); off, the scripted ones of headless
+  // runs, so a script sees and drives the same services as with --headless.
+  bool desktopServices = true;
 };
 
 class WindowGame {
