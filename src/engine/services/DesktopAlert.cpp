@@ -78,6 +78,12 @@ void DesktopAlert::Draw(Painter& painter) const {
 
 int ShowSdlMessageBox(const std::string& title, const std::string& message,
                       const std::vector<std::string>& buttons) {
+#if defined(__EMSCRIPTEN__)
+  // A page has no message box of its own (SDL's would be a blocking alert() without a choice):
+  // the card is drawn, as it is where a desktop has no message-box helper.
+  (void)title, (void)message, (void)buttons;
+  return -1;
+#else
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
@@ -100,6 +106,7 @@ int ShowSdlMessageBox(const std::string& title, const std::string& message,
   }
   // Closing the box counts as the last button, the one Escape picks.
   return pressed >= 0 ? pressed : static_cast<int>(buttons.size()) - 1;
+#endif
 }
 
 }  // namespace engine
