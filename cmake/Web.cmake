@@ -51,7 +51,10 @@ function(blockhop_web_page target)
   foreach(entry ${BLOCKHOP_WEB_PRELOAD})
     list(APPEND preload "SHELL:--preload-file ${entry}")
   endforeach()
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+  # emcc's JavaScript optimiser (at -O2) needs acorn, which Debian keeps where the machine's
+  # node does not look by itself: every link is told, whoever starts the build.
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
+    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
   target_link_options(${target} PRIVATE
     -fexceptions
     -sALLOW_MEMORY_GROWTH=1

@@ -12,9 +12,10 @@ BLOCKHOP_PACKAGES=(
 )
 
 # The browser build (./web): emscripten, the tools that unpack and prepare Debian's sources of
-# the libraries it builds, and the headless browser its test drives.
+# the libraries it builds (SQLite's one-file source is made with its own tcl scripts), the
+# header-only libraries and fonts it copies, and python3 for the local server.
 BLOCKHOP_WEB_PACKAGES=(
-  emscripten dpkg-dev xz-utils tcl make nodejs python3 chromium
+  emscripten dpkg-dev xz-utils tcl make gcc nodejs python3
   nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk
 )
 

@@ -160,9 +160,10 @@ build_sqlite3() {
   # which a two-line CMake project compiles. No threads in the browser.
   local src gen="$scratch/sqlite3-amalgamation"
   src="$(unpack sqlite3)"
-  if [ ! -f "$gen/sqlite3.c" ]; then
-    mkdir -p "$gen"
+  if [ ! -f "$gen/made" ]; then
+    rm -rf "$gen" && mkdir -p "$gen"
     (cd "$gen" && "$src/configure" --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c sqlite3.h)
+    touch "$gen/made"
   fi
   cat >"$gen/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.13)
