@@ -221,5 +221,7 @@ run_parallel libsdl2-image libsdl2-ttf libsdl2-mixer
 
 printf '%s' "$key_text" >"$cache/key.txt"
 touch "$cache/done"
+# The unpacked sources and build folders (some 400 MB) are not needed once installed.
+rm -rf "$scratch"
 finish
 echo "Browser libraries ready in $((SECONDS - started)) s: $prefix"
