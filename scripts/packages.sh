@@ -11,13 +11,23 @@ BLOCKHOP_PACKAGES=(
   fonts-dejavu-core fonts-noto-cjk
 )
 
+# The browser build (./web): emscripten, the tools that unpack and prepare Debian's sources of
+# the libraries it builds (SQLite's one-file source is made with its own tcl scripts), the
+# header-only libraries and fonts it copies, and python3 for the local server.
+BLOCKHOP_WEB_PACKAGES=(
+  emscripten dpkg-dev xz-utils tcl make gcc nodejs python3
+  nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk
+)
+
 # Where apt's output is kept: build/install.log beside the sources unless BLOCKHOP_INSTALL_LOG
 # names another file.
 BLOCKHOP_INSTALL_LOG="${BLOCKHOP_INSTALL_LOG:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/install.log}"
 
+# install_missing_packages [PACKAGE...]: the given packages, else BLOCKHOP_PACKAGES.
 install_missing_packages() {
-  local missing=() p
-  for p in "${BLOCKHOP_PACKAGES[@]}"; do
+  local missing=() p wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${BLOCKHOP_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
       missing+=("$p")
   done

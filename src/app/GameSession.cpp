@@ -52,7 +52,9 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
   bool saving = false;
   if (!options_.savePath.empty()) {
     std::string error;
-    if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error)) {
+    if (auto store = engine::SqliteSaveStore::Open(options_.savePath, error, {},
+                                                   engine::SaveWriter::kDefaultMode,
+                                                   options_.onSaveCommitted)) {
       app_->SetSaveStore(std::move(store));
       saving = true;
     } else {
@@ -67,6 +69,7 @@ GameSession::GameSession(SessionOptions options, std::shared_ptr<const GameData>
     // game that cannot save (the file in use by another copy) leaves it alone too.
     services.gameServicePath = saving ? options_.savePath + ".scores.json" : "";
     services.storeUrl = data_->links.playStoreLink;
+    services.openUrl = options_.openUrl;
     app_->SetServices(std::make_unique<engine::DesktopServices>(std::move(services)));
   }
 

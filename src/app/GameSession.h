@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct SessionOptions {
   engine::PlatformKind platform = engine::PlatformKind::Other;
   // The device's local clock at the start; none reads the system's.
   std::optional<std::chrono::system_clock::time_point> localTime;
+  // Called after every commit of the save file (the page copies it to durable storage then).
+  std::function<void()> onSaveCommitted;
+  // Opens a link for the window's services; none hands it to the system (SDL_OpenURL).
+  std::function<void(const std::string& url)> openUrl;
 };
 
 // The folder of the installed assets, the default for SessionOptions::dataDir.

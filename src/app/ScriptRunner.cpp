@@ -167,7 +167,10 @@ ScriptRunner::ScriptRunner(const SessionOptions& options, std::ostream& out, std
 
 ScriptRunner::ScriptRunner(std::unique_ptr<GameSession> session, std::ostream& out,
                            std::ostream& err)
-    : session_(std::move(session)), out_(out), err_(err) {}
+    : owned_(std::move(session)), session_(owned_.get()), out_(out), err_(err) {}
+
+ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
+    : session_(&session), out_(out), err_(err) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -186,8 +189,6 @@ int ScriptRunner::Run(std::istream& script) {
         throw ScriptError("script longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
       }
       CheckText(line);
-      const size_t first = line.find_first_not_of(" \t\r");
-      if (first == std::string::npos || line[first] == '#') continue;
       if (!Execute(line)) break;
     } catch (const ScriptError& e) {
       out_.flush();
@@ -203,12 +204,37 @@ int ScriptRunner::Run(std::istream& script) {
   return 0;
 }
 
+bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
+  try {
+    if (line.size() > kMaxLineBytes) {
+      throw ScriptError("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    }
+    CheckText(line);
+    Execute(line);
+  } catch (const ScriptError& e) {
+    error = e.what();
+    out_.flush();
+    return false;
+  }
+  out_.flush();
+  return true;
+}
+
+bool ScriptRunner::CanStep() const {
+  return session_->app().virtualClock() != nullptr;
+}
+
 bool ScriptRunner::Execute(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos || line[first] == '#') return true;
   const std::vector<std::string> w = Words(line);
   // Whitespace the blank-line test does not know (a vertical tab, a form feed) leaves no word.
   if (w.empty()) return true;
   const std::string& cmd = w[0];
   engine::Application& app = session_->app();
+  if ((cmd == "frames" || cmd == "wait" || cmd == "drag") && !CanStep()) {
+    throw ScriptError(cmd + ": the game runs on the real clock here, so no script can step it");
+  }
   if (cmd == "frames") {
     ExpectArgs(w, 1, 1, "frames N");
     const double n = Number(w[1], "N");
@@ -300,9 +326,11 @@ bool ScriptRunner::Execute(const std::string& line) {
     SaveValue(line);
   } else if (cmd == "restart-app") {
     ExpectArgs(w, 0, 0, "restart-app");
+    if (!owned_) throw ScriptError("restart-app: this runner does not own the game it drives");
     RestartApp();
   } else if (cmd == "kill") {
     ExpectArgs(w, 0, 0, "kill");
+    if (!owned_) throw ScriptError("kill: this runner does not own the game it drives");
     Kill();
   } else if (cmd == "ads" || cmd == "signin" || cmd == "alert" || cmd == "review") {
     auto* scripted = dynamic_cast<engine::ScriptedServices*>(&app.services());
@@ -337,16 +365,25 @@ bool ScriptRunner::Execute(const std::string& line) {
 void ScriptRunner::StepFrames(long count) {
   engine::Application& app = session_->app();
   for (long i = 0; i < count && !app.IsQuitRequested(); ++i) {
-    if (bot_) bot_->BeforeFrame(app);
+    BeforeFrame();
     app.StepFrame();
-    if (releasePointer_) {
-      app.input().PointerUp(app.input().PointerPosition());
-      releasePointer_ = false;
-    }
-    if (releaseKey_ >= 0) {
-      app.input().KeyUp(static_cast<engine::Key>(releaseKey_));
-      releaseKey_ = -1;
-    }
+    AfterFrame();
+  }
+}
+
+void ScriptRunner::BeforeFrame() {
+  if (bot_) bot_->BeforeFrame(session_->app());
+}
+
+void ScriptRunner::AfterFrame() {
+  engine::Input& input = session_->app().input();
+  if (releasePointer_) {
+    input.PointerUp(input.PointerPosition());
+    releasePointer_ = false;
+  }
+  if (releaseKey_ >= 0) {
+    input.KeyUp(static_cast<engine::Key>(releaseKey_));
+    releaseKey_ = -1;
   }
 }
 
@@ -425,11 +462,13 @@ void ScriptRunner::RestartApp() {
   SessionOptions options = session_->options();
   options.localTime = session_->app().localClock().Now();
   renderer_.reset();
-  session_.reset();
+  owned_.reset();
+  session_ = nullptr;
   releasePointer_ = false;
   releaseKey_ = -1;
   try {
-    session_ = std::make_unique<GameSession>(options);
+    owned_ = std::make_unique<GameSession>(options);
+    session_ = owned_.get();
   } catch (const DataError& e) {
     throw ScriptError(std::string("restart-app: ") + e.what());
   }

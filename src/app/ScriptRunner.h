@@ -23,10 +23,24 @@ class ScriptRunner {
   ScriptRunner(const SessionOptions& options, std::ostream& out, std::ostream& err);
   // Runs an already started session; `restart-app` starts the next one from its options.
   ScriptRunner(std::unique_ptr<GameSession> session, std::ostream& out, std::ostream& err);
+  // Drives a session someone else owns and runs (the page's game); `restart-app` and `kill`
+  // are refused, since the session is not the runner's to end.
+  ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err);
   ~ScriptRunner();
 
   // Runs every line of `script`; returns the process exit status (0 on success).
   int Run(std::istream& script);
+  // Runs one line as Run would (blank and "#" lines do nothing); on a bad line returns false
+  // with the reason in `error` (without Run's "error: line N: ").
+  bool RunLine(const std::string& line, std::string& error);
+  // Whether `frames`, `wait` and `drag` may step the game (a virtual clock); a game on the real
+  // clock refuses them.
+  bool CanStep() const;
+
+  // The runner's part of a frame its owner runs: the bot's taps before, the release of a tapped
+  // pointer or key after. StepFrames calls both around each frame it steps.
+  void BeforeFrame();
+  void AfterFrame();
 
   // The running session; a new one after each `restart-app` (none after one that failed).
   GameSession& session() { return *session_; }
@@ -44,7 +58,8 @@ class ScriptRunner {
   void RestartApp();
   [[noreturn]] void Kill();
 
-  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<GameSession> owned_;  // null when the session is borrowed
+  GameSession* session_ = nullptr;
   std::ostream& out_;
   std::ostream& err_;
   // Draws screenshots of session_'s application, so it goes before the session does.

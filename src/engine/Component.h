@@ -8,7 +8,6 @@
 // Contact notifications arrive after the physics step that produced them.
 #pragma once
 
-#include <coroutine>
 #include <string>
 
 #include "engine/Ref.h"

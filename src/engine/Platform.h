@@ -8,6 +8,14 @@ namespace engine {
 
 enum class PlatformKind { Android, IOS, Other };
 
+// Whether the game can end itself when the player asks to leave. A web page cannot close its
+// tab, so there the exit question is answered by staying.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kCanCloseApp = false;
+#else
+inline constexpr bool kCanCloseApp = true;
+#endif
+
 class Platform {
  public:
   // `language`: a language tag such as "en", "pt-BR" or "zh-Hant"; empty asks the system.

@@ -67,7 +67,14 @@ constexpr int kBusyWaitMs = 500;
 
 // Log pages after which the writer folds the log into the file (SQLite's own default, said
 // here so it stays put): a commit adds one or two, so a fold comes every few hundred saves.
+// The browser build copies the whole log to IndexedDB after every commit, so there it folds
+// every 16 pages and cuts the log back to 64 KiB: each copy stays small.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kCheckpointSetup =
+    "PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536";
+#else
 constexpr const char* kCheckpointSetup = "PRAGMA wal_autocheckpoint=1000";
+#endif
 
 // Files SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
@@ -484,8 +491,12 @@ int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
 // the save writer (see SaveWriter::Sink).
 class FileSink final : public SaveWriter::Sink {
  public:
-  FileSink(std::string path, sqlite3* db, std::vector<Unreadable> unreadable)
-      : path_(std::move(path)), db_(db), unreadable_(std::move(unreadable)) {}
+  FileSink(std::string path, sqlite3* db, std::vector<Unreadable> unreadable,
+           std::function<void()> onCommit)
+      : path_(std::move(path)),
+        db_(db),
+        unreadable_(std::move(unreadable)),
+        onCommit_(std::move(onCommit)) {}
   ~FileSink() override {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(keep_);
@@ -502,6 +513,9 @@ class FileSink final : public SaveWriter::Sink {
   int StartCode() const { return startCode_; }
 
  private:
+  // The jobs themselves; Start and Commit add the commit hook after each.
+  bool StartFile();
+  void CommitBatch(const std::vector<SaveWriter::Entry>& batch);
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   int KeepUnreadableRows();
   // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
@@ -510,6 +524,7 @@ class FileSink final : public SaveWriter::Sink {
   std::string path_;
   sqlite3* db_;
   std::vector<Unreadable> unreadable_;
+  std::function<void()> onCommit_;
   std::string startError_;
   int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
@@ -520,6 +535,17 @@ constexpr const char* kTags[] = {"int", "bool", "datetime", "map"};
 static_assert(std::size(kTags) == std::variant_size_v<SaveStore::Value>);
 
 bool FileSink::Start() {
+  const bool started = StartFile();
+  if (onCommit_) onCommit_();
+  return started;
+}
+
+void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
+  CommitBatch(batch);
+  if (onCommit_) onCommit_();
+}
+
+bool FileSink::StartFile() {
   // The log is switched on here, not at opening: on a file still in the rollback-journal mode
   // (new, or from an older version) that is a write. A new file gets its first page, synced,
   // before the log exists, so a cut never leaves a log beside an empty file (SQLite would throw
@@ -605,7 +631,7 @@ int FileSink::Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept)
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
+void FileSink::CommitBatch(const std::vector<SaveWriter::Entry>& batch) {
   // One transaction for the batch: a value of another type that a save replaces is first copied
   // aside, so a load that expected another type never costs what was stored. The commit syncs
   // the log once for all of it.
@@ -640,7 +666,8 @@ void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, std::string& error,
                                                        const std::string& vfs,
-                                                       SaveWriter::Mode mode) {
+                                                       SaveWriter::Mode mode,
+                                                       std::function<void()> onCommit) {
   error.clear();
   // SQLite would take an empty name for a temporary database and lose every save.
   if (path.empty()) {
@@ -697,7 +724,8 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     // The writer owns the connection from here on; its first job prepares the file, and the
     // store starts only once that has worked, so a file that cannot take saves is refused here.
     unreadable = attempt.unreadable;
-    auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable));
+    auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable),
+                                           std::move(onCommit));
     attempt.db = nullptr;
     const FileSink& file = *sink;
     writer = std::make_unique<SaveWriter>(std::move(sink), mode);

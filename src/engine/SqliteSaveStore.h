@@ -4,6 +4,7 @@
 // with one "SAVE: " line on standard error.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,10 +53,13 @@ class SqliteSaveStore final : public SaveStore {
   // link in its place, a read-only folder, a full disk.
   // `vfs` names a registered SQLite file system to open through (tests use one that simulates
   // power loss); empty means the default one.
-  // `mode` chooses where the writes run.
+  // `mode` chooses where the writes run. `onCommit`, when given, is called after the writer's
+  // first job and after every commit, on the writer (the browser build mirrors the file to
+  // its durable storage then).
   static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, std::string& error,
                                                const std::string& vfs = {},
-                                               SaveWriter::Mode mode = SaveWriter::kDefaultMode);
+                                               SaveWriter::Mode mode = SaveWriter::kDefaultMode,
+                                               std::function<void()> onCommit = {});
 
   // The first unused name of the form "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `when`),
   // followed by "-2", "-3", ... when that name is taken.

@@ -1,6 +1,7 @@
 #include "services/AndroidBackButtonHandler.h"
 
 #include "engine/Application.h"
+#include "engine/Platform.h"
 #include "engine/services/NativeAlert.h"
 #include "engine/services/Services.h"
 
@@ -14,7 +15,7 @@ void AndroidBackButtonHandler::Update() {
   if (!alert) return;
   engine::Application* application = &app();
   alert->onComplete.Subscribe([application](int button) {
-    if (button != 0) return;
+    if (button != 0 || !engine::kCanCloseApp) return;
     application->services().Quit();
     application->Quit();
   });

@@ -514,6 +514,36 @@ TEST_P(SqliteSaveStoreTest, AKilledProcessLeavesEveryFlushedSaveAndOnlyAFirstPar
                        {"loop_twin", twin}});
 }
 
+// The browser build copies the file to its durable storage from the commit hook: a copy taken
+// there must hold every save made so far, and the hook runs after the first job and each commit.
+TEST_P(SqliteSaveStoreTest, TheCommitHookSeesEachSaveInTheFile) {
+  int calls = 0;
+  const fs::path snapshot = dir_ / "snapshot.db";
+  const auto copy = [&] {
+    ++calls;
+    for (const char* tail : {"", "-wal"}) {
+      std::error_code ec;
+      fs::remove(snapshot.string() + tail, ec);
+      if (fs::exists(path_ + tail)) fs::copy_file(path_ + tail, snapshot.string() + tail);
+    }
+  };
+  std::string error;
+  auto store = SqliteSaveStore::Open(path_, error, {}, GetParam(), copy);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(calls, 1) << "after the first job";
+  for (int best : {5, 9}) {
+    store->SaveInt("best", best);
+    store->Flush();
+    const int seen = calls;
+    EXPECT_GE(seen, 2);
+    if (GetParam() == SaveWriter::Mode::InCall) {
+      EXPECT_EQ(seen, best == 5 ? 2 : 3);
+    }
+    EXPECT_EQ(QueryRows(snapshot.string(), "SELECT value FROM save_values WHERE key = 'best'"),
+              (std::vector<std::vector<std::string>>{{std::to_string(best)}}));
+  }
+}
+
 TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAValue) {
   auto first = OpenStore();
   ASSERT_NE(first, nullptr);

@@ -100,6 +100,62 @@ TEST(ScriptRunnerTest, TheSameScriptAndSeedGiveTheSameOutput) {
   EXPECT_NE(a.out, RunScript(script, 6).out);
 }
 
+// The page runs lines one at a time on a game it owns: the same output as a whole script, no
+// "line N" in the errors, and nothing that would end the game under its owner.
+TEST(ScriptRunnerTest, ARunnerOfABorrowedSessionRunsLinesAsAScriptWould) {
+  const std::vector<std::string> lines = {"wait 1",      "# a comment", "",     "press StartGame",
+                                          "tap 320 568", "wait 2",      "state"};
+  std::string script;
+  for (const std::string& line : lines) script += line + "\n";
+  const ScriptRun whole = RunScript(script);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  SessionOptions options;
+  options.seed = 11;
+  options.language = "en";
+  GameSession session(options);
+  std::ostringstream out, err;
+  ScriptRunner runner(session, out, err);
+  for (const std::string& line : lines) {
+    std::string error;
+    EXPECT_TRUE(runner.RunLine(line, error)) << line << ": " << error;
+  }
+  EXPECT_EQ(out.str(), whole.out);
+
+  struct Refused {
+    const char* line;
+    const char* reason;
+  };
+  for (const Refused r : {Refused{"restart-app", "restart-app: this runner does not own"},
+                          Refused{"kill", "kill: this runner does not own"},
+                          Refused{"wiat 1", "unknown command \"wiat\""},
+                          Refused{"tap 700 10", "tap position must lie on the 640 x 1136"}}) {
+    std::string error;
+    EXPECT_FALSE(runner.RunLine(r.line, error));
+    EXPECT_THAT(error, ::testing::StartsWith(r.reason));
+  }
+  EXPECT_EQ(&runner.session(), &session);
+}
+
+// A game on the real clock (the page's own loop) cannot be stepped by a line; the rest works.
+TEST(ScriptRunnerTest, AGameOnTheRealClockRefusesSteps) {
+  SessionOptions options;
+  options.seed = 11;
+  options.virtualClock = false;
+  GameSession session(options);
+  std::ostringstream out, err;
+  ScriptRunner runner(session, out, err);
+  EXPECT_FALSE(runner.CanStep());
+  for (const char* line : {"frames 1", "wait 0.5", "drag 10 10 20 20 0.1"}) {
+    std::string error;
+    EXPECT_FALSE(runner.RunLine(line, error)) << line;
+    EXPECT_THAT(error, ::testing::HasSubstr("real clock")) << line;
+  }
+  std::string error;
+  EXPECT_TRUE(runner.RunLine("state", error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(out.str())["time"], 0);
+}
+
 TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
   const ScriptRun run = RunScript("wait 1\npress StartGame\nwait 1\npress RestartGame\n");
   EXPECT_NE(run.status, 0);  // the restart button belongs to the game-over screen

@@ -4,7 +4,6 @@
 #include "engine/render/Sprite.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,8 @@
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "engine/FloatText.h"
 
 namespace engine {
 namespace {
@@ -54,11 +55,10 @@ std::string_view Trim(std::string_view s) {
 
 std::optional<float> ParseNumber(std::string_view s, std::string_view* rest = nullptr) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  float value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc{}) return std::nullopt;
-  if (rest) *rest = s.substr(static_cast<size_t>(end - s.data()));
-  return value;
+  const std::optional<FloatPrefix> number = ParseFloatPrefix(s);
+  if (!number) return std::nullopt;
+  if (rest) *rest = s.substr(number->length);
+  return number->value;
 }
 
 // An SVG length in pixels (user units at 96 per inch); null for relative units such as "%" or

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Application.h"
+#include "engine/input/Input.h"
 #include "engine/render/Painter.h"
 #include "engine/services/PendingCalls.h"
 
@@ -24,7 +25,8 @@ std::shared_ptr<Alert> DesktopAlert::Show(const std::string& title, const std::s
   if (pressed < 0 || pressed >= static_cast<int>(buttons.size())) {
     // No system box: the game draws the question itself (one card at a time).
     if (card_) return nullptr;
-    card_ = std::make_unique<Card>(Card{title, message, buttons, alert});
+    card_ = std::make_unique<Card>(
+        Card{title, message, buttons, alert, input_ != nullptr && input_->IsBackReleased()});
     pointer_.Reset();
     return alert;
   }
@@ -41,10 +43,14 @@ std::vector<Rect> DesktopAlert::ButtonRects(const OverlayLayout& layout) const {
 }
 
 bool DesktopAlert::Update(Application& app, bool takesInput) {
-  if (!card_ || !takesInput) return false;
+  input_ = &app.input();
+  if (!card_) return false;
+  const bool backAnswers = !card_->openedByBack;
+  card_->openedByBack = false;
+  if (!takesInput) return false;
   const OverlayLayout layout = LayoutOverlay(app.screen().width, app.screen().height);
   int answer = pointer_.Click(app.input(), ButtonRects(layout));
-  if (answer < 0 && app.input().IsBackReleased())
+  if (answer < 0 && backAnswers && app.input().IsBackReleased())
     answer = static_cast<int>(card_->buttons.size()) - 1;
   if (answer < 0) return false;
   const std::shared_ptr<Alert> alert = card_->alert;
@@ -72,6 +78,12 @@ void DesktopAlert::Draw(Painter& painter) const {
 
 int ShowSdlMessageBox(const std::string& title, const std::string& message,
                       const std::vector<std::string>& buttons) {
+#if defined(__EMSCRIPTEN__)
+  // A page has no message box of its own (SDL's would be a blocking alert() without a choice):
+  // the card is drawn, as it is where a desktop has no message-box helper.
+  (void)title, (void)message, (void)buttons;
+  return -1;
+#else
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
@@ -94,6 +106,7 @@ int ShowSdlMessageBox(const std::string& title, const std::string& message,
   }
   // Closing the box counts as the last button, the one Escape picks.
   return pressed >= 0 ? pressed : static_cast<int>(buttons.size()) - 1;
+#endif
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Application;
+class Input;
 class Painter;
 class PendingCalls;
 
@@ -41,6 +42,9 @@ class DesktopAlert final : public NativeAlert {
     std::string message;
     std::vector<std::string> buttons;
     std::shared_ptr<Alert> alert;
+    // Shown in answer to a back key released this frame (the exit question): that release
+    // does not answer it too.
+    bool openedByBack = false;
   };
   // Where the card's buttons lie: one centred, or two side by side.
   std::vector<Rect> ButtonRects(const OverlayLayout& layout) const;
@@ -49,6 +53,7 @@ class DesktopAlert final : public NativeAlert {
   MessageBox box_;
   std::unique_ptr<Card> card_;
   OverlayPointer pointer_;
+  const Input* input_ = nullptr;  // the application's, known from the first Update
 };
 
 // SDL_ShowMessageBox with the buttons left to right; Enter picks the first, Escape or closing the

@@ -99,6 +99,24 @@ TEST_F(DesktopServicesTest, AnAlertTheSystemCannotShowIsDrawnInTheGame) {
   EXPECT_TRUE(boxes.empty()) << "no box without a first button";
 }
 
+// The exit question opens on a back key's release: that release, seen by the services later in
+// the same frame, must not answer it at once; the next one does.
+TEST_F(DesktopServicesTest, TheBackKeyThatOpensADrawnAlertDoesNotAnswerIt) {
+  boxAnswer = -1;
+  app.input().KeyDown(Key::Escape);
+  app.input().KeyUp(Key::Escape);
+  auto alert = services->nativeAlert().Show("Quit?", "Leave the game?", "Yes", "No");
+  ASSERT_TRUE(alert);
+  std::vector<int> got;
+  alert->onComplete.Subscribe([&](int i) { got.push_back(i); });
+  app.StepFrame();
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(services->IsOverlayOpen());
+  PressBack(app);
+  app.StepFrame();
+  EXPECT_EQ(got, std::vector<int>{1});
+}
+
 TEST_F(DesktopServicesTest, TheReviewDialogRateOpensTheStoreAndLaterDoesNot) {
   EXPECT_TRUE(services->storeReview().CanRequestReview());
   services->storeReview().RequestReview();

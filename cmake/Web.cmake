@@ -1,0 +1,81 @@
+# The browser build (emscripten): the libraries come from the prefix scripts/web-deps.sh builds
+# (build/web-deps links to it), static, and the game links into blockhop.js/.wasm/.data beside
+# the page in build/web/site/.
+
+set(BLOCKHOP_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH
+  "The prefix of the browser build's libraries (scripts/web-deps.sh)")
+if(NOT EXISTS "${BLOCKHOP_WEB_DEPS}/lib/cmake/SDL2")
+  message(FATAL_ERROR "No browser libraries in ${BLOCKHOP_WEB_DEPS}: run scripts/web-deps.sh "
+    "(./web does) first")
+endif()
+# emscripten's toolchain only searches its own folder unless the prefix is named as a root.
+list(APPEND CMAKE_FIND_ROOT_PATH "${BLOCKHOP_WEB_DEPS}")
+list(APPEND CMAKE_PREFIX_PATH "${BLOCKHOP_WEB_DEPS}")
+# emscripten's sysroot has an SDL2 config of its own that switches on its downloading port
+# (-sUSE_SDL=2): the prefix's is named outright.
+set(SDL2_DIR "${BLOCKHOP_WEB_DEPS}/lib/cmake/SDL2" CACHE PATH "SDL2's config in the prefix" FORCE)
+set(SQLite3_INCLUDE_DIR "${BLOCKHOP_WEB_DEPS}/include")
+set(SQLite3_LIBRARY "${BLOCKHOP_WEB_DEPS}/lib/libsqlite3.a")
+
+# The designer data and the fonts it names, preloaded into the page's file system (the fonts at
+# the paths assets/data/fonts.json gives).
+set(BLOCKHOP_WEB_PRELOAD
+  "${CMAKE_SOURCE_DIR}/assets@/assets"
+  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+  "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc@/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+  CACHE STRING "What the page's blockhop.data holds: SOURCE@PATH entries")
+
+# SDL2_image's config asks for libpng although its built-in decoders are used; HarfBuzz's
+# links Threads::Threads, which the browser build has no library for. Empty stand-ins for both.
+add_library(PNG::PNG INTERFACE IMPORTED)
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# The static builds export only their *-static targets: the names the game links are aliases.
+# HarfBuzz's installed config names a wrong include folder ("/harfbuzz").
+macro(blockhop_web_targets)
+  if(TARGET harfbuzz::harfbuzz)
+    set_target_properties(harfbuzz::harfbuzz PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${BLOCKHOP_WEB_DEPS}/include/harfbuzz")
+  endif()
+  foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
+    if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
+      add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
+    endif()
+  endforeach()
+endmacro()
+
+# Link options of the page's executable `target`, and the page itself copied beside it.
+function(blockhop_web_page target)
+  set(site "${CMAKE_BINARY_DIR}/site")
+  set(preload)
+  foreach(entry ${BLOCKHOP_WEB_PRELOAD})
+    list(APPEND preload "SHELL:--preload-file ${entry}")
+  endforeach()
+  # emcc's JavaScript optimiser (at -O2) needs acorn, which Debian keeps where the machine's
+  # node does not look by itself: every link is told, whoever starts the build.
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
+    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+  target_link_options(${target} PRIVATE
+    -fexceptions
+    -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web
+    -sMINIFY_HTML=0
+    -lidbfs.js
+    # SDL's Web Audio backend resumes the audio context on the first gesture through these
+    # (named in a file: a '$' does not survive the build tool's shell).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/webpage/library-funcs.json"
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_blockhop_run']"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','cwrap']"
+    ${preload})
+  # The page: index.html and its script, copied whenever they change.
+  foreach(file index.html page.js)
+    add_custom_command(OUTPUT "${site}/${file}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/webpage/${file}" "${site}/${file}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/webpage/${file}")
+    list(APPEND page_files "${site}/${file}")
+  endforeach()
+  add_custom_target(${target}_page ALL DEPENDS ${page_files})
+  # The data file is rebuilt when an asset changes.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
+endfunction()

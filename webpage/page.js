@@ -1,0 +1,221 @@
+// The page's side of the browser build: reads and checks the page parameters, sets up the game's
+// module (canvas, loading bar, saves in IndexedDB), fits the canvas to the window and offers
+// `window.blockhop` to scripts driving the page (ready, firstFrameMs, run, frames, synced).
+'use strict';
+
+(function () {
+  // The reference portrait screen; `screen=WxH` gives another.
+  const kDefaultScreen = { width: 640, height: 1136 };
+  const kSaveFolder = '/save';
+
+  // Page parameters: each one checked against what it may be, never passed on as free text.
+  // Returns the game's command line and the page's own options.
+  function readParameters(search) {
+    const args = [];
+    const options = { paused: false, audio: true, screen: { ...kDefaultScreen } };
+    const ignore = (key, value, why) =>
+      console.warn(`blockhop: ignored the page parameter ${key}=${value} (${why})`);
+    for (const [key, value] of new URLSearchParams(search)) {
+      switch (key) {
+        case 'seed':
+          // A whole number from 0 to 2^64 - 1, as --seed takes.
+          if (/^[0-9]{1,20}$/.test(value) && BigInt(value) <= 0xffffffffffffffffn) {
+            args.push('--seed', String(BigInt(value)));
+          } else {
+            ignore(key, value, 'a whole number from 0 to 2^64 - 1');
+          }
+          break;
+        case 'bot':
+          if (value === 'perfect' || value === 'casual') args.push('--autoplay', value);
+          else ignore(key, value, 'perfect or casual');
+          break;
+        case 'language':
+          // A language tag: letters, then subtags of letters or digits (en, pt-BR, zh-Hant).
+          if (/^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,3}$/.test(value)) {
+            args.push('--language', value);
+          } else {
+            ignore(key, value, 'a language tag such as en, ja or pt-BR');
+          }
+          break;
+        case 'screen': {
+          const m = /^([0-9]{2,4})x([0-9]{2,4})$/.exec(value);
+          const w = m ? Number(m[1]) : 0;
+          const h = m ? Number(m[2]) : 0;
+          if (w >= 64 && w <= 4096 && h >= 64 && h <= 4096) {
+            options.screen = { width: w, height: h };
+          } else {
+            ignore(key, value, 'WIDTHxHEIGHT, each side 64 to 4096');
+          }
+          break;
+        }
+        case 'paused':
+          if (value === '1' || value === '0') options.paused = value === '1';
+          else ignore(key, value, '1 or 0');
+          break;
+        case 'audio':
+          if (value === '1' || value === '0') options.audio = value === '1';
+          else ignore(key, value, '1 or 0');
+          break;
+        default:
+          ignore(key, value, 'not a parameter of this page');
+      }
+    }
+    args.push('--screen', `${options.screen.width}x${options.screen.height}`);
+    return { args, options };
+  }
+
+  const { args, options } = readParameters(window.location.search);
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const loadingFill = document.getElementById('loading-fill');
+  const loadingText = document.getElementById('loading-text');
+  const notice = document.getElementById('notice');
+
+  // The canvas keeps the game's pixels and is scaled by CSS to the largest size the window
+  // holds in the screen's aspect, centred (letterboxed on a landscape window). At a window of
+  // exactly the screen's size it shows the frame pixel for pixel.
+  function fitCanvas() {
+    const { width, height } = options.screen;
+    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
+    const w = Math.max(1, Math.floor(width * scale));
+    const h = Math.max(1, Math.floor(height * scale));
+    canvas.style.width = `${w}px`;
+    canvas.style.height = `${h}px`;
+    canvas.style.left = `${Math.floor((window.innerWidth - w) / 2)}px`;
+    canvas.style.top = `${Math.floor((window.innerHeight - h) / 2)}px`;
+  }
+
+  function showNotice(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(showNotice.timer);
+    showNotice.timer = setTimeout(() => { notice.hidden = true; }, 8000);
+  }
+
+  // Saves: the save file's folder is an IndexedDB mount, copied in before the game starts and
+  // copied back after every commit. Syncs never overlap: a commit during one marks one more to
+  // follow, which then carries every commit made meanwhile.
+  const saves = { syncing: false, again: false, waiters: [], stamp: 0 };
+
+  // IndexedDB keeps a file only when its time (whole milliseconds) differs from the stored one,
+  // so two commits within a millisecond would look like one. Every file written since it was
+  // last stamped gets a time later than any given before; the half millisecond tells a stamp
+  // from a write, which always sets a whole one.
+  const stamped = new Map();
+  function stampSaveFiles(FS) {
+    saves.stamp = Math.max(Date.now(), Math.floor(saves.stamp) + 1) + 0.5;
+    for (const name of FS.readdir(kSaveFolder)) {
+      if (name === '.' || name === '..') continue;
+      const path = `${kSaveFolder}/${name}`;
+      const node = FS.lookupPath(path).node;
+      if (!FS.isFile(node.mode) || node.timestamp === stamped.get(path)) continue;
+      FS.utime(path, saves.stamp, saves.stamp);
+      stamped.set(path, node.timestamp);
+    }
+  }
+
+  function syncSaves() {
+    const FS = Module.FS;
+    if (saves.syncing) {
+      saves.again = true;
+      return;
+    }
+    saves.syncing = true;
+    stampSaveFiles(FS);
+    FS.syncfs(false, (error) => {
+      if (error) console.error(`SAVE: cannot copy the saves to IndexedDB: ${error}`);
+      saves.syncing = false;
+      if (saves.again) {
+        saves.again = false;
+        syncSaves();
+        return;
+      }
+      for (const resolve of saves.waiters.splice(0)) resolve();
+    });
+  }
+
+  let resolveReady;
+  let runLine = null;
+  let frames = 0;
+  const blockhop = {
+    ready: new Promise((resolve) => { resolveReady = resolve; }),
+    firstFrameMs: null,
+    get frames() { return frames; },
+    // One line of the script language, run at once; what it prints (or "error: ...").
+    run(line) {
+      if (!runLine) throw new Error('blockhop: the game has not started yet (await blockhop.ready)');
+      return runLine(String(line));
+    },
+    // Resolves once every save made so far is in IndexedDB.
+    synced() {
+      if (!saves.syncing) return Promise.resolve();
+      return new Promise((resolve) => saves.waiters.push(resolve));
+    },
+  };
+  window.blockhop = blockhop;
+
+  const Module = {
+    canvas,
+    arguments: args,
+    blockhopOptions: { paused: options.paused, audio: options.audio },
+    preRun: [() => {
+      const FS = Module.FS;
+      FS.mkdir(kSaveFolder);
+      FS.mount(FS.filesystems.IDBFS, {}, kSaveFolder);
+      Module.addRunDependency('blockhop-saves');
+      FS.syncfs(true, (error) => {
+        if (error) {
+          console.error(`SAVE: cannot read the saves from IndexedDB (${error}); playing on`);
+          showNotice('Saves cannot be read in this browser: this game will not be kept.');
+        }
+        Module.removeRunDependency('blockhop-saves');
+      });
+    }],
+    onRuntimeInitialized() {
+      runLine = Module.cwrap('blockhop_run', 'string', ['string']);
+    },
+    print(text) { console.log(text); },
+    printErr(text) {
+      console.error(text);
+      // A damaged save is kept aside with a line like this; the player hears of it too.
+      if (text.startsWith('SAVE:')) showNotice(text);
+    },
+    // The loading bar follows emscripten's status lines ("Downloading data... (3/10)").
+    setStatus(text) {
+      const m = /\(([0-9.]+)\/([0-9.]+)\)/.exec(text);
+      if (m && Number(m[2]) > 0) loadingFill.style.width = `${(100 * m[1]) / m[2]}%`;
+      loadingText.textContent = text ? text.replace(/\s*\(.*\)$/, '') : '';
+    },
+    totalDependencies: 0,
+    monitorRunDependencies(left) {
+      Module.totalDependencies = Math.max(Module.totalDependencies, left);
+      if (left === 0) loadingText.textContent = 'Starting…';
+    },
+    // Called by the game after each frame it puts on the canvas.
+    blockhopPresented(count, startScreen) {
+      frames = count;
+      if (canvas.style.visibility !== 'visible') {
+        fitCanvas();
+        canvas.style.visibility = 'visible';
+        loading.remove();
+        canvas.focus();
+      }
+      if (startScreen && blockhop.firstFrameMs === null) {
+        blockhop.firstFrameMs = performance.now();
+        resolveReady();
+      }
+    },
+    // Called by the game after every commit of the save file.
+    blockhopSaved() { syncSaves(); },
+  };
+  window.Module = Module;
+
+  window.addEventListener('resize', () => {
+    if (canvas.style.visibility === 'visible') fitCanvas();
+  });
+  // The page never scrolls or zooms under a finger on the game.
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  window.addEventListener('error', (event) => {
+    loadingText.textContent = `The game could not start: ${event.message}`;
+  });
+})();
