@@ -10,14 +10,20 @@ BLOCKHOP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-dejavu-core fonts-noto-cjk
 )
+# Cuts the fonts down for the web page; ./test checks the cut fonts hold every text's glyphs.
+BLOCKHOP_FONT_PACKAGES=(fonttools)
+# Only the browser test needs these.
+BLOCKHOP_BROWSER_TEST_PACKAGES=(chromium)
 
 # Where apt's output is kept: build/install.log beside the sources unless BLOCKHOP_INSTALL_LOG
 # names another file.
 BLOCKHOP_INSTALL_LOG="${BLOCKHOP_INSTALL_LOG:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/install.log}"
 
+# install_missing_packages [PACKAGE...]: the named packages, by default BLOCKHOP_PACKAGES.
 install_missing_packages() {
-  local missing=() p
-  for p in "${BLOCKHOP_PACKAGES[@]}"; do
+  local wanted=("$@") missing=() p
+  [ $# -eq 0 ] && wanted=("${BLOCKHOP_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
       missing+=("$p")
   done

@@ -1,0 +1,239 @@
+// The browser test: the web build's page in headless Chromium, driven through DevTools. It
+// checks that the page reaches the start screen, that a real click on START starts play, that
+// the perfect bot lands blocks, that a fixed frame matches the desktop build's frame of the same
+// script and that the best score and the coins survive a reload.
+//
+//   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
+//     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
+//
+// Prints one line per check; exits 1 when one failed, naming it. Chromium's console goes to
+// OUT/console.log, its own messages to OUT/chromium.log.
+import { spawnSync } from 'node:child_process';
+import { createWriteStream, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { keepConsole, launchChromium, serveFolder, sleep, withTimeout } from './support/Browser.mjs';
+
+// The reference screen of scripts and of the page's default `screen`; START's centre on it (the
+// start group's wide button, 170 px below the middle).
+const kScreen = { width: 640, height: 1136 };
+const kStartButton = { x: 320, y: 738 };
+// The fixed frame: the same lines run in the page and in a headless desktop run.
+const kFixedFrameSeed = 5;
+const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568', 'frames 20'];
+// The saved run for the reload check: long enough for the perfect bot to collect coins.
+const kSavedRunLines = ['wait 1', 'press StartGame', 'bot perfect', 'wait 40'];
+const kBotBlocks = 5;  // blocks the perfect bot must land
+
+// Time limits (ms), generous for the software rasteriser on a loaded machine.
+const kLimits = { ready: 60000, command: 60000, started: 10000, bot: 90000, screenshot: 20000 };
+
+const { values: args } = parseArgs({
+  options: {
+    site: { type: 'string' },
+    exe: { type: 'string' },
+    imgdiff: { type: 'string' },
+    out: { type: 'string' },
+    chromium: { type: 'string', default: 'chromium' },
+  },
+});
+for (const name of ['site', 'exe', 'imgdiff', 'out']) {
+  if (!args[name]) {
+    console.error(`usage: BrowserTest.mjs --site DIR --exe BLOCKHOP --imgdiff IMGDIFF --out DIR (missing --${name})`);
+    process.exit(2);
+  }
+}
+const outDir = resolve(args.out);
+mkdirSync(outDir, { recursive: true });
+const consoleLog = createWriteStream(join(outDir, 'console.log'));
+const chromiumLog = join(outDir, 'chromium.log');
+writeFileSync(chromiumLog, '');
+
+let step = 'start';
+const failures = [];
+function pass(name, detail) {
+  console.log(`ok   ${name}: ${detail}`);
+}
+function fail(name, detail) {
+  failures.push(name);
+  console.log(`FAIL ${name}: ${detail}`);
+}
+
+// The page's `state` JSON as an object.
+async function state(page) {
+  const line = await withTimeout(page.evaluate('blockhop.run("state")'), kLimits.command,
+      `${step}: blockhop.run("state")`);
+  try {
+    return JSON.parse(line);
+  } catch {
+    throw new Error(`${step}: "state" did not print JSON: ${String(line).slice(0, 200)}`);
+  }
+}
+
+async function run(page, line) {
+  return withTimeout(page.evaluate(`blockhop.run(${JSON.stringify(line)})`), kLimits.command,
+      `${step}: blockhop.run("${line}")`);
+}
+
+async function open(page, site, query) {
+  const url = `${site}index.html${query ? `?${query}` : ''}`;
+  await withTimeout(page.navigate(url), kLimits.ready, `${step}: loading ${url}`);
+  await withTimeout(page.evaluate(
+      'new Promise((ok, no) => { const wait = () => window.blockhop ? blockhop.ready.then(ok, no)' +
+      ' : setTimeout(wait, 20); wait(); })'),
+      kLimits.ready, `${step}: blockhop.ready at ${url}`);
+}
+
+// Polls `state` until `holds(s)`; the last state either way.
+async function waitForState(page, holds, ms) {
+  const end = Date.now() + ms;
+  let last = await state(page);
+  while (!holds(last) && Date.now() < end) {
+    await sleep(200);
+    last = await state(page);
+  }
+  return last;
+}
+
+// Two animation frames, so the compositor has taken the canvas's latest picture.
+const kTwoFrames = 'new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)))';
+
+async function checkStartScreen(page, site) {
+  step = 'start screen';
+  await open(page, site, `seed=${kFixedFrameSeed}`);
+  const s = await waitForState(page, (s) => s.state === 'Prepare', kLimits.started);
+  const firstFrame = await page.evaluate('blockhop.firstFrameMs');
+  if (s.state !== 'Prepare') {
+    fail(step, `blockhop.ready resolved but the game is in "${s.state}", not "Prepare"`);
+  } else if (!(firstFrame > 0)) {
+    fail(step, `blockhop.firstFrameMs is ${firstFrame}, not a time`);
+  } else {
+    pass(step, `ready, state Prepare, first frame at ${Math.round(firstFrame)} ms`);
+  }
+}
+
+async function checkClickStart(page) {
+  step = 'click START';
+  const rect = await page.evaluate(
+      '(() => { const r = document.querySelector("canvas").getBoundingClientRect();' +
+      ' return { x: r.left, y: r.top, w: r.width, h: r.height }; })()');
+  // The canvas shows the screen letterboxed: START's place scales with it.
+  const x = rect.x + (kStartButton.x / kScreen.width) * rect.w;
+  const y = rect.y + (kStartButton.y / kScreen.height) * rect.h;
+  const before = await state(page);
+  await page.click(x, y);
+  const after = await waitForState(page, (s) => s.state === 'Playing', kLimits.started);
+  if (after.state === 'Playing') {
+    pass(step, `a click at (${Math.round(x)}, ${Math.round(y)}) went from ${before.state} to Playing`);
+  } else {
+    fail(step, `after a click at (${Math.round(x)}, ${Math.round(y)}) the state is "${after.state}" ` +
+        `(was "${before.state}"), not "Playing"`);
+  }
+}
+
+async function checkBot(page, site) {
+  step = 'perfect bot';
+  await open(page, site, `bot=perfect&seed=${kFixedFrameSeed}&audio=0`);
+  const first = await waitForState(page, (s) => s.state === 'Playing' && s.stack >= 1, kLimits.bot);
+  const later = await waitForState(page, (s) => s.stack >= first.stack + kBotBlocks, kLimits.bot);
+  if (first.state !== 'Playing') {
+    fail(step, `the bot did not start a game: state "${first.state}"`);
+  } else if (later.stack < first.stack + kBotBlocks) {
+    fail(step, `${later.stack - first.stack} blocks landed in ${kLimits.bot / 1000} s, ` +
+        `not ${kBotBlocks} (state "${later.state}")`);
+  } else if (!(later.score > first.score)) {
+    fail(step, `the stack grew from ${first.stack} to ${later.stack} but the score stayed ${later.score}`);
+  } else {
+    pass(step, `stack ${first.stack} -> ${later.stack}, score ${first.score} -> ${later.score}`);
+  }
+}
+
+// The desktop's picture of `lines`: a headless run with a fresh save file.
+function desktopScreenshot(lines, seed, png) {
+  const work = mkdtempSync(join(tmpdir(), 'blockhop-desktop-'));
+  try {
+    const script = join(work, 'frame.txt');
+    writeFileSync(script, [...lines, `screenshot ${png}`, ''].join('\n'));
+    const result = spawnSync(args.exe, ['--headless', '--seed', String(seed), '--save',
+      join(work, 'save.db'), '--script', script], { encoding: 'utf8', timeout: 120000 });
+    if (result.status !== 0) {
+      throw new Error(`the desktop run of the fixed frame failed (status ${result.status}` +
+          `${result.error ? `, ${result.error.message}` : ''}): ${result.stderr.slice(-400)}`);
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+async function checkFixedFrame(page, site) {
+  step = 'fixed frame';
+  await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0&screen=${kScreen.width}x${kScreen.height}`);
+  for (const line of kFixedFrameLines) await run(page, line);
+  await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
+  const webPng = join(outDir, 'frame-web.png');
+  writeFileSync(webPng, await withTimeout(page.screenshot(), kLimits.screenshot, `${step}: screenshot`));
+  const desktopPng = join(outDir, 'frame-desktop.png');
+  desktopScreenshot(kFixedFrameLines, kFixedFrameSeed, desktopPng);
+  const diffPng = join(outDir, 'frame-diff.png');
+  const compared = spawnSync(args.imgdiff, ['--diff', diffPng, desktopPng, webPng],
+      { encoding: 'utf8', timeout: 60000 });
+  const line = (compared.stdout + compared.stderr).trim();
+  if (compared.status === 0) {
+    pass(step, `within the golden-image tolerance: ${line}`);
+  } else {
+    fail(step, `the page's frame differs from the desktop's beyond the tolerance: ${line}; ` +
+        `see ${desktopPng}, ${webPng} and ${diffPng}`);
+  }
+}
+
+async function checkReload(page, site) {
+  step = 'saves after a reload';
+  await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0`);
+  for (const line of kSavedRunLines) await run(page, line);
+  const before = await state(page);
+  await withTimeout(page.evaluate('blockhop.synced()'), kLimits.command, `${step}: blockhop.synced()`);
+  await withTimeout(page.reload(), kLimits.ready, `${step}: reload`);
+  await withTimeout(page.evaluate('blockhop.ready'), kLimits.ready, `${step}: blockhop.ready after the reload`);
+  const after = await state(page);
+  if (!(before.highScore > 0 && before.coins > 0)) {
+    fail(step, `the saved run ended with best score ${before.highScore} and ${before.coins} coins: ` +
+        'nothing to keep (the bot should have scored and collected coins)');
+  } else if (after.highScore !== before.highScore || after.coins !== before.coins) {
+    fail(step, `before the reload best score ${before.highScore} and ${before.coins} coins, ` +
+        `after it ${after.highScore} and ${after.coins}`);
+  } else {
+    pass(step, `best score ${after.highScore} and ${after.coins} coins kept`);
+  }
+}
+
+async function main() {
+  const server = await serveFolder(args.site);
+  let browser;
+  try {
+    browser = await launchChromium({ logPath: chromiumLog, binary: args.chromium, ...kScreen });
+    keepConsole(browser.page, consoleLog, () => step);
+    for (const check of [checkStartScreen, checkClickStart, checkBot, checkFixedFrame, checkReload]) {
+      try {
+        await check(browser.page, server.url);
+      } catch (error) {
+        fail(step, error.message);
+      }
+    }
+  } catch (error) {
+    fail(step, error.message);
+  } finally {
+    if (browser) await browser.close();
+    await server.close();
+    await new Promise((done) => consoleLog.end(done));
+  }
+  if (failures.length > 0) {
+    console.log(`browser test: ${failures.length} check(s) failed: ${failures.join(', ')}; ` +
+        `the page's console is in ${join(outDir, 'console.log')}`);
+    process.exit(1);
+  }
+  console.log('browser test: every check passed');
+}
+
+await main();
