@@ -156,8 +156,9 @@ function desktopScreenshot(lines, seed, png) {
   try {
     const script = join(work, 'frame.txt');
     writeFileSync(script, [...lines, `screenshot ${png}`, ''].join('\n'));
-    const result = spawnSync(args.exe, ['--headless', '--seed', String(seed), '--save',
-      join(work, 'save.db'), '--script', script], { encoding: 'utf8', timeout: 120000 });
+    const result = spawnSync(args.exe, ['--headless', '--seed', String(seed), '--language', 'en',
+      '--screen', `${kScreen.width}x${kScreen.height}`, '--save', join(work, 'save.db'),
+      '--script', script], { encoding: 'utf8', timeout: 120000 });
     if (result.status !== 0) {
       throw new Error(`the desktop run of the fixed frame failed (status ${result.status}` +
           `${result.error ? `, ${result.error.message}` : ''}): ${result.stderr.slice(-400)}`);
@@ -169,7 +170,8 @@ function desktopScreenshot(lines, seed, png) {
 
 async function checkFixedFrame(page, site) {
   step = 'fixed frame';
-  await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0&screen=${kScreen.width}x${kScreen.height}`);
+  await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0&language=en` +
+      `&screen=${kScreen.width}x${kScreen.height}`);
   for (const line of kFixedFrameLines) await run(page, line);
   await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
   const webPng = join(outDir, 'frame-web.png');

@@ -202,7 +202,7 @@ export async function launchChromium({ logPath, width = 640, height = 1136, bina
     '--remote-debugging-port=0',
     `--window-size=${width},${height}`,
     'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'] });
+  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   let exited = false;
   const endpoint = new Promise((resolve, reject) => {
     let seen = '';
@@ -218,15 +218,24 @@ export async function launchChromium({ logPath, width = 640, height = 1136, bina
       reject(new Error(`${binary} exited (code ${code}) before it listened; see ${logPath}`));
     });
   });
+  // Chromium's helper processes share its process group (detached above): the group goes too,
+  // so none is left writing into the profile while it is removed.
+  const signalGroup = (signal) => {
+    try {
+      process.kill(-child.pid, signal);
+    } catch {
+      // already gone
+    }
+  };
   const close = async () => {
     if (!exited) {
       const gone = new Promise((done) => child.once('exit', done));
-      child.kill('SIGTERM');
+      signalGroup('SIGTERM');
       await Promise.race([gone, sleep(5000)]);
-      if (!exited) child.kill('SIGKILL');
     }
+    signalGroup('SIGKILL');
     log.end();
-    rmSync(profile, { recursive: true, force: true });
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
     const browserUrl = await withTimeout(endpoint, 30000, 'starting Chromium');
