@@ -72,9 +72,12 @@ async function state(page) {
   }
 }
 
+// Runs one script line in the page; a line the game refuses ("error: ...") fails the step.
 async function run(page, line) {
-  return withTimeout(page.evaluate(`blockhop.run(${JSON.stringify(line)})`), kLimits.command,
-      `${step}: blockhop.run("${line}")`);
+  const printed = await withTimeout(page.evaluate(`blockhop.run(${JSON.stringify(line)})`),
+      kLimits.command, `${step}: blockhop.run("${line}")`);
+  if (String(printed).startsWith('error')) throw new Error(`blockhop.run("${line}"): ${printed}`);
+  return printed;
 }
 
 async function open(page, site, query) {
@@ -150,12 +153,12 @@ async function checkBot(page, site) {
   }
 }
 
-// The desktop's picture of `lines`: a headless run with a fresh save file.
-function desktopScreenshot(lines, seed, png) {
+// The desktop's `state` line and picture after `lines`: a headless run with a fresh save file.
+function desktopFrame(lines, seed, png) {
   const work = mkdtempSync(join(tmpdir(), 'blockhop-desktop-'));
   try {
     const script = join(work, 'frame.txt');
-    writeFileSync(script, [...lines, `screenshot ${png}`, ''].join('\n'));
+    writeFileSync(script, [...lines, 'state', `screenshot ${png}`, ''].join('\n'));
     const result = spawnSync(args.exe, ['--headless', '--seed', String(seed), '--language', 'en',
       '--screen', `${kScreen.width}x${kScreen.height}`, '--save', join(work, 'save.db'),
       '--script', script], { encoding: 'utf8', timeout: 120000 });
@@ -163,6 +166,7 @@ function desktopScreenshot(lines, seed, png) {
       throw new Error(`the desktop run of the fixed frame failed (status ${result.status}` +
           `${result.error ? `, ${result.error.message}` : ''}): ${result.stderr.slice(-400)}`);
     }
+    return JSON.parse(result.stdout.trim().split('\n').pop());
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
@@ -173,11 +177,27 @@ async function checkFixedFrame(page, site) {
   await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0&language=en` +
       `&screen=${kScreen.width}x${kScreen.height}`);
   for (const line of kFixedFrameLines) await run(page, line);
+  const webState = await state(page);
   await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
   const webPng = join(outDir, 'frame-web.png');
   writeFileSync(webPng, await withTimeout(page.screenshot(), kLimits.screenshot, `${step}: screenshot`));
   const desktopPng = join(outDir, 'frame-desktop.png');
-  desktopScreenshot(kFixedFrameLines, kFixedFrameSeed, desktopPng);
+  const desktopState = desktopFrame(kFixedFrameLines, kFixedFrameSeed, desktopPng);
+
+  step = 'state line';
+  // The same game on the same clock: every field alike, the scripted services' record included.
+  const differing = [...new Set([...Object.keys(desktopState), ...Object.keys(webState)])].filter(
+      (key) => JSON.stringify(desktopState[key]) !== JSON.stringify(webState[key]));
+  if (differing.length === 0) {
+    pass(step, `the page's "state" after the fixed frame's lines is the desktop's`);
+  } else {
+    const shown = (v) => v === undefined ? 'absent' : JSON.stringify(v).slice(0, 120);
+    fail(step, `the page's "state" differs from the headless desktop run's in ` +
+        differing.map((key) => `${key} (desktop ${shown(desktopState[key])}, page ${shown(webState[key])})`)
+            .join('; '));
+  }
+
+  step = 'fixed frame';
   const diffPng = join(outDir, 'frame-diff.png');
   const compared = spawnSync(args.imgdiff, ['--diff', diffPng, desktopPng, webPng],
       { encoding: 'utf8', timeout: 60000 });
@@ -198,6 +218,8 @@ async function checkReload(page, site) {
   await withTimeout(page.evaluate('blockhop.synced()'), kLimits.command, `${step}: blockhop.synced()`);
   await withTimeout(page.reload(), kLimits.ready, `${step}: reload`);
   await withTimeout(page.evaluate('blockhop.ready'), kLimits.ready, `${step}: blockhop.ready after the reload`);
+  // The managers read their saved values in their first frames.
+  await run(page, 'wait 1');
   const after = await state(page);
   if (!(before.highScore > 0 && before.coins > 0)) {
     fail(step, `the saved run ended with best score ${before.highScore} and ${before.coins} coins: ` +
@@ -210,15 +232,15 @@ async function checkReload(page, site) {
   }
 }
 
-async function main() {
-  const server = await serveFolder(args.site);
+// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
+async function inBrowser(site, checks) {
   let browser;
   try {
     browser = await launchChromium({ logPath: chromiumLog, binary: args.chromium, ...kScreen });
     keepConsole(browser.page, consoleLog, () => step);
-    for (const check of [checkStartScreen, checkClickStart, checkBot, checkFixedFrame, checkReload]) {
+    for (const check of checks) {
       try {
-        await check(browser.page, server.url);
+        await check(browser.page, site);
       } catch (error) {
         fail(step, error.message);
       }
@@ -227,6 +249,16 @@ async function main() {
     fail(step, error.message);
   } finally {
     if (browser) await browser.close();
+  }
+}
+
+async function main() {
+  const server = await serveFolder(args.site);
+  try {
+    await inBrowser(server.url, [checkStartScreen, checkClickStart, checkBot, checkReload]);
+    // Its own profile: the desktop's frame is of a first start, with no save.
+    await inBrowser(server.url, [checkFixedFrame]);
+  } finally {
     await server.close();
     await new Promise((done) => consoleLog.end(done));
   }
