@@ -62,18 +62,38 @@ function sizes() {
       `${kDownloadTarget / 1024 / 1024} MB (${(total / kDownloadTarget).toFixed(2)} of the target)`);
 }
 
+// The page's first presented frame of any screen, for comparison with the desktop's first
+// present: blockhop.firstFrameMs waits for the start screen, which comes 0.5 s of play later.
+// Read from the game's call into the page (Module.blockhopPresented) when the page has one.
+const kFirstPresentHook = `(() => {
+  let module;
+  Object.defineProperty(window, 'Module', { configurable: true, get() { return module; }, set(value) {
+    module = value;
+    const presented = value && value.blockhopPresented;
+    if (typeof presented !== 'function' || presented.hooked) return;
+    value.blockhopPresented = function (...args) {
+      if (window.benchFirstPresentMs === undefined) window.benchFirstPresentMs = performance.now();
+      return presented.apply(this, args);
+    };
+    value.blockhopPresented.hooked = true;
+  } });
+})();`;
+
 // Navigation to blockhop.firstFrameMs (performance.now() counts from the navigation), each run
-// in a fresh browser with an empty profile and cache.
-async function startTimes(site, query = 'seed=5&audio=0') {
+// in a fresh browser with an empty profile and cache; `present` gets the first present's times.
+async function startTimes(site, query = 'seed=5&audio=0', present = []) {
   const times = [];
   for (let i = 0; i < runs; ++i) {
     const browser = await launchChromium({ logPath: join(work, 'chromium.log') });
     try {
+      await browser.page.send('Page.addScriptToEvaluateOnNewDocument', { source: kFirstPresentHook });
       await withTimeout(browser.page.navigate(`${site}index.html?${query}`), 60000, 'loading the page');
       await withTimeout(browser.page.evaluate(
           'new Promise((ok, no) => { const wait = () => window.blockhop ? blockhop.ready.then(ok, no)' +
           ' : setTimeout(wait, 5); wait(); })'), 60000, 'blockhop.ready');
       times.push(await browser.page.evaluate('blockhop.firstFrameMs'));
+      const first = await browser.page.evaluate('window.benchFirstPresentMs');
+      if (typeof first === 'number') present.push(first);
     } finally {
       await browser.close();
     }
@@ -159,7 +179,9 @@ async function main() {
   const server = await serveFolder(args.site);
   try {
     console.log('\nstart: navigation to the start screen\'s first frame');
-    const web = row('  page, headless Chromium', await startTimes(server.url), 'ms');
+    const present = [];
+    const web = row('  page, to blockhop.firstFrameMs', await startTimes(server.url, undefined, present), 'ms');
+    const webPresent = present.length ? row('  page, to its first present', present, 'ms') : null;
     const bareServer = await serveFolder(join(import.meta.dirname ?? new URL('.', import.meta.url).pathname, 'bare'));
     try {
       const bare = row('  bare WebGL page (bench/web/bare)', await startTimes(bareServer.url, ''), 'ms');
@@ -171,8 +193,12 @@ async function main() {
     if (desktop) {
       console.log(`${'  desktop window (start_bench (b))'.padEnd(46)} min ${desktop.min.toFixed(1).padStart(9)}  ` +
           `median ${desktop.median.toFixed(1).padStart(9)}  max ${desktop.max.toFixed(1).padStart(9)} ms`);
-      console.log(`  page / desktop, medians: ${(web.median / desktop.median).toFixed(2)}x ` +
+      console.log(`  page (firstFrameMs) / desktop, medians: ${(web.median / desktop.median).toFixed(2)}x ` +
           `(target at most ${kStartTarget}x)`);
+      if (webPresent) {
+        console.log(`  page (first present) / desktop, medians: ` +
+            `${(webPresent.median / desktop.median).toFixed(2)}x`);
+      }
     }
 
     console.log(`\nframe cost with the perfect bot playing, ${kTimedFrames} frames a run, 5 runs`);
