@@ -62,38 +62,62 @@ function sizes() {
       `${kDownloadTarget / 1024 / 1024} MB (${(total / kDownloadTarget).toFixed(2)} of the target)`);
 }
 
-// The page's first presented frame of any screen, for comparison with the desktop's first
-// present: blockhop.firstFrameMs waits for the start screen, which comes 0.5 s of play later.
-// Read from the game's call into the page (Module.blockhopPresented) when the page has one.
-const kFirstPresentHook = `(() => {
+// Where the start goes: the page's files arrive (resource timing), emscripten's runtime is up
+// (Module.onRuntimeInitialized) and the game's first frame of any screen is presented
+// (Module.blockhopPresented; blockhop.firstFrameMs waits for the start screen, 0.5 s of play
+// later, while the desktop's start_bench times its first present). Each moment is read from the
+// page's calls when it has them.
+const kStartHooks = `(() => {
+  window.benchStart = {};
+  const hook = (module, name, moment) => {
+    const call = module[name];
+    if (typeof call !== 'function' || call.benchHooked) return;
+    module[name] = function (...args) {
+      if (benchStart[moment] === undefined) benchStart[moment] = performance.now();
+      return call.apply(this, args);
+    };
+    module[name].benchHooked = true;
+  };
   let module;
   Object.defineProperty(window, 'Module', { configurable: true, get() { return module; }, set(value) {
     module = value;
-    const presented = value && value.blockhopPresented;
-    if (typeof presented !== 'function' || presented.hooked) return;
-    value.blockhopPresented = function (...args) {
-      if (window.benchFirstPresentMs === undefined) window.benchFirstPresentMs = performance.now();
-      return presented.apply(this, args);
-    };
-    value.blockhopPresented.hooked = true;
+    if (!value) return;
+    hook(value, 'onRuntimeInitialized', 'runtime');
+    hook(value, 'blockhopPresented', 'present');
   } });
 })();`;
+const kFileArrivals = `(() => {
+  const out = {};
+  for (const e of performance.getEntriesByType('resource')) {
+    const name = new URL(e.name).pathname.split('/').pop();
+    if (/^blockhop\\.(js|wasm|data)$/.test(name)) out[name] = e.responseEnd;
+  }
+  return out;
+})()`;
 
 // Navigation to blockhop.firstFrameMs (performance.now() counts from the navigation), each run
-// in a fresh browser with an empty profile and cache; `present` gets the first present's times.
-async function startTimes(site, query = 'seed=5&audio=0', present = []) {
+// in a fresh browser with an empty profile and cache; `moments` collects, by name, the times of
+// the steps before it that the page shows.
+async function startTimes(site, query = 'seed=5&audio=0', moments = {}) {
   const times = [];
+  const keep = (name, value) => {
+    if (typeof value === 'number') (moments[name] ??= []).push(value);
+  };
   for (let i = 0; i < runs; ++i) {
     const browser = await launchChromium({ logPath: join(work, 'chromium.log') });
     try {
-      await browser.page.send('Page.addScriptToEvaluateOnNewDocument', { source: kFirstPresentHook });
+      await browser.page.send('Page.addScriptToEvaluateOnNewDocument', { source: kStartHooks });
       await withTimeout(browser.page.navigate(`${site}index.html?${query}`), 60000, 'loading the page');
       await withTimeout(browser.page.evaluate(
           'new Promise((ok, no) => { const wait = () => window.blockhop ? blockhop.ready.then(ok, no)' +
           ' : setTimeout(wait, 5); wait(); })'), 60000, 'blockhop.ready');
       times.push(await browser.page.evaluate('blockhop.firstFrameMs'));
-      const first = await browser.page.evaluate('window.benchFirstPresentMs');
-      if (typeof first === 'number') present.push(first);
+      for (const [file, at] of Object.entries(await browser.page.evaluate(kFileArrivals))) {
+        keep(`${file} arrived`, at);
+      }
+      const hooked = await browser.page.evaluate('window.benchStart');
+      keep('runtime initialised', hooked?.runtime);
+      keep('first present', hooked?.present);
     } finally {
       await browser.close();
     }
@@ -179,9 +203,13 @@ async function main() {
   const server = await serveFolder(args.site);
   try {
     console.log('\nstart: navigation to the start screen\'s first frame');
-    const present = [];
-    const web = row('  page, to blockhop.firstFrameMs', await startTimes(server.url, undefined, present), 'ms');
-    const webPresent = present.length ? row('  page, to its first present', present, 'ms') : null;
+    const moments = {};
+    const web = row('  page, to blockhop.firstFrameMs', await startTimes(server.url, undefined, moments), 'ms');
+    for (const name of ['blockhop.js arrived', 'blockhop.data arrived', 'blockhop.wasm arrived',
+      'runtime initialised']) {
+      if (moments[name]) row(`    of which ${name}`, moments[name], 'ms');
+    }
+    const webPresent = moments['first present'] ? row('  page, to its first present', moments['first present'], 'ms') : null;
     const bareServer = await serveFolder(join(import.meta.dirname ?? new URL('.', import.meta.url).pathname, 'bare'));
     try {
       const bare = row('  bare WebGL page (bench/web/bare)', await startTimes(bareServer.url, ''), 'ms');

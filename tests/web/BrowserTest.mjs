@@ -1,7 +1,8 @@
 // The browser test: the web build's page in headless Chromium, driven through DevTools. It
-// checks that the page reaches the start screen, that a real click on START starts play, that
-// the perfect bot lands blocks, that a fixed frame matches the desktop build's frame of the same
-// script and that the best score and the coins survive a reload.
+// checks that the page reaches the start screen, that a real click on START starts play (and one
+// beside it does not), that the perfect bot lands blocks, that the best score and the coins
+// survive a reload, and that after a fixed script the page's `state` line and frame are the
+// headless desktop run's (the frame within the golden-image tolerance).
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -20,6 +21,7 @@ import { keepConsole, launchChromium, serveFolder, sleep, withTimeout } from './
 // start group's wide button, 170 px below the middle).
 const kScreen = { width: 640, height: 1136 };
 const kStartButton = { x: 320, y: 738 };
+const kBesideStart = { x: 320, y: 300 };  // open sky above the title's buttons
 // The fixed frame: the same lines run in the page and in a headless desktop run.
 const kFixedFrameSeed = 5;
 const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568', 'frames 20'];
@@ -122,10 +124,19 @@ async function checkClickStart(page) {
   const rect = await page.evaluate(
       '(() => { const r = document.querySelector("canvas").getBoundingClientRect();' +
       ' return { x: r.left, y: r.top, w: r.width, h: r.height }; })()');
-  // The canvas shows the screen letterboxed: START's place scales with it.
-  const x = rect.x + (kStartButton.x / kScreen.width) * rect.w;
-  const y = rect.y + (kStartButton.y / kScreen.height) * rect.h;
-  const before = await state(page);
+  // The canvas shows the screen letterboxed: places on it scale with it.
+  const at = (p) => ({ x: rect.x + (p.x / kScreen.width) * rect.w, y: rect.y + (p.y / kScreen.height) * rect.h });
+  const miss = at(kBesideStart);
+  await page.click(miss.x, miss.y);
+  await sleep(1000);
+  const missed = await state(page);
+  if (missed.state !== 'Prepare') {
+    fail(step, `a click beside START, at (${Math.round(miss.x)}, ${Math.round(miss.y)}), ` +
+        `left the start screen: state "${missed.state}"`);
+    return;
+  }
+  const { x, y } = at(kStartButton);
+  const before = missed;
   await page.click(x, y);
   const after = await waitForState(page, (s) => s.state === 'Playing', kLimits.started);
   if (after.state === 'Playing') {
