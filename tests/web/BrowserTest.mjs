@@ -22,6 +22,7 @@ import { keepConsole, launchChromium, serveFolder, sleep, withTimeout } from './
 const kScreen = { width: 640, height: 1136 };
 const kStartButton = { x: 320, y: 738 };
 const kBesideStart = { x: 320, y: 300 };  // open sky above the title's buttons
+const kLandscape = { width: 1280, height: 720 };
 // The fixed frame: the same lines run in the page and in a headless desktop run.
 const kFixedFrameSeed = 5;
 const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568', 'frames 20'];
@@ -119,31 +120,48 @@ async function checkStartScreen(page, site) {
   }
 }
 
-async function checkClickStart(page) {
-  step = 'click START';
+// Clicks beside START (nothing happens) and then on it (play starts), at places scaled to the
+// canvas as the page shows it.
+async function clickStart(page) {
   const rect = await page.evaluate(
       '(() => { const r = document.querySelector("canvas").getBoundingClientRect();' +
       ' return { x: r.left, y: r.top, w: r.width, h: r.height }; })()');
-  // The canvas shows the screen letterboxed: places on it scale with it.
   const at = (p) => ({ x: rect.x + (p.x / kScreen.width) * rect.w, y: rect.y + (p.y / kScreen.height) * rect.h });
+  const where = (p) => `(${Math.round(p.x)}, ${Math.round(p.y)})`;
   const miss = at(kBesideStart);
   await page.click(miss.x, miss.y);
   await sleep(1000);
   const missed = await state(page);
   if (missed.state !== 'Prepare') {
-    fail(step, `a click beside START, at (${Math.round(miss.x)}, ${Math.round(miss.y)}), ` +
-        `left the start screen: state "${missed.state}"`);
+    fail(step, `a click beside START, at ${where(miss)}, left the start screen: state "${missed.state}"`);
     return;
   }
-  const { x, y } = at(kStartButton);
-  const before = missed;
-  await page.click(x, y);
+  const hit = at(kStartButton);
+  await page.click(hit.x, hit.y);
   const after = await waitForState(page, (s) => s.state === 'Playing', kLimits.started);
   if (after.state === 'Playing') {
-    pass(step, `a click at (${Math.round(x)}, ${Math.round(y)}) went from ${before.state} to Playing`);
+    pass(step, `a click at ${where(hit)} on the canvas at ${where(rect)}, ${Math.round(rect.w)} x ` +
+        `${Math.round(rect.h)}, went from Prepare to Playing`);
   } else {
-    fail(step, `after a click at (${Math.round(x)}, ${Math.round(y)}) the state is "${after.state}" ` +
-        `(was "${before.state}"), not "Playing"`);
+    fail(step, `after a click at ${where(hit)} the state is "${after.state}", not "Playing"`);
+  }
+}
+
+async function checkClickStart(page) {
+  step = 'click START';
+  await clickStart(page);
+}
+
+// The same on a landscape window, where the canvas is scaled down and letterboxed.
+async function checkClickStartLandscape(page, site) {
+  step = 'click START, landscape window';
+  await page.setViewport(kLandscape.width, kLandscape.height);
+  try {
+    await open(page, site, `seed=${kFixedFrameSeed}&audio=0`);
+    await waitForState(page, (s) => s.state === 'Prepare', kLimits.started);
+    await clickStart(page);
+  } finally {
+    await page.setViewport(kScreen.width, kScreen.height);
   }
 }
 
@@ -266,7 +284,8 @@ async function inBrowser(site, checks) {
 async function main() {
   const server = await serveFolder(args.site);
   try {
-    await inBrowser(server.url, [checkStartScreen, checkClickStart, checkBot, checkReload]);
+    await inBrowser(server.url, [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot,
+      checkReload]);
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
   } finally {
