@@ -1,11 +1,11 @@
 // Headless Chromium driven through its DevTools protocol, and a static file server for the page.
 // Shared by the browser test and the web benchmark; needs only Node 20 run with
 // --experimental-websocket (its built-in WebSocket client), no npm packages.
-import { spawn } from 'node:child_process';
-import { createWriteStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import {spawn} from 'node:child_process';
+import {createWriteStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize, resolve, sep} from 'node:path';
 
 // A step that took too long: names the step and the limit.
 export class StepTimeout extends Error {}
@@ -13,7 +13,8 @@ export class StepTimeout extends Error {}
 export function withTimeout(promise, ms, what) {
   let timer;
   const limit = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new StepTimeout(`${what}: no answer within ${ms / 1000} s`)), ms);
+    timer =
+        setTimeout(() => reject(new StepTimeout(`${what}: no answer within ${ms / 1000} s`)), ms);
   });
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
 }
@@ -62,8 +63,8 @@ export function serveFolder(root) {
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      done({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((c) => server.close(c)) });
+      const {port} = server.address();
+      done({url: `http://127.0.0.1:${port}/`, close: () => new Promise((c) => server.close(c))});
     });
   });
 }
@@ -77,7 +78,7 @@ class PageSession {
     this.listeners = new Map();
     socket.addEventListener('message', (event) => this.onMessage(JSON.parse(event.data)));
     socket.addEventListener('close', () => {
-      for (const { reject, method } of this.pending.values())
+      for (const {reject, method} of this.pending.values())
         reject(new Error(`${method}: the browser closed the connection`));
       this.pending.clear();
     });
@@ -101,8 +102,8 @@ class PageSession {
   send(method, params = {}) {
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, method });
-      this.socket.send(JSON.stringify({ id, method, params }));
+      this.pending.set(id, {resolve, reject, method});
+      this.socket.send(JSON.stringify({id, method, params}));
     });
   }
 
@@ -142,35 +143,37 @@ class PageSession {
   // Navigates and waits for the page's load event.
   async navigate(url) {
     const loaded = this.once('Page.loadEventFired');
-    const answer = await this.send('Page.navigate', { url });
+    const answer = await this.send('Page.navigate', {url});
     if (answer.errorText) throw new Error(`cannot open ${url}: ${answer.errorText}`);
     await loaded;
   }
 
   async reload() {
     const loaded = this.once('Page.loadEventFired');
-    await this.send('Page.reload', { ignoreCache: true });
+    await this.send('Page.reload', {ignoreCache: true});
     await loaded;
   }
 
   // A left click at CSS pixel (x, y): move, press, release, as a mouse does.
   async click(x, y) {
-    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-    await this.send('Input.dispatchMouseEvent',
-        { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
-    await this.send('Input.dispatchMouseEvent',
-        { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+    await this.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
+    await this.send(
+        'Input.dispatchMouseEvent',
+        {type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1});
+    await this.send(
+        'Input.dispatchMouseEvent',
+        {type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1});
   }
 
   // The viewport as CSS pixels at one device pixel each, so a screenshot is the page's pixels.
   async setViewport(width, height) {
-    await this.send('Emulation.setDeviceMetricsOverride',
-        { width, height, deviceScaleFactor: 1, mobile: false });
+    await this.send(
+        'Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false});
   }
 
   // A PNG of the viewport as a Buffer.
   async screenshot() {
-    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    const {data} = await this.send('Page.captureScreenshot', {format: 'png'});
     return Buffer.from(data, 'base64');
   }
 }
@@ -193,16 +196,19 @@ export const kChromiumFlags = [
 // Headless Chromium with its own fresh profile (in a temp folder, removed by close()), its
 // stderr appended to `logPath`, and one page open at about:blank. Resolves to
 // { page: PageSession, close() }.
-export async function launchChromium({ logPath, width = 640, height = 1136, binary = 'chromium' }) {
+export async function launchChromium({logPath, width = 640, height = 1136, binary = 'chromium'}) {
   const profile = mkdtempSync(join(tmpdir(), 'blockhop-chromium-'));
-  const log = createWriteStream(logPath, { flags: 'a' });
-  const child = spawn(binary, [
-    ...kChromiumFlags,
-    `--user-data-dir=${profile}`,
-    '--remote-debugging-port=0',
-    `--window-size=${width},${height}`,
-    'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  const log = createWriteStream(logPath, {flags: 'a'});
+  const child = spawn(
+      binary,
+      [
+        ...kChromiumFlags,
+        `--user-data-dir=${profile}`,
+        '--remote-debugging-port=0',
+        `--window-size=${width},${height}`,
+        'about:blank',
+      ],
+      {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
   let exited = false;
   const endpoint = new Promise((resolve, reject) => {
     let seen = '';
@@ -235,7 +241,7 @@ export async function launchChromium({ logPath, width = 640, height = 1136, bina
     }
     signalGroup('SIGKILL');
     log.end();
-    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   };
   try {
     const browserUrl = await withTimeout(endpoint, 30000, 'starting Chromium');
@@ -244,31 +250,52 @@ export async function launchChromium({ logPath, width = 640, height = 1136, bina
     const target = targets.find((t) => t.type === 'page');
     if (!target) throw new Error('Chromium opened no page');
     const socket = new WebSocket(target.webSocketDebuggerUrl);
-    await withTimeout(new Promise((resolve, reject) => {
-      socket.addEventListener('open', resolve, { once: true });
-      socket.addEventListener('error', () => reject(new Error('cannot reach the page')), { once: true });
-    }), 10000, 'connecting to the page');
+    await withTimeout(
+        new Promise((resolve, reject) => {
+          socket.addEventListener('open', resolve, {once: true});
+          socket.addEventListener(
+              'error', () => reject(new Error('cannot reach the page')), {once: true});
+        }),
+        10000, 'connecting to the page');
     const page = new PageSession(socket);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.send('Log.enable');
     await page.setViewport(width, height);
-    return { page, close: async () => { socket.close(); await close(); } };
+    return {
+      page,
+      close: async () => {
+        socket.close();
+        await close();
+      }
+    };
   } catch (error) {
     await close();
     throw error;
   }
 }
 
+// Resolves once the page's game is on its start screen: window.blockhop appears when page.js has
+// run, and its `ready` resolves at the start screen's first frame.
+export function blockhopReady(page) {
+  return page.evaluate(
+      'new Promise((ok, no) => { const wait = () => window.blockhop ?' +
+      ' blockhop.ready.then(ok, no) : setTimeout(wait, 5); wait(); })');
+}
+
 // Writes every console message, exception and browser log entry of `page` to `stream`, one
 // line each, prefixed by `label` (which part of the test was running).
 export function keepConsole(page, stream, label) {
   const text = (arg) => arg.value !== undefined ? String(arg.value) : (arg.description ?? arg.type);
-  page.on('Runtime.consoleAPICalled', (e) =>
-    stream.write(`[${label()}] console.${e.type}: ${e.args.map(text).join(' ')}\n`));
-  page.on('Runtime.exceptionThrown', (e) =>
-    stream.write(`[${label()}] exception: ${e.exceptionDetails.exception?.description ??
-        e.exceptionDetails.text}\n`));
-  page.on('Log.entryAdded', (e) =>
-    stream.write(`[${label()}] log.${e.entry.level}: ${e.entry.text}${e.entry.url ? ` (${e.entry.url})` : ''}\n`));
+  page.on(
+      'Runtime.consoleAPICalled',
+      (e) => stream.write(`[${label()}] console.${e.type}: ${e.args.map(text).join(' ')}\n`));
+  page.on(
+      'Runtime.exceptionThrown',
+      (e) => stream.write(`[${label()}] exception: ${
+          e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}\n`));
+  page.on(
+      'Log.entryAdded',
+      (e) => stream.write(`[${label()}] log.${e.entry.level}: ${e.entry.text}${
+          e.entry.url ? ` (${e.entry.url})` : ''}\n`));
 }
