@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 // Numbers shown by counters, scores, prices and the daily reward's "00:00"; any label may hold
 // one, so every font in use must have them.
 constexpr const char* kCounterCharacters = "0123456789+-:";
+// One device language per column of the text table.
+constexpr const char* kLanguages[] = {"en",    "ja", "fr", "de",      "it",     "ko",
+                                      "pt-BR", "es", "ru", "zh-Hant", "zh-Hans"};
 
 // A label's text and the font file and face it is drawn in.
 using Shown = std::tuple<std::string, int, std::string>;
@@ -88,7 +91,7 @@ std::set<Shown> ShownTexts(const std::string& language) {
   return shown;
 }
 
-class FontSubsetTest : public ::testing::TestWithParam<const char*> {
+class FontSubsetTest : public ::testing::Test {
  protected:
   // The fonts are cut once for every case, by the script the web build runs.
   static void SetUpTestSuite() {
@@ -129,6 +132,8 @@ class FontSubsetTest : public ::testing::TestWithParam<const char*> {
     return fs::path(path).is_absolute() ? *cutDir_ / fs::path(path).relative_path()
                                         : *cutDir_ / "data" / path;
   }
+  // Every shown text of a run in `language` against its cut font.
+  void CheckLanguage(const std::string& language);
   TTF_Font* Open(const std::string& path, int face) {
     TTF_Font*& font = fonts_[{path, face}];
     if (!font) font = TTF_OpenFontIndex(path.c_str(), 40, face);
@@ -157,8 +162,16 @@ bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
   return true;
 }
 
-TEST_P(FontSubsetTest, EveryShownCharacterIsInTheCutFontAndDrawsAsInTheWholeFont) {
-  std::set<Shown> shown = ShownTexts(GetParam());
+// One process for every language: the fonts are cut once.
+TEST_F(FontSubsetTest, EveryShownCharacterIsInTheCutFontAndDrawsAsInTheWholeFont) {
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    CheckLanguage(language);
+  }
+}
+
+void FontSubsetTest::CheckLanguage(const std::string& language) {
+  std::set<Shown> shown = ShownTexts(language);
   std::set<std::pair<std::string, int>> used;
   for (const auto& [path, face, text] : shown) used.emplace(path, face);
   for (const auto& [path, face] : used) shown.emplace(path, face, kCounterCharacters);
@@ -185,16 +198,6 @@ TEST_P(FontSubsetTest, EveryShownCharacterIsInTheCutFontAndDrawsAsInTheWholeFont
     SDL_FreeSurface(actual);
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, FontSubsetTest,
-                         ::testing::Values("en", "ja", "fr", "de", "it", "ko", "pt-BR", "es", "ru",
-                                           "zh-Hant", "zh-Hans"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
 
 // The point of cutting: the page loads a fraction of the 20 MB the whole fonts weigh.
 TEST_F(FontSubsetTest, TheCutFontsWeighAFractionOfTheWholeOnes) {
