@@ -307,12 +307,19 @@ async function checkReload(page, site) {
   }
 }
 
+// Exceptions the page threw and did not catch, with the check that was running.
+const exceptions = [];
+
 // Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
 async function inBrowser(site, checks) {
   let browser;
   try {
     browser = await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen});
     keepConsole(browser.page, consoleLog, () => step);
+    browser.page.on(
+        'Runtime.exceptionThrown',
+        (e) => exceptions.push(
+            `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
     for (const check of checks) {
       try {
         await check(browser.page, site);
@@ -335,6 +342,12 @@ async function main() {
         [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot, checkReload]);
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
+    step = 'page exceptions';
+    if (exceptions.length === 0) {
+      pass(step, 'the page threw none');
+    } else {
+      fail(step, `${exceptions.length} uncaught, the first: ${exceptions[0].split('\n')[0]}`);
+    }
   } finally {
     await server.close();
     await new Promise((done) => consoleLog.end(done));
