@@ -17,13 +17,16 @@ set(SDL2_DIR "${BLOCKHOP_WEB_DEPS}/lib/cmake/SDL2" CACHE PATH "SDL2's config in 
 set(SQLite3_INCLUDE_DIR "${BLOCKHOP_WEB_DEPS}/include")
 set(SQLite3_LIBRARY "${BLOCKHOP_WEB_DEPS}/lib/libsqlite3.a")
 
-# The designer data and the fonts it names, preloaded into the page's file system (the fonts at
-# the paths assets/data/fonts.json gives).
+# The fonts cut to the glyphs of the game's texts (scripts/subset-fonts.py), each at the path the
+# game opens (assets/data/fonts.json's and the engine's default), under one folder.
+set(BLOCKHOP_WEB_FONTS "${CMAKE_BINARY_DIR}/fonts")
+set(BLOCKHOP_WEB_FONT_FILES
+  "${BLOCKHOP_WEB_FONTS}/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+  "${BLOCKHOP_WEB_FONTS}/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc")
+# The designer data and the cut fonts, preloaded into the page's file system.
 set(BLOCKHOP_WEB_PRELOAD
   "${CMAKE_SOURCE_DIR}/assets@/assets"
-  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-  "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc@/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
-  CACHE STRING "What the page's blockhop.data holds: SOURCE@PATH entries")
+  "${BLOCKHOP_WEB_FONTS}/usr/share/fonts@/usr/share/fonts")
 
 # SDL2_image's config asks for libpng although its built-in decoders are used; HarfBuzz's
 # links Threads::Threads, which the browser build has no library for. Empty stand-ins for both.
@@ -75,7 +78,17 @@ function(blockhop_web_page target)
     list(APPEND page_files "${site}/${file}")
   endforeach()
   add_custom_target(${target}_page ALL DEPENDS ${page_files})
-  # The data file is rebuilt when an asset changes.
+  # The fonts are cut again when a text table or the cutting changes (Debian's python3: it has
+  # fonttools).
+  file(GLOB tables CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/data/*.json")
+  add_custom_command(OUTPUT ${BLOCKHOP_WEB_FONT_FILES}
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py"
+      --out "${BLOCKHOP_WEB_FONTS}" --data "${CMAKE_SOURCE_DIR}/assets"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/subset-fonts.py" ${tables}
+    COMMENT "Cutting the fonts to the game's texts")
+  add_custom_target(${target}_fonts DEPENDS ${BLOCKHOP_WEB_FONT_FILES})
+  add_dependencies(${target} ${target}_fonts)
+  # The data file is rebuilt when an asset or a cut font changes.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${assets} ${BLOCKHOP_WEB_FONT_FILES})
 endfunction()

@@ -10,23 +10,27 @@ BLOCKHOP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-dejavu-core fonts-noto-cjk
 )
+# Cuts the fonts down for the web page; ./test checks the cut fonts hold every text's glyphs.
+BLOCKHOP_FONT_PACKAGES=(fonttools)
+# Only the browser test needs these.
+BLOCKHOP_BROWSER_TEST_PACKAGES=(chromium)
 
 # The browser build (./web): emscripten, the tools that unpack and prepare Debian's sources of
 # the libraries it builds (SQLite's one-file source is made with its own tcl scripts), the
 # header-only libraries and fonts it copies, and python3 for the local server.
 BLOCKHOP_WEB_PACKAGES=(
   emscripten dpkg-dev xz-utils tcl make gcc nodejs python3
-  nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk
+  nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk fonttools
 )
 
 # Where apt's output is kept: build/install.log beside the sources unless BLOCKHOP_INSTALL_LOG
 # names another file.
 BLOCKHOP_INSTALL_LOG="${BLOCKHOP_INSTALL_LOG:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/install.log}"
 
-# install_missing_packages [PACKAGE...]: the given packages, else BLOCKHOP_PACKAGES.
+# install_missing_packages [PACKAGE...]: the named packages, by default BLOCKHOP_PACKAGES.
 install_missing_packages() {
-  local missing=() p wanted=("$@")
-  [ ${#wanted[@]} -eq 0 ] && wanted=("${BLOCKHOP_PACKAGES[@]}")
+  local wanted=("$@") missing=() p
+  [ $# -eq 0 ] && wanted=("${BLOCKHOP_PACKAGES[@]}")
   for p in "${wanted[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] ||
       missing+=("$p")

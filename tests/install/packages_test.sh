@@ -36,15 +36,16 @@ echo "$FAKE_UID"
 SH
 chmod +x "$work/bin/"*
 
-# run NAME INSTALLED UID APT_FAILS: runs the function in a fresh shell on fake-a fake-b fake-c.
+# run NAME INSTALLED UID APT_FAILS [PACKAGE...]: runs the function in a fresh shell on fake-a
+# fake-b fake-c as BLOCKHOP_PACKAGES, given the packages named, if any.
 run() {
   local name="$1"
   rm -f "$work/calls" "$work/install.log"
   touch "$work/calls"
   PATH="$work/bin:$PATH" FAKE_INSTALLED="$2" FAKE_UID="$3" FAKE_APT_FAILS="$4" \
     FAKE_CALLS="$work/calls" BLOCKHOP_INSTALL_LOG="$work/install.log" \
-    bash -c 'source "$1"; BLOCKHOP_PACKAGES=(fake-a fake-b fake-c); install_missing_packages' \
-    _ "$packages_sh" >"$work/out" 2>"$work/err"
+    bash -c 'source "$1"; shift; BLOCKHOP_PACKAGES=(fake-a fake-b fake-c); install_missing_packages "$@"' \
+    _ "$packages_sh" "${@:5}" >"$work/out" 2>"$work/err"
   status=$?
   out="$(cat "$work/out")"
   err="$(cat "$work/err")"
@@ -79,6 +80,11 @@ run "missing, not root" "" 1000 ""
 check "succeeds" [ "$status" -eq 0 ]
 check "through sudo" has "$calls" "sudo env"
 check "frontend survives sudo" has "$calls" "fake-a fake-b fake-c frontend=noninteractive"
+
+run "a group named, one missing" "fake-a fake-x" 0 "" fake-x fake-y
+check "succeeds" [ "$status" -eq 0 ]
+check "installs only the group's missing" has "$calls" "--no-install-recommends fake-y frontend"
+check "leaves the default list alone" eval '! has "$calls" fake-b'
 
 run "apt fails" "fake-a" 0 1
 check "fails" [ "$status" -ne 0 ]

@@ -1,0 +1,282 @@
+// The web page's costs against the desktop build's: the gzipped download (target at most 3 MB),
+// the time from navigation to the start screen's first frame in headless Chromium against the
+// desktop window's start (start_bench) and against a bare WebGL page's first frame, and the cost of
+// a frame with a tower of 10 and of 1000 blocks against the desktop's headless frame
+// (blockhop_bench's BM_FrameAtStack). A benchmark to run by hand (bench/web/web_bench.sh), not a
+// test: it prints numbers and ratios, judges nothing.
+//   node --experimental-websocket bench/web/WebBench.mjs --site build/web/site \
+//     --release build/release [--runs 5] [--skip-desktop]
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {parseArgs} from 'node:util';
+import {gzipSync} from 'node:zlib';
+
+import {blockhopReady, launchChromium, serveFolder, withTimeout} from '../../tests/web/support/Browser.mjs';
+
+const kDownloadTarget = 3 * 1024 * 1024;
+const kStartTarget = 2;  // at most twice the desktop window's start
+const kHeights = [10, 1000];
+const kTimedFrames = 600;
+
+const {values: args} = parseArgs({
+  options: {
+    site: {type: 'string'},
+    release: {type: 'string'},
+    runs: {type: 'string', default: '5'},
+    'skip-desktop': {type: 'boolean', default: false},
+  },
+});
+if (!args.site || (!args.release && !args['skip-desktop'])) {
+  console.error(
+      'usage: WebBench.mjs --site DIR --release RELEASE_BUILD_DIR [--runs N] [--skip-desktop]');
+  process.exit(2);
+}
+const runs = Math.max(1, Number.parseInt(args.runs, 10) || 5);
+const work = mkdtempSync(join(tmpdir(), 'blockhop-web-bench-'));
+
+function summary(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return {min: v[0], median: v[Math.floor(v.length / 2)], max: v[v.length - 1]};
+}
+function row(what, values, unit, digits = 1) {
+  const s = summary(values);
+  console.log(
+      `${what.padEnd(46)} min ${s.min.toFixed(digits).padStart(9)}  median ` +
+      `${s.median.toFixed(digits).padStart(9)}  max ${s.max.toFixed(digits).padStart(9)} ${unit}` +
+      `  (${values.length} runs)`);
+  return s;
+}
+const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+
+function sizes() {
+  console.log('download (gzip -9, what a compressing server sends)');
+  let total = 0;
+  for (const name of readdirSync(args.site).sort()) {
+    const file = join(args.site, name);
+    if (!statSync(file).isFile()) continue;
+    const raw = readFileSync(file);
+    const gz = gzipSync(raw, {level: 9}).length;
+    if (/^blockhop\.(wasm|data|js)$/.test(name)) total += gz;
+    console.log(
+        `  ${name.padEnd(20)} ${kb(raw.length).padStart(9)} raw ${kb(gz).padStart(9)} gzipped`);
+  }
+  console.log(
+      `  wasm + data + js gzipped: ${(total / 1024 / 1024).toFixed(2)} MB of ` +
+      `${kDownloadTarget / 1024 / 1024} MB (${
+          (total / kDownloadTarget).toFixed(2)} of the target)`);
+}
+
+// Where the start goes: the page's files arrive (resource timing), emscripten's runtime is up
+// (Module.onRuntimeInitialized) and the game's first frame of any screen is presented
+// (Module.blockhopPresented; blockhop.firstFrameMs waits for the start screen, 0.5 s of play
+// later, while the desktop's start_bench times its first present). Each moment is read from the
+// page's calls when it has them.
+const kStartHooks = `(() => {
+  window.benchStart = {};
+  const hook = (module, name, moment) => {
+    const call = module[name];
+    if (typeof call !== 'function' || call.benchHooked) return;
+    module[name] = function (...args) {
+      if (benchStart[moment] === undefined) benchStart[moment] = performance.now();
+      return call.apply(this, args);
+    };
+    module[name].benchHooked = true;
+  };
+  let module;
+  Object.defineProperty(window, 'Module', { configurable: true, get() { return module; }, set(value) {
+    module = value;
+    if (!value) return;
+    hook(value, 'onRuntimeInitialized', 'runtime');
+    hook(value, 'blockhopPresented', 'present');
+  } });
+})();`;
+const kFileArrivals = `(() => {
+  const out = {};
+  for (const e of performance.getEntriesByType('resource')) {
+    const name = new URL(e.name).pathname.split('/').pop();
+    if (/^blockhop\\.(js|wasm|data)$/.test(name)) out[name] = e.responseEnd;
+  }
+  return out;
+})()`;
+
+// Navigation to blockhop.firstFrameMs (performance.now() counts from the navigation), each run
+// in a fresh browser with an empty profile and cache; `moments` collects, by name, the times of
+// the steps before it that the page shows.
+async function startTimes(site, query = 'seed=5&audio=0', moments = {}) {
+  const times = [];
+  const keep = (name, value) => {
+    if (typeof value === 'number') (moments[name] ??= []).push(value);
+  };
+  for (let i = 0; i < runs; ++i) {
+    const browser = await launchChromium({logPath: join(work, 'chromium.log')});
+    try {
+      await browser.page.send('Page.addScriptToEvaluateOnNewDocument', {source: kStartHooks});
+      await withTimeout(
+          browser.page.navigate(`${site}index.html?${query}`), 60000, 'loading the page');
+      await withTimeout(blockhopReady(browser.page), 60000, 'blockhop.ready');
+      times.push(await browser.page.evaluate('blockhop.firstFrameMs'));
+      for (const [file, at] of Object.entries(await browser.page.evaluate(kFileArrivals))) {
+        keep(`${file} arrived`, at);
+      }
+      const hooked = await browser.page.evaluate('window.benchStart');
+      keep('runtime initialised', hooked?.runtime);
+      keep('first present', hooked?.present);
+    } finally {
+      await browser.close();
+    }
+  }
+  return times;
+}
+
+// Per-frame cost in the paused page with the perfect bot playing on a tower of `height` blocks:
+// `frames 600` in one run (steps; one present at the end) and 600 runs of `frames 1` (a step and
+// a present each: the canvas's commands are queued, so the GPU's own work is not in it).
+async function frameCosts(site) {
+  const browser = await launchChromium({logPath: join(work, 'chromium.log')});
+  const out = {};
+  try {
+    const page = browser.page;
+    await withTimeout(
+        page.navigate(`${site}index.html?paused=1&seed=1&audio=0&language=en`), 60000, 'loading');
+    await withTimeout(blockhopReady(page), 60000, 'blockhop.ready');
+    await page.evaluate(
+        'blockhop.run("wait 1"); blockhop.run("press StartGame"); blockhop.run("bot perfect")');
+    for (const height of kHeights) {
+      const built = await withTimeout(
+          page.evaluate(`(() => {
+        const t0 = performance.now();
+        let s = JSON.parse(blockhop.run("state"));
+        while (s.state === "Playing" && s.stack < ${height}) {
+          blockhop.run("frames 600");
+          s = JSON.parse(blockhop.run("state"));
+        }
+        return { stack: s.stack, state: s.state, level: s.level, ms: performance.now() - t0 };
+      })()`),
+          1800000, `building a tower of ${height}`);
+      if (built.stack < height) {
+        console.log(`  stack ${height}: the bot stopped at ${built.stack} (${built.state})`);
+        continue;
+      }
+      const steps = [];
+      const presented = [];
+      for (let r = 0; r < 5; ++r) {
+        steps.push(await page.evaluate(`(() => { const t0 = performance.now();
+          blockhop.run("frames ${kTimedFrames}"); return (performance.now() - t0) / ${
+            kTimedFrames}; })()`));
+        presented.push(await page.evaluate(`(() => { const t0 = performance.now();
+          for (let i = 0; i < ${kTimedFrames}; ++i) blockhop.run("frames 1");
+          return (performance.now() - t0) / ${kTimedFrames}; })()`));
+      }
+      out[height] = {steps, presented, buildMs: built.ms, level: built.level};
+    }
+  } finally {
+    await browser.close();
+  }
+  return out;
+}
+
+function desktopStart() {
+  const bench = join(args.release, 'bench', 'start_bench');
+  if (!existsSync(bench)) return null;
+  const result = spawnSync(bench, ['--runs', String(runs)], {encoding: 'utf8', timeout: 600000});
+  const line =
+      /\(b\) window start to first present\s+min\s+([\d.]+)\s+median\s+([\d.]+)\s+max\s+([\d.]+)/
+          .exec(result.stdout ?? '');
+  if (!line) {
+    console.log(`  start_bench gave no window row (a display is needed): ${
+        (result.stdout + result.stderr).trim().split('\n').pop()}`);
+    return null;
+  }
+  return {min: +line[1], median: +line[2], max: +line[3]};
+}
+
+function desktopFrames() {
+  const bench = join(args.release, 'bench', 'blockhop_bench');
+  if (!existsSync(bench)) return null;
+  const result = spawnSync(
+      bench, ['--benchmark_filter=BM_FrameAtStack/(10|1000)/', '--benchmark_format=json'],
+      {encoding: 'utf8', timeout: 1800000, maxBuffer: 1 << 24});
+  const out = {};
+  try {
+    for (const b of JSON.parse(result.stdout).benchmarks) {
+      const found = /BM_FrameAtStack\/(\d+)\/.*_median$/.exec(b.name);
+      if (found) out[found[1]] = b.real_time;  // microseconds per frame
+    }
+  } catch {
+    console.log(`  blockhop_bench failed: ${(result.stderr ?? '').trim().split('\n').pop()}`);
+    return null;
+  }
+  return out;
+}
+
+async function main() {
+  sizes();
+  const server = await serveFolder(args.site);
+  try {
+    console.log('\nstart: navigation to the start screen\'s first frame');
+    const moments = {};
+    const web = row(
+        '  page, to blockhop.firstFrameMs', await startTimes(server.url, undefined, moments), 'ms');
+    for (const name
+             of ['blockhop.js arrived', 'blockhop.data arrived', 'blockhop.wasm arrived',
+                 'runtime initialised']) {
+      if (moments[name]) row(`    of which ${name}`, moments[name], 'ms');
+    }
+    const webPresent = moments['first present'] ?
+        row('  page, to its first present', moments['first present'], 'ms') :
+        null;
+    const bareServer = await serveFolder(
+        join(import.meta.dirname ?? new URL('.', import.meta.url).pathname, 'bare'));
+    try {
+      const bare =
+          row('  bare WebGL page (bench/web/bare)', await startTimes(bareServer.url, ''), 'ms');
+      console.log(`  page / bare page, medians: ${(web.median / bare.median).toFixed(2)}x`);
+    } finally {
+      await bareServer.close();
+    }
+    const desktop = args['skip-desktop'] ? null : desktopStart();
+    if (desktop) {
+      console.log(
+          `${'  desktop window (start_bench (b))'.padEnd(46)} min ${
+              desktop.min.toFixed(1).padStart(9)}  ` +
+          `median ${desktop.median.toFixed(1).padStart(9)}  max ${
+              desktop.max.toFixed(1).padStart(9)} ms`);
+      console.log(
+          `  page (firstFrameMs) / desktop, medians: ${
+              (web.median / desktop.median).toFixed(2)}x ` +
+          `(target at most ${kStartTarget}x)`);
+      if (webPresent) {
+        console.log(
+            `  page (first present) / desktop, medians: ` +
+            `${(webPresent.median / desktop.median).toFixed(2)}x`);
+      }
+    }
+
+    console.log(`\nframe cost with the perfect bot playing, ${kTimedFrames} frames a run, 5 runs`);
+    const frames = await frameCosts(server.url);
+    const desk = args['skip-desktop'] ? null : desktopFrames();
+    for (const height of kHeights) {
+      const f = frames[height];
+      if (!f) continue;
+      // The desktop's tower is held at the top level (TowerSetup.h); no script line sets a level,
+      // so the page plays at the level the score has reached.
+      console.log(
+          `  stack ${height} (built in ${(f.buildMs / 1000).toFixed(1)} s, level ${f.level})`);
+      const steps = row('    page, steps only', f.steps.map((ms) => ms * 1000), 'us', 0);
+      row('    page, step and present', f.presented.map((ms) => ms * 1000), 'us', 0);
+      if (desk && desk[height]) {
+        console.log(
+            `    desktop headless frame (BM_FrameAtStack/${height}) median ${
+                desk[height].toFixed(0)} us; ` +
+            `page / desktop ${(steps.median / desk[height]).toFixed(2)}x`);
+      }
+    }
+  } finally {
+    await server.close();
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
+await main();

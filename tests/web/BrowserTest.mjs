@@ -1,0 +1,364 @@
+// The browser test: the web build's page in headless Chromium, driven through DevTools. It
+// checks that the page reaches the start screen, that a real click on START starts play (and one
+// beside it does not), that the perfect bot lands blocks, that the best score and the coins
+// survive a reload, and that after a fixed script the page's `state` line and frame are the
+// headless desktop run's (the frame within the golden-image tolerance).
+//
+//   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
+//     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
+//
+// Prints one line per check; exits 1 when one failed, naming it. Chromium's console goes to
+// OUT/console.log, its own messages to OUT/chromium.log.
+import {spawnSync} from 'node:child_process';
+import {createWriteStream, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {parseArgs} from 'node:util';
+
+import {blockhopReady, keepConsole, launchChromium, serveFolder, sleep, withTimeout} from './support/Browser.mjs';
+
+// The reference screen of scripts and of the page's default `screen`; START's centre on it (the
+// start group's wide button, 170 px below the middle).
+const kScreen = {
+  width: 640,
+  height: 1136
+};
+const kStartButton = {
+  x: 320,
+  y: 738
+};
+const kBesideStart = {
+  x: 320,
+  y: 300
+};  // open sky above the title's buttons
+const kLandscape = {
+  width: 1280,
+  height: 720
+};
+// The fixed frame: the same lines run in the page and in a headless desktop run.
+const kFixedFrameSeed = 5;
+const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568', 'frames 20'];
+// The saved run for the reload check: long enough for the perfect bot to collect coins.
+const kSavedRunLines = ['wait 1', 'press StartGame', 'bot perfect', 'wait 40'];
+const kBotBlocks = 5;  // blocks the perfect bot must land
+
+// Time limits (ms), generous for the software rasteriser on a loaded machine.
+const kLimits = {
+  ready: 60000,
+  command: 60000,
+  started: 10000,
+  bot: 90000,
+  screenshot: 20000
+};
+
+const {values: args} = parseArgs({
+  options: {
+    site: {type: 'string'},
+    exe: {type: 'string'},
+    imgdiff: {type: 'string'},
+    out: {type: 'string'},
+    chromium: {type: 'string', default: 'chromium'},
+  },
+});
+for (const name of ['site', 'exe', 'imgdiff', 'out']) {
+  if (!args[name]) {
+    console.error(
+        `usage: BrowserTest.mjs --site DIR --exe BLOCKHOP --imgdiff IMGDIFF --out DIR (missing --${
+            name})`);
+    process.exit(2);
+  }
+}
+const outDir = resolve(args.out);
+mkdirSync(outDir, {recursive: true});
+const consoleLog = createWriteStream(join(outDir, 'console.log'));
+const chromiumLog = join(outDir, 'chromium.log');
+writeFileSync(chromiumLog, '');
+
+let step = 'start';
+const failures = [];
+function pass(name, detail) { console.log(`ok   ${name}: ${detail}`); }
+function fail(name, detail) {
+  failures.push(name);
+  console.log(`FAIL ${name}: ${detail}`);
+}
+
+// The page's `state` JSON as an object.
+async function state(page) {
+  const line = await withTimeout(
+      page.evaluate('blockhop.run("state")'), kLimits.command, `${step}: blockhop.run("state")`);
+  try {
+    return JSON.parse(line);
+  } catch {
+    throw new Error(`${step}: "state" did not print JSON: ${String(line).slice(0, 200)}`);
+  }
+}
+
+// Runs one script line in the page; a line the game refuses ("error: ...") fails the step.
+async function run(page, line) {
+  const printed = await withTimeout(
+      page.evaluate(`blockhop.run(${JSON.stringify(line)})`), kLimits.command,
+      `${step}: blockhop.run("${line}")`);
+  if (String(printed).startsWith('error')) throw new Error(`blockhop.run("${line}"): ${printed}`);
+  return printed;
+}
+
+async function open(page, site, query) {
+  const url = `${site}index.html${query ? `?${query}` : ''}`;
+  await withTimeout(page.navigate(url), kLimits.ready, `${step}: loading ${url}`);
+  await withTimeout(blockhopReady(page), kLimits.ready, `${step}: blockhop.ready at ${url}`);
+}
+
+// Polls `state` until `holds(s)`; the last state either way.
+async function waitForState(page, holds, ms) {
+  const end = Date.now() + ms;
+  let last = await state(page);
+  while (!holds(last) && Date.now() < end) {
+    await sleep(200);
+    last = await state(page);
+  }
+  return last;
+}
+
+// Two animation frames, so the compositor has taken the canvas's latest picture.
+const kTwoFrames = 'new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)))';
+
+async function checkStartScreen(page, site) {
+  step = 'start screen';
+  await open(page, site, `seed=${kFixedFrameSeed}`);
+  const s = await waitForState(page, (s) => s.state === 'Prepare', kLimits.started);
+  const firstFrame = await page.evaluate('blockhop.firstFrameMs');
+  if (s.state !== 'Prepare') {
+    fail(step, `blockhop.ready resolved but the game is in "${s.state}", not "Prepare"`);
+  } else if (!(firstFrame > 0)) {
+    fail(step, `blockhop.firstFrameMs is ${firstFrame}, not a time`);
+  } else {
+    pass(step, `ready, state Prepare, first frame at ${Math.round(firstFrame)} ms`);
+  }
+}
+
+// Clicks beside START (nothing happens) and then on it (play starts), at places scaled to the
+// canvas as the page shows it.
+async function clickStart(page) {
+  const rect = await page.evaluate(
+      '(() => { const r = document.querySelector("canvas").getBoundingClientRect();' +
+      ' return { x: r.left, y: r.top, w: r.width, h: r.height }; })()');
+  const at = (p) =>
+      ({x: rect.x + (p.x / kScreen.width) * rect.w, y: rect.y + (p.y / kScreen.height) * rect.h});
+  const where = (p) => `(${Math.round(p.x)}, ${Math.round(p.y)})`;
+  const miss = at(kBesideStart);
+  await page.click(miss.x, miss.y);
+  await sleep(1000);
+  const missed = await state(page);
+  if (missed.state !== 'Prepare') {
+    fail(
+        step,
+        `a click beside START, at ${where(miss)}, left the start screen: state "${missed.state}"`);
+    return;
+  }
+  const hit = at(kStartButton);
+  await page.click(hit.x, hit.y);
+  const after = await waitForState(page, (s) => s.state === 'Playing', kLimits.started);
+  if (after.state === 'Playing') {
+    pass(
+        step,
+        `a click at ${where(hit)} on the canvas at ${where(rect)}, ${Math.round(rect.w)} x ` +
+            `${Math.round(rect.h)}, went from Prepare to Playing`);
+  } else {
+    fail(step, `after a click at ${where(hit)} the state is "${after.state}", not "Playing"`);
+  }
+}
+
+async function checkClickStart(page) {
+  step = 'click START';
+  await clickStart(page);
+}
+
+// The same on a landscape window, where the canvas is scaled down and letterboxed.
+async function checkClickStartLandscape(page, site) {
+  step = 'click START, landscape window';
+  await page.setViewport(kLandscape.width, kLandscape.height);
+  try {
+    await open(page, site, `seed=${kFixedFrameSeed}&audio=0`);
+    await waitForState(page, (s) => s.state === 'Prepare', kLimits.started);
+    await clickStart(page);
+  } finally {
+    await page.setViewport(kScreen.width, kScreen.height);
+  }
+}
+
+async function checkBot(page, site) {
+  step = 'perfect bot';
+  await open(page, site, `bot=perfect&seed=${kFixedFrameSeed}&audio=0`);
+  const first = await waitForState(page, (s) => s.state === 'Playing' && s.stack >= 1, kLimits.bot);
+  const later = await waitForState(page, (s) => s.stack >= first.stack + kBotBlocks, kLimits.bot);
+  if (first.state !== 'Playing') {
+    fail(step, `the bot did not start a game: state "${first.state}"`);
+  } else if (later.stack < first.stack + kBotBlocks) {
+    fail(
+        step,
+        `${later.stack - first.stack} blocks landed in ${kLimits.bot / 1000} s, ` +
+            `not ${kBotBlocks} (state "${later.state}")`);
+  } else if (!(later.score > first.score)) {
+    fail(
+        step,
+        `the stack grew from ${first.stack} to ${later.stack} but the score stayed ${later.score}`);
+  } else {
+    pass(step, `stack ${first.stack} -> ${later.stack}, score ${first.score} -> ${later.score}`);
+  }
+}
+
+// The desktop's `state` line and picture after `lines`: a headless run with a fresh save file.
+function desktopFrame(lines, seed, png) {
+  const work = mkdtempSync(join(tmpdir(), 'blockhop-desktop-'));
+  try {
+    const script = join(work, 'frame.txt');
+    writeFileSync(script, [...lines, 'state', `screenshot ${png}`, ''].join('\n'));
+    const result = spawnSync(
+        args.exe,
+        [
+          '--headless', '--seed', String(seed), '--language', 'en', '--screen',
+          `${kScreen.width}x${kScreen.height}`, '--save', join(work, 'save.db'), '--script', script
+        ],
+        {encoding: 'utf8', timeout: 120000});
+    if (result.status !== 0) {
+      throw new Error(
+          `the desktop run of the fixed frame failed (status ${result.status}` +
+          `${result.error ? `, ${result.error.message}` : ''}): ${result.stderr.slice(-400)}`);
+    }
+    return JSON.parse(result.stdout.trim().split('\n').pop());
+  } finally {
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
+async function checkFixedFrame(page, site) {
+  step = 'fixed frame';
+  await open(
+      page, site,
+      `paused=1&seed=${kFixedFrameSeed}&audio=0&language=en` +
+          `&screen=${kScreen.width}x${kScreen.height}`);
+  for (const line of kFixedFrameLines) await run(page, line);
+  const webState = await state(page);
+  await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
+  const webPng = join(outDir, 'frame-web.png');
+  writeFileSync(
+      webPng, await withTimeout(page.screenshot(), kLimits.screenshot, `${step}: screenshot`));
+  const desktopPng = join(outDir, 'frame-desktop.png');
+  const desktopState = desktopFrame(kFixedFrameLines, kFixedFrameSeed, desktopPng);
+
+  step = 'state line';
+  // The same game on the same clock: every field alike, the scripted services' record included.
+  const differing = [...new Set([...Object.keys(desktopState), ...Object.keys(webState)])].filter(
+      (key) => JSON.stringify(desktopState[key]) !== JSON.stringify(webState[key]));
+  if (differing.length === 0) {
+    pass(step, `the page's "state" after the fixed frame's lines is the desktop's`);
+  } else {
+    const shown = (v) => v === undefined ? 'absent' : JSON.stringify(v).slice(0, 120);
+    fail(
+        step,
+        `the page's "state" differs from the headless desktop run's in ` +
+            differing
+                .map(
+                    (key) => `${key} (desktop ${shown(desktopState[key])}, page ${
+                        shown(webState[key])})`)
+                .join('; '));
+  }
+
+  step = 'fixed frame';
+  const diffPng = join(outDir, 'frame-diff.png');
+  const compared = spawnSync(
+      args.imgdiff, ['--diff', diffPng, desktopPng, webPng], {encoding: 'utf8', timeout: 60000});
+  const line = (compared.stdout + compared.stderr).trim();
+  if (compared.status === 0) {
+    pass(step, `within the golden-image tolerance: ${line}`);
+  } else {
+    fail(
+        step,
+        `the page's frame differs from the desktop's beyond the tolerance: ${line}; ` +
+            `see ${desktopPng}, ${webPng} and ${diffPng}`);
+  }
+}
+
+async function checkReload(page, site) {
+  step = 'saves after a reload';
+  await open(page, site, `paused=1&seed=${kFixedFrameSeed}&audio=0`);
+  for (const line of kSavedRunLines) await run(page, line);
+  const before = await state(page);
+  await withTimeout(
+      page.evaluate('blockhop.synced()'), kLimits.command, `${step}: blockhop.synced()`);
+  await withTimeout(page.reload(), kLimits.ready, `${step}: reload`);
+  await withTimeout(
+      page.evaluate('blockhop.ready'), kLimits.ready, `${step}: blockhop.ready after the reload`);
+  // The managers read their saved values in their first frames.
+  await run(page, 'wait 1');
+  const after = await state(page);
+  if (!(before.highScore > 0 && before.coins > 0)) {
+    fail(
+        step,
+        `the saved run ended with best score ${before.highScore} and ${before.coins} coins: ` +
+            'nothing to keep (the bot should have scored and collected coins)');
+  } else if (after.highScore !== before.highScore || after.coins !== before.coins) {
+    fail(
+        step,
+        `before the reload best score ${before.highScore} and ${before.coins} coins, ` +
+            `after it ${after.highScore} and ${after.coins}`);
+  } else {
+    pass(step, `best score ${after.highScore} and ${after.coins} coins kept`);
+  }
+}
+
+// Exceptions the page threw and did not catch, with the check that was running.
+const exceptions = [];
+
+// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
+async function inBrowser(site, checks) {
+  let browser;
+  try {
+    browser = await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen});
+    keepConsole(browser.page, consoleLog, () => step);
+    browser.page.on(
+        'Runtime.exceptionThrown',
+        (e) => exceptions.push(
+            `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
+    for (const check of checks) {
+      try {
+        await check(browser.page, site);
+      } catch (error) {
+        fail(step, error.message);
+      }
+    }
+  } catch (error) {
+    fail(step, error.message);
+  } finally {
+    if (browser) await browser.close();
+  }
+}
+
+async function main() {
+  const server = await serveFolder(args.site);
+  try {
+    await inBrowser(
+        server.url,
+        [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot, checkReload]);
+    // Its own profile: the desktop's frame is of a first start, with no save.
+    await inBrowser(server.url, [checkFixedFrame]);
+    step = 'page exceptions';
+    if (exceptions.length === 0) {
+      pass(step, 'the page threw none');
+    } else {
+      fail(step, `${exceptions.length} uncaught, the first: ${exceptions[0].split('\n')[0]}`);
+    }
+  } finally {
+    await server.close();
+    await new Promise((done) => consoleLog.end(done));
+  }
+  if (failures.length > 0) {
+    console.log(
+        `browser test: ${failures.length} check(s) failed: ${failures.join(', ')}; ` +
+        `the page's console is in ${join(outDir, 'console.log')}`);
+    process.exit(1);
+  }
+  console.log('browser test: every check passed');
+}
+
+await main();
