@@ -1,6 +1,6 @@
 // Cost of one rendered frame of the game (update, physics, drawing into an offscreen surface with
-// SDL's software renderer) against a frame that only clears the same surface on the same
-// renderer, measured in the same run. The `xClear` counter is the ratio the frame budget is set
+// the game's software painter) against a frame that only clears the same surface on the same
+// painter, measured in the same run. The `xClear` counter is the ratio the frame budget is set
 // in; a tower of 10 and of 1000 blocks are drawn at the same difficulty level.
 #include <benchmark/benchmark.h>
 

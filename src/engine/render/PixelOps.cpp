@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BLOCKHOP_AVX2 1
+#endif
 
 namespace engine {
 namespace {
@@ -94,7 +98,7 @@ inline __m128i Faded(__m128i pair, __m128i tint, __m128i tintAlpha, __m128i& alp
   return Div255x8(_mm_mullo_epi16(coloured, alpha));
 }
 
-inline int Blend4(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
+inline int Blend4(const Uint32* s, Uint32* d, int from, int n, PixelTint t, bool add) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i tint = TintLanes(t);
   const __m128i tintAlpha = _mm_set1_epi16(t.a);
@@ -103,7 +107,7 @@ inline int Blend4(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xff));
   constexpr int kAlphaBytes = 0x8888;  // the alpha bytes of four pixels in a byte mask
   const bool copies = !add && t.IsPlain();
-  int i = 0;
+  int i = from;
   for (; i + 4 <= n; i += 4) {
     const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     // Four clear pixels change nothing; four opaque ones drawn plain replace what is there.
@@ -132,17 +136,85 @@ inline int Blend4(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
   return i;
 }
 #else
-inline int Blend4(const Uint32*, Uint32*, int, PixelTint, bool) {
+inline int Blend4(const Uint32*, Uint32*, int from, int, PixelTint, bool) {
+  return from;
+}
+#endif
+
+#if defined(BLOCKHOP_AVX2)
+// The same as Blend4, eight pixels at a time, on processors that have AVX2 (asked once).
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i v) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i Faded8(__m256i pair, __m256i tint, __m256i tintAlpha,
+                                                      __m256i& alpha) {
+  const __m256i alphas = _mm256_shufflehi_epi16(
+      _mm256_shufflelo_epi16(pair, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  alpha = Div255x16(_mm256_mullo_epi16(alphas, tintAlpha));
+  const __m256i coloured = Div255x16(_mm256_mullo_epi16(pair, tint));
+  return Div255x16(_mm256_mullo_epi16(coloured, alpha));
+}
+
+__attribute__((target("avx2"))) int Blend8(const Uint32* s, Uint32* d, int n, PixelTint t,
+                                           bool add) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tint = _mm256_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a,
+                                         t.b, t.g, t.r, t.a);
+  const __m256i tintAlpha = _mm256_set1_epi16(t.a);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i ones = _mm256_set1_epi8(static_cast<char>(0xff));
+  constexpr unsigned kAlphaBytes = 0x88888888u;
+  const bool copies = !add && t.IsPlain();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const auto clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sp, zero)));
+    if ((clear & kAlphaBytes) == kAlphaBytes) continue;
+    const auto full8 = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sp, ones)));
+    if (copies && (full8 & kAlphaBytes) == kAlphaBytes) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sp);
+      continue;
+    }
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i alphaLo;
+    __m256i alphaHi;
+    const __m256i lo = Faded8(_mm256_unpacklo_epi8(sp, zero), tint, tintAlpha, alphaLo);
+    const __m256i hi = Faded8(_mm256_unpackhi_epi8(sp, zero), tint, tintAlpha, alphaHi);
+    __m256i out;
+    if (add) {
+      out = _mm256_adds_epu8(dp, _mm256_packus_epi16(lo, hi));
+    } else {
+      const __m256i keptLo = Div255x16(
+          _mm256_mullo_epi16(_mm256_sub_epi16(full, alphaLo), _mm256_unpacklo_epi8(dp, zero)));
+      const __m256i keptHi = Div255x16(
+          _mm256_mullo_epi16(_mm256_sub_epi16(full, alphaHi), _mm256_unpackhi_epi8(dp, zero)));
+      out = _mm256_packus_epi16(_mm256_add_epi16(lo, keptLo), _mm256_add_epi16(hi, keptHi));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(out, opaque));
+  }
+  return i;
+}
+
+inline int Blend8IfAvailable(const Uint32* s, Uint32* d, int n, PixelTint t, bool add) {
+  static const bool hasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return hasAvx2 ? Blend8(s, d, n, t, add) : 0;
+}
+#else
+inline int Blend8IfAvailable(const Uint32*, Uint32*, int, PixelTint, bool) {
   return 0;
 }
 #endif
 
 void BlendRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
-  for (int i = Blend4(s, d, n, t, false); i < n; ++i) d[i] = BlendPixel(s[i], d[i], t);
+  int i = Blend4(s, d, Blend8IfAvailable(s, d, n, t, false), n, t, false);
+  for (; i < n; ++i) d[i] = BlendPixel(s[i], d[i], t);
 }
 
 void AddRow(const Uint32* s, Uint32* d, int n, PixelTint t) {
-  for (int i = Blend4(s, d, n, t, true); i < n; ++i) d[i] = AddPixel(s[i], d[i], t);
+  int i = Blend4(s, d, Blend8IfAvailable(s, d, n, t, true), n, t, true);
+  for (; i < n; ++i) d[i] = AddPixel(s[i], d[i], t);
 }
 
 }  // namespace
