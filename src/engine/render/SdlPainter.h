@@ -61,7 +61,7 @@ class SdlPainter final : public Painter {
   // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
   // a plain one, and a particle spinning through the same angles would pay it every frame.
   static constexpr int kTurnSteps = 64;
-  static constexpr int kMaxTurnedSide = 64;
+  static constexpr int kMaxTurnedSide = 96;
   // Lights are kept at 16 angles only, so larger ones are kept too.
   static constexpr int kMaxTurnedLightSide = 128;
   static constexpr size_t kMaxGlows = 256;
