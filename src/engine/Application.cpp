@@ -283,7 +283,7 @@ void Application::RunFixedSteps() {
     time_.inFixedStep_ = true;
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i].get();
+      Component* c = components_[i];
       if (c && c->running_ && c->started_) c->FixedUpdate();
     }
     physics_->Step(step);
@@ -296,13 +296,21 @@ void Application::RunFixedSteps() {
 void Application::RunUpdates() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i].get();
+    Component* c = components_[i];
     if (c && c->running_ && c->started_) c->Update();
   }
 }
 
 void Application::RegisterComponent(Component& c) {
-  components_.emplace_back(&c);
+  c.slot_ = components_.size();
+  components_.push_back(&c);
+}
+
+void Application::UnregisterComponent(Component& c) {
+  if (c.slot_ == Component::kNoSlot) return;
+  components_[c.slot_] = nullptr;
+  c.slot_ = Component::kNoSlot;
+  componentsRemoved_ = true;
 }
 
 void Application::QueueStart(Component& c) {
@@ -401,7 +409,10 @@ void Application::FlushDestroys() {
 }
 
 void Application::CompactComponents() {
-  std::erase_if(components_, [](const Ref<Component>& c) { return !c; });
+  if (!componentsRemoved_) return;
+  componentsRemoved_ = false;
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
 }
 
 void Application::FlushSceneLoad() {

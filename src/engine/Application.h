@@ -137,6 +137,7 @@ class Application {
   bool IsRoutineRunning(RoutineId id) const;
   void QueueStart(Component& c);
   void RegisterComponent(Component& c);
+  void UnregisterComponent(Component& c);
   std::unique_ptr<GameObject> TakeRoot(GameObject& root);
   void AdoptRoot(std::unique_ptr<GameObject> root);
 
@@ -190,7 +191,10 @@ class Application {
   std::unique_ptr<TweenManager> tweens_;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Ref<Component>> components_;  // in birth order: the order of frame calls
+  // In birth order: the order of frame calls. A component taken out on its destruction leaves a
+  // null until the list is compacted, so the frame loops read plain pointers.
+  std::vector<Component*> components_;
+  bool componentsRemoved_ = false;
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingDestroys_;
   std::vector<Ref<GameObject>> unborn_;  // roots waiting for the outermost build to end

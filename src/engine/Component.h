@@ -8,6 +8,8 @@
 // Contact notifications arrive after the physics step that produced them.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <string>
 
 #include "engine/Ref.h"
@@ -24,7 +26,8 @@ struct Collision2D;
 
 class Component : public Lifetime {
  public:
-  virtual ~Component() = default;
+  // A component is taken out of the frame calls when its object is destroyed, never later.
+  virtual ~Component() { assert(slot_ == kNoSlot && "a component destroyed while still called"); }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
@@ -72,6 +75,9 @@ class Component : public Lifetime {
   bool running_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  // Where the application keeps this component in its frame-call list while it is registered.
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t slot_ = kNoSlot;
   // Counts StopAllRoutines calls, so a routine that stops its owner's routines before its first
   // wait is not registered afterwards.
   unsigned routineStops_ = 0;

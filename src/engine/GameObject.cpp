@@ -150,7 +150,10 @@ void GameObject::NotifyDestroy() {
     if (c && c->awoken_) c->OnDestroy();
   }
   for (auto& ref : all) {
-    if (Component* c = ref.get()) c->EndLife();
+    if (Component* c = ref.get()) {
+      app_->UnregisterComponent(*c);
+      c->EndLife();
+    }
   }
   std::vector<GameObject*> stack{this};
   while (!stack.empty()) {
