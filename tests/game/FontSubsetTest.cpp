@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CodePoints.h"
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "core/GameManager.h"
@@ -25,6 +26,7 @@ namespace game::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::CodePoints;
 
 // Numbers shown by counters, scores, prices and the daily reward's "00:00"; any label may hold
 // one, so every font in use must have them.
@@ -35,20 +37,6 @@ constexpr const char* kLanguages[] = {"en",    "ja", "fr", "de",      "it",     
 
 // A label's text and the font file and face it is drawn in.
 using Shown = std::tuple<std::string, int, std::string>;
-
-std::vector<char32_t> CodePoints(const std::string& utf8) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(c);
-    i += length;
-  }
-  return out;
-}
 
 std::string Hex(char32_t c) {
   char text[16];

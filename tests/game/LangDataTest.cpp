@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "CodePoints.h"
 #include "data/DataError.h"
 #include "data/LangData.h"
 #include "data/LangFonts.h"
@@ -18,6 +19,7 @@ namespace game::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::CodePoints;
 
 const std::string kAssets = BLOCKHOP_ASSET_DIR;
 
@@ -113,20 +115,6 @@ TEST(LangFontsTest, BadEntriesNameTheField) {
     }
     fs::remove(path);
   }
-}
-
-// Decodes UTF-8 into code points (the shipped table is valid UTF-8: nlohmann checked it).
-std::vector<char32_t> CodePoints(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(n);
-  }
-  return out;
 }
 
 TEST(ShippedLangTable, EveryTextIsCoveredByItsLanguagesFontFace) {
