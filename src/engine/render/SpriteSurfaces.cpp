@@ -48,39 +48,41 @@ void Release(SpriteSurfaces::Picture& p) {
   p = {};
 }
 
-bool IsOpaque(const SDL_Surface* s) {
+// How many of a picture's pixels are opaque, and how many translucent (neither clear nor opaque).
+struct AlphaCounts {
+  long opaque = 0;
+  long translucent = 0;
+};
+
+AlphaCounts CountAlpha(const SDL_Surface* s) {
+  AlphaCounts counts;
   for (int y = 0; y < s->h; ++y) {
     const auto* row =
         reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
-      if (row[x] >> 24 != 0xff) return false;
+      const Uint32 a = row[x] >> 24;
+      counts.opaque += a == 0xff;
+      counts.translucent += a != 0 && a != 0xff;
     }
   }
-  return true;
+  return counts;
 }
 
-// A run-length encoded copy of `pixels` for plain blended copies; none for a picture mostly of
-// translucent pixels (a cloud at 95 %), which SDL blends one by one and the painter's own loop
-// blends faster.
-SDL_Surface* FastCopy(SDL_Surface* pixels) {
-  long opaque = 0;
-  long translucent = 0;
-  for (int y = 0; y < pixels->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                      y * pixels->pitch);
-    for (int x = 0; x < pixels->w; ++x) {
-      const Uint32 a = row[x] >> 24;
-      opaque += a == 0xff;
-      translucent += a != 0 && a != 0xff;
+// `pixels` as a picture at its exact size, with a run-length encoded copy for plain blended
+// copies; none for a picture mostly of translucent pixels (a cloud at 95 %), which SDL blends one
+// by one and the painter's own loop blends faster.
+SpriteSurfaces::Picture ExactPicture(SDL_Surface* pixels, std::uint64_t id) {
+  const AlphaCounts alpha = CountAlpha(pixels);
+  SDL_Surface* fast = nullptr;
+  if (alpha.translucent <= alpha.opaque) {
+    fast = SDL_DuplicateSurface(pixels);
+    if (fast) {
+      SDL_SetSurfaceBlendMode(fast, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceRLE(fast, 1);
     }
   }
-  if (translucent > opaque) return nullptr;
-  SDL_Surface* fast = SDL_DuplicateSurface(pixels);
-  if (fast) {
-    SDL_SetSurfaceBlendMode(fast, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceRLE(fast, 1);
-  }
-  return fast;
+  const bool opaque = alpha.opaque == static_cast<long>(pixels->w) * pixels->h;
+  return {pixels, fast, true, true, id, opaque};
 }
 
 // `src` with every pixel's colour and alpha multiplied by `tint`.
@@ -165,8 +167,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
     if (!plain && (AskedEnough(plainKey, kAsksForExact) || first)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
-      plain = &entries_.Insert(plainKey,
-                               {pixels, FastCopy(pixels), true, true, ++lastId_, IsOpaque(pixels)});
+      plain = &entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));
     }
     if (plain) {
       if (tint.Packed() == kPlain) return *plain;
@@ -174,8 +175,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
       if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
       if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
-          return tinted_.Insert(
-              tintedKey, {pixels, FastCopy(pixels), true, true, ++lastId_, IsOpaque(pixels)});
+          return tinted_.Insert(tintedKey, ExactPicture(pixels, ++lastId_));
       }
       Picture untinted = *plain;
       untinted.tinted = false;
