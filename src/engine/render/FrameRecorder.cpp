@@ -46,7 +46,8 @@ bool SameBytes(Color a, Color b) {
   return PixelTint::From(a).Packed() == PixelTint::From(b).Packed();
 }
 
-SDL_Rect Moved(SDL_Rect r, int dy) {
+SDL_Rect Moved(SDL_Rect r, int dx, int dy) {
+  r.x += dx;
   r.y += dy;
   return r;
 }
@@ -130,7 +131,7 @@ FrameRecorder::Changes FrameRecorder::ChangesSince(const FrameRecorder& before) 
   }
   changes.shown = changes.rects;
   for (const Move& m : changes.moves) {
-    const SDL_Rect to{m.from.x + m.dx, m.from.y + m.dy, m.from.w, m.from.h};
+    const SDL_Rect to = Moved(m.from, m.dx, m.dy);
     SDL_Rect both;
     SDL_UnionRect(&m.from, &to, &both);
     changes.shown.push_back(both);
@@ -171,7 +172,7 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
         calls_[i].settled = true;
         continue;
       }
-      add(Moved(old[i].bounds, dy));
+      add(Moved(old[i].bounds, 0, dy));
       add(calls_[i].bounds);
     }
   } else {
@@ -188,7 +189,7 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
     while (tail < old.size() - head && tail < calls_.size() - head &&
            kept(calls_.size() - 1 - tail, old.size() - 1 - tail))
       ++tail;
-    for (size_t i = head; i + tail < old.size(); ++i) add(Moved(old[i].bounds, dy));
+    for (size_t i = head; i + tail < old.size(); ++i) add(Moved(old[i].bounds, 0, dy));
     for (size_t i = head; i + tail < calls_.size(); ++i) add(calls_[i].bounds);
   }
   changed = Merged(std::move(changed));
@@ -220,8 +221,7 @@ bool FrameRecorder::MovedAlone(const FrameRecorder& before, size_t i, Move& move
   move.dy = static_cast<int>(FloorOf(now.dst.y) - FloorOf(then.dst.y));
   move.from = then.bounds;
   // The same whole-pixel picture, wholly inside the frame before and after.
-  const SDL_Rect dest{then.bounds.x + move.dx, then.bounds.y + move.dy, then.bounds.w,
-                      then.bounds.h};
+  const SDL_Rect dest = Moved(then.bounds, move.dx, move.dy);
   const SDL_Rect frame{0, 0, width_, height_};
   auto inside = [&frame](const SDL_Rect& r) {
     return r.x > 0 && r.y > 0 && r.x + r.w < frame.w && r.y + r.h < frame.h;

@@ -3,8 +3,9 @@
 // frames begin and end with), and the pixels the differing calls touch in either frame are
 // drawn again from the clear, with every call that reaches them, clipped there. When most calls
 // moved up or down by the same whole pixels (the camera lifting over the tower), the frame's
-// pixels are moved with them first and only what that does not explain is drawn again. Another
-// size or clear colour redraws the whole frame.
+// pixels are moved with them first and only what that does not explain is drawn again; so are
+// a picture's pixels when it moved alone (a cloud drifting). Another size or clear colour redraws
+// the whole frame.
 #pragma once
 
 #include <SDL.h>
@@ -25,9 +26,6 @@ class FrameRecorder final : public Painter {
 
   // Starts recording a frame cleared to `clear`.
   void Begin(Color clear);
-  // How to turn `before` (the frame shown last) into this one: move its pixels down by `scrollY`
-  // rows (up when negative; the rows uncovered are among the rectangles), then draw `rects`
-  // again, merged; the whole frame when too much differs.
   // A picture alone in its part of the frame that moved by whole pixels: its pixels (the rect
   // `from`) are moved by (dx, dy), and what it uncovers is among the rects.
   struct Move {
@@ -41,6 +39,9 @@ class FrameRecorder final : public Painter {
     std::vector<SDL_Rect> rects;
     std::vector<SDL_Rect> shown;  // every pixel that changed, merged
   };
+  // How to turn `before` (the frame shown last) into this one: move its pixels down by `scrollY`
+  // rows (up when negative; the rows uncovered are among the rectangles), or move the pictures
+  // of `moves`, then draw `rects` again, merged; the whole frame when too much differs.
   Changes ChangesSince(const FrameRecorder& before) const;
   // Draws the frame's clear and every call that reaches `clip` into the painter, clipped there.
   void Replay(const SDL_Rect& clip) const;
