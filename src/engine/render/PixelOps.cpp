@@ -254,29 +254,21 @@ void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY) {
   }
 }
 
-void ScrollPixels(SDL_Surface* surface, int dy) {
-  if (!surface || dy == 0 || std::abs(dy) >= surface->h) return;
-  Uint8* pixels = static_cast<Uint8*>(surface->pixels);
-  const size_t moved = static_cast<size_t>(surface->h - std::abs(dy)) * surface->pitch;
-  const size_t by = static_cast<size_t>(std::abs(dy)) * surface->pitch;
-  if (dy > 0)
-    std::memmove(pixels + by, pixels, moved);
-  else
-    std::memmove(pixels, pixels + by, moved);
-}
-
 void MovePixels(SDL_Surface* surface, const SDL_Rect& from, int dx, int dy) {
   if (!surface || from.w <= 0 || from.h <= 0) return;
-  auto row = [surface](int y, int x) {
-    return static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
-           static_cast<std::ptrdiff_t>(x) * 4;
-  };
-  const size_t bytes = static_cast<size_t>(from.w) * 4;
+  const size_t bytes = static_cast<size_t>(from.w) * sizeof(Uint32);
   // Rows in the order that reads each before it is written over.
   for (int k = 0; k < from.h; ++k) {
     const int y = dy > 0 ? from.y + from.h - 1 - k : from.y + k;
-    std::memmove(row(y + dy, from.x + dx), row(y, from.x), bytes);
+    std::memmove(Row(surface, y + dy) + from.x + dx, Row(surface, y) + from.x, bytes);
   }
+}
+
+void ScrollPixels(SDL_Surface* surface, int dy) {
+  if (!surface || dy == 0 || std::abs(dy) >= surface->h) return;
+  // The rows that stay on the frame.
+  const SDL_Rect kept{0, dy > 0 ? 0 : -dy, surface->w, surface->h - std::abs(dy)};
+  MovePixels(surface, kept, 0, dy);
 }
 
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
