@@ -205,6 +205,9 @@ class Application {
     std::vector<void*> found;  // each a T* of its type
   };
   mutable std::unordered_map<std::type_index, FoundOfType> foundByType_;
+  // The live components of type T, found again when the hierarchy has changed since.
+  template <class T>
+  const std::vector<void*>& FoundOfTypeNow() const;
   std::uint64_t hierarchyVersion_ = 1;
   bool tickingRoutines_ = false;
   RoutineId nextRoutineId_ = 1;
@@ -247,13 +250,7 @@ GameObject* Application::FirstLiveObject(Visit&& visit) const {
 }
 
 template <class T>
-T* Application::FindComponent() const {
-  const std::vector<T*> all = FindComponents<T>();
-  return all.empty() ? nullptr : all.front();
-}
-
-template <class T>
-std::vector<T*> Application::FindComponents() const {
+const std::vector<void*>& Application::FoundOfTypeNow() const {
   FoundOfType& kept = foundByType_[std::type_index(typeid(T))];
   if (kept.version != hierarchyVersion_) {
     kept.found.clear();
@@ -265,9 +262,21 @@ std::vector<T*> Application::FindComponents() const {
     });
     kept.version = hierarchyVersion_;
   }
+  return kept.found;
+}
+
+template <class T>
+T* Application::FindComponent() const {
+  const std::vector<void*>& found = FoundOfTypeNow<T>();
+  return found.empty() ? nullptr : static_cast<T*>(found.front());
+}
+
+template <class T>
+std::vector<T*> Application::FindComponents() const {
+  const std::vector<void*>& found = FoundOfTypeNow<T>();
   std::vector<T*> out;
-  out.reserve(kept.found.size());
-  for (void* t : kept.found) out.push_back(static_cast<T*>(t));
+  out.reserve(found.size());
+  for (void* t : found) out.push_back(static_cast<T*>(t));
   return out;
 }
 

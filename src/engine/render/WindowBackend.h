@@ -31,6 +31,7 @@ class WindowBackend final : public VideoBackend {
   int Width() const override { return target_->Width(); }
   int Height() const override { return target_->Height(); }
   void Resize(int width, int height) override;
+  void DrawWholeNextFrame() override { target_->DrawWholeNextFrame(); }
   bool SavePNG(const std::string& path) override { return target_->SavePNG(path); }
   bool PollEvents(Input& input, Screen& screen) override;
   // SDL's id of the window, which its window events carry.
