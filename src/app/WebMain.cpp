@@ -89,12 +89,13 @@ EMSCRIPTEN_KEEPALIVE const char* blockhop_run(const char* line) {
   page->out.str({});
   page->reply.clear();
   std::string error;
+  bool ran = false;
   if (command == "screenshot") {
     error = "screenshot: not on the page (the page's own frame is the screenshot)";
-  } else if (!page->runner->RunLine(text, error)) {
-    // the reason is in `error`
+  } else {
+    ran = page->runner->RunLine(text, error);
   }
-  if (!error.empty()) {
+  if (!ran) {
     page->reply = "error: " + error;
   } else {
     page->reply = page->out.str();
