@@ -13,11 +13,10 @@ constexpr size_t kQueueReserve = 64;
 
 }  // namespace
 
-SaveWriter::SaveWriter(std::unique_ptr<Sink> sink, Mode mode)
-    : mode_(mode), sink_(std::move(sink)) {
+SaveWriter::SaveWriter(std::unique_ptr<Sink> sink, Mode mode, Start start)
+    : mode_(mode), start_(start), sink_(std::move(sink)) {
   if (mode_ == Mode::InCall) {
-    startedWell_ = sink_->Start();
-    started_ = true;
+    if (start_ == Start::AtOnce) StartOnce();
     return;
   }
   queue_.reserve(kQueueReserve);
@@ -39,6 +38,7 @@ SaveWriter::~SaveWriter() {
 
 void SaveWriter::Push(std::string key, SaveStore::Value value) {
   if (mode_ == Mode::InCall) {
+    StartOnce();
     sink_->Commit({Entry{std::move(key), std::move(value)}});
     return;
   }
@@ -60,23 +60,36 @@ void SaveWriter::Flush() {
   if (mode_ == Mode::InCall) return;
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t target = pushed_;
-  committed_.wait(lock, [&] { return done_ >= target; });
+  committed_.wait(lock,
+                  [&] { return (started_ || start_ == Start::AtFirstSave) && done_ >= target; });
 }
 
-void SaveWriter::Run() {
+void SaveWriter::StartOnce() {
+  if (started_) return;
   const bool well = sink_->Start();
-  std::vector<Entry> batch;
-  batch.reserve(kQueueReserve);
-  std::unique_lock<std::mutex> lock(mutex_);
+  if (mode_ == Mode::InCall) {
+    started_ = true;
+    startedWell_ = well;
+    return;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
   started_ = true;
   startedWell_ = well;
   committed_.notify_all();
+}
+
+void SaveWriter::Run() {
+  if (start_ == Start::AtOnce) StartOnce();
+  std::vector<Entry> batch;
+  batch.reserve(kQueueReserve);
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
     if (queue_.empty()) break;  // stopping, with nothing left to write
     batch.swap(queue_);
     const uint64_t upTo = pushed_;
     lock.unlock();
+    StartOnce();
     sink_->Commit(batch);
     batch.clear();
     lock.lock();

@@ -45,7 +45,12 @@ class SaveWriter {
     virtual void Commit(const std::vector<Entry>& batch) = 0;
   };
 
-  SaveWriter(std::unique_ptr<Sink> sink, Mode mode);
+  enum class Start {
+    AtOnce,       // the first job runs as the writer is made
+    AtFirstSave,  // it runs with the first save, or never when nothing is saved
+  };
+
+  SaveWriter(std::unique_ptr<Sink> sink, Mode mode, Start start = Start::AtOnce);
   // Commits everything queued, then destroys the sink on the writer and waits for it.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
@@ -53,9 +58,10 @@ class SaveWriter {
 
   // Queues one save (Thread) or commits it at once (InCall).
   void Push(std::string key, SaveStore::Value value);
-  // Waits for the sink's first job; its result.
+  // Waits for the sink's first job (AtOnce); its result.
   bool WaitForStart();
-  // Returns once every save pushed before the call has been committed (or has failed).
+  // Returns once the first job is done and every save pushed before the call has been committed
+  // (or has failed).
   void Flush();
   Mode mode() const {
     return mode_;
@@ -63,8 +69,11 @@ class SaveWriter {
 
  private:
   void Run();
+  // Runs the sink's first job unless it has run.
+  void StartOnce();
 
   Mode mode_;
+  Start start_;
   std::unique_ptr<Sink> sink_;
   // Shared with the writer thread, under mutex_: the queue, the count of saves pushed and of
   // saves committed (each save's number is its place in the push order), the first job's

@@ -491,12 +491,16 @@ int BindValue(sqlite3_stmt* statement, const SaveStore::Value& value) {
 // the save writer (see SaveWriter::Sink).
 class FileSink final : public SaveWriter::Sink {
  public:
+  // `fresh`: the file is new (or empty), so nobody waits for Start; its failure is reported
+  // here, and `made` (the files the opening created) removed.
   FileSink(std::string path, sqlite3* db, std::vector<Unreadable> unreadable,
-           std::function<void()> onCommit)
+           std::function<void()> onCommit, bool fresh, std::vector<std::string> made)
       : path_(std::move(path)),
         db_(db),
         unreadable_(std::move(unreadable)),
-        onCommit_(std::move(onCommit)) {}
+        onCommit_(std::move(onCommit)),
+        fresh_(fresh),
+        made_(std::move(made)) {}
   ~FileSink() override {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(keep_);
@@ -515,6 +519,8 @@ class FileSink final : public SaveWriter::Sink {
  private:
   // The jobs themselves; Start and Commit add the commit hook after each.
   bool StartFile();
+  // After a failed start of a fresh file: says so once, closes it and removes what was made.
+  void GiveUpFreshFile();
   void CommitBatch(const std::vector<SaveWriter::Entry>& batch);
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   int KeepUnreadableRows();
@@ -525,6 +531,8 @@ class FileSink final : public SaveWriter::Sink {
   sqlite3* db_;
   std::vector<Unreadable> unreadable_;
   std::function<void()> onCommit_;
+  bool fresh_;
+  std::vector<std::string> made_;
   std::string startError_;
   int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
@@ -536,8 +544,25 @@ static_assert(std::size(kTags) == std::variant_size_v<SaveStore::Value>);
 
 bool FileSink::Start() {
   const bool started = StartFile();
+  if (!started && fresh_) GiveUpFreshFile();
   if (onCommit_) onCommit_();
   return started;
+}
+
+void FileSink::GiveUpFreshFile() {
+  // Another copy of the game opened the same new file and made it first: it is that copy's.
+  const int primary = startCode_ & 0xff;
+  const bool taken = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  std::fprintf(stderr, "SAVE: %s \"%s\" (%s); playing without saving\n",
+               taken ? "another copy of the game is using the new save file"
+                     : "cannot prepare the new save file",
+               path_.c_str(), startError_.c_str());
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  if (taken) return;
+  std::error_code ec;
+  for (const std::string& file : made_) fs::remove(file, ec);
 }
 
 void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
@@ -644,8 +669,9 @@ void FileSink::CommitBatch(const std::vector<SaveWriter::Entry>& batch) {
   }
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
   if (rc != SQLITE_OK) {
-    const std::string why = upsert_ ? ErrorText(db_) : "the save file could not be prepared";
-    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    const std::string why =
+        upsert_ ? ErrorText(db_) : "the save file could not be prepared: " + startError_;
+    if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     std::vector<std::string> reported;
     for (const SaveWriter::Entry& entry : batch) {
       if (std::find(reported.begin(), reported.end(), entry.key) != reported.end()) continue;
@@ -699,6 +725,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   // What this opening creates, it removes again if the store cannot start.
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
+  const bool emptyBefore = existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0;
   const bool journalExisted = fs::exists(path + "-journal", ec);
 
   const bool logExisted = fs::exists(path + "-wal", ec);
@@ -721,15 +748,24 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   std::unique_ptr<SaveWriter> writer;
   std::vector<Unreadable> unreadable;
   if (attempt.status == OpenStatus::Ok) {
-    // The writer owns the connection from here on; its first job prepares the file, and the
-    // store starts only once that has worked, so a file that cannot take saves is refused here.
+    // The writer owns the connection from here on; its first job prepares the file. A file
+    // with saves in it is only taken once that has worked, so one that cannot take saves is
+    // refused here. A new file is made with its first save (making it syncs several times, and
+    // a game that saves nothing needs no file); a failure then, with nothing stored to lose, is
+    // the writer's to report.
+    const bool fresh = !existed || emptyBefore;
+    std::vector<std::string> made;
+    if (!existed) made.push_back(path);
+    if (!journalExisted) made.push_back(path + "-journal");
+    if (!logExisted) made.push_back(path + "-wal");
     unreadable = attempt.unreadable;
     auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable),
-                                           std::move(onCommit));
+                                           std::move(onCommit), fresh, std::move(made));
     attempt.db = nullptr;
     const FileSink& file = *sink;
-    writer = std::make_unique<SaveWriter>(std::move(sink), mode);
-    if (!writer->WaitForStart()) {
+    writer = std::make_unique<SaveWriter>(
+        std::move(sink), mode, fresh ? SaveWriter::Start::AtFirstSave : SaveWriter::Start::AtOnce);
+    if (!fresh && !writer->WaitForStart()) {
       attempt.Fail(file.StartCode(), file.StartError());
       writer.reset();
     }

@@ -192,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Writers, SavePowerCutModes,
                            return info.param == SaveWriter::Mode::Thread ? "Thread" : "InCall";
                          });
 
-// Every cut point of a new file's first open (the table's creation), each with many ways the
-// disk may come back: the file must never be taken for damage.
-TEST_F(SavePowerCutTest, ACutDuringANewFilesFirstOpenLeavesAFileThatOpensClean) {
+// Every cut point of a new file's first save (which makes the file and its table), each with
+// many ways the disk may come back: the file must never be taken for damage.
+TEST_F(SavePowerCutTest, ACutDuringANewFilesFirstSaveLeavesAFileThatOpensClean) {
   CrashVfs& vfs = CrashVfs::Instance();
   std::mt19937_64 random(7);
   int cuts = 0;
@@ -206,7 +206,9 @@ TEST_F(SavePowerCutTest, ACutDuringANewFilesFirstOpenLeavesAFileThatOpensClean) 
       vfs.Arm(at);
       std::string error;
       testing::internal::CaptureStderr();
-      SqliteSaveStore::Open(path_, error, CrashVfs::kName).reset();
+      if (auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName)) {
+        store->SaveInt("best", 1);
+      }
       testing::internal::GetCapturedStderr();
       cut = vfs.Dead();  // once the open finishes before change `at`, every point was cut
       cuts += cut;

@@ -111,6 +111,29 @@ TEST_P(SaveWriterModes, FlushAndTheDestructorCommitEverySaveInOrderOnTheModesThr
   }
 }
 
+TEST_P(SaveWriterModes, AStartAtTheFirstSaveRunsJustBeforeItAndNeverWithoutOne) {
+  for (const int saves : {0, 2}) {
+    SCOPED_TRACE(saves);
+    Record record;
+    {
+      SaveWriter writer(std::make_unique<RecordingSink>(record), GetParam(),
+                        SaveWriter::Start::AtFirstSave);
+      writer.Flush();
+      {
+        std::lock_guard<std::mutex> lock(record.mutex);
+        EXPECT_TRUE(record.threads.empty()) << "started before any save";
+      }
+      for (int v = 0; v < saves; ++v) writer.Push("best", v);
+      writer.Flush();
+      std::lock_guard<std::mutex> lock(record.mutex);
+      EXPECT_EQ(Flattened(record), (saves ? std::vector<int>{0, 1} : std::vector<int>{}));
+      // Start, then the commits (one or two, by mode).
+      EXPECT_EQ(record.threads.size(), saves ? record.batches.size() + 1 : 0u);
+    }
+    EXPECT_EQ(record.threads.size(), saves ? record.batches.size() + 2 : 1u);  // + the destructor
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, SaveWriterModes, testing::Values(Mode::Thread, Mode::InCall),
                          [](const testing::TestParamInfo<Mode>& info) {
                            return info.param == Mode::Thread ? "Thread" : "InCall";

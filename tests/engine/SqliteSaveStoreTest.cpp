@@ -215,7 +215,7 @@ TEST_P(SqliteSaveStoreTest, LoadingAMissingKeyNeverWritesTheDefault) {
     EXPECT_EQ(store->LoadMap("missing", {{1, false}}), (BoolMap{{1, false}}));
     EXPECT_FALSE(store->HasKey("missing"));
   }
-  EXPECT_EQ(CountRows(path_), 0);
+  EXPECT_LE(CountRows(path_), 0) << "no table yet, or an empty one";
 }
 
 TEST_P(SqliteSaveStoreTest, ATypeMismatchReadsTheDefaultAndKeepsTheValue) {
@@ -257,8 +257,8 @@ TEST_P(SqliteSaveStoreTest, UnreadableRowsAreMovedAsideWithTheTimeAndTheReason) 
       {"time_as_real", "datetime", "1.5"},
       {"unknown_tag", "float", "1"},
   };
-  OpenStore();
-  std::string sql = "INSERT INTO save_values VALUES ('good', 'int', 5);";
+  OpenStore()->SaveInt("good", 5);
+  std::string sql;
   for (const Case& c : cases) {
     sql += std::string("INSERT INTO save_values VALUES ('") + c.key + "', '" + c.type + "', " +
            c.valueSql + ");";
@@ -530,7 +530,8 @@ TEST_P(SqliteSaveStoreTest, TheCommitHookSeesEachSaveInTheFile) {
   std::string error;
   auto store = SqliteSaveStore::Open(path_, error, {}, GetParam(), copy);
   ASSERT_NE(store, nullptr) << error;
-  EXPECT_EQ(calls, 1) << "after the first job";
+  store->Flush();
+  EXPECT_EQ(calls, 0) << "a new file is made with its first save";
   for (int best : {5, 9}) {
     store->SaveInt("best", best);
     store->Flush();
@@ -548,6 +549,7 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   auto first = OpenStore();
   ASSERT_NE(first, nullptr);
   first->SaveInt("best", 30);
+  first->Flush();  // a new file is made, and locked, with its first save
 
   std::string error;
   EXPECT_EQ(SqliteSaveStore::Open(path_, error, {}, GetParam()), nullptr);
@@ -562,6 +564,30 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   auto second = OpenStore();
   ASSERT_NE(second, nullptr);
   ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
+}
+
+// Two copies that both open the same new file before either saved: the first to save keeps the
+// file, the other says so at its first save and keeps nothing, removing nothing.
+TEST_P(SqliteSaveStoreTest, TwoStoresOnOneNewFileLeaveItToTheFirstThatSaves) {
+  auto first = OpenStore();
+  auto second = OpenStore();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->SaveInt("best", 30);
+  first->Flush();
+  testing::internal::CaptureStderr();
+  second->SaveInt("best", 5);
+  second->Flush();
+  second.reset();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(
+      said.find("SAVE: another copy of the game is using the new save file \"" + path_ + "\""),
+      std::string::npos)
+      << said;
+  EXPECT_NE(said.find("SAVE: key \"best\": could not be saved"), std::string::npos) << said;
+  first->SaveInt("coins", 4);
+  first.reset();
+  ExpectHolds(*OpenStore(), {{"best", 30}, {"coins", 4}});
 }
 
 // A file kept in the rollback-journal mode (an older version's, or another tool's) opens with its
@@ -603,6 +629,8 @@ TEST_P(SqliteSaveStoreTest, ACommitSyncsOnceAndTheThreadWriterNeverSyncsOnTheCal
     std::string error;
     auto store = SqliteSaveStore::Open(path_, error, CrashVfs::kName, GetParam());
     ASSERT_NE(store, nullptr) << error;
+    // A new file is made with its first save.
+    store->SaveInt("best", -1);
     store->Flush();
     const int64_t opening = vfs.Syncs();
     for (int i = 0; i < kSaves; ++i) {
@@ -631,6 +659,8 @@ enum class Outcome {
   KeptAside,  // the file is kept under a new name and a fresh store starts
   RowMoved,   // the store opens; the unreadable row is in kept_values
   SavesFail,  // the store opens and reads; each save says why it failed and changes nothing
+  NotMade,    // a new file could not be made: the store opens, says so once, every save says it
+              // failed, and the folder is left as it was
 };
 
 // A tmpfs of `kilobytes` at `dir`, for a full disk or a read-only folder even as root.
@@ -696,7 +726,7 @@ const Place kPlaces[] = {
        FillDisk(d);
        return true;
      },
-     Outcome::Refused, "disk is full"},
+     Outcome::NotMade, "disk is full"},
     {"a full disk with a save",
      [](const fs::path& d, const fs::path& f) {
        if (!MountTmpfs(d, 64)) return false;
@@ -780,7 +810,23 @@ TEST_P(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingSto
     std::string error;
     testing::internal::CaptureStderr();
     auto store = SqliteSaveStore::Open(file.string(), error, {}, GetParam());
+    if (place.outcome == Outcome::NotMade && store) {
+      store->SaveInt("coins", 6);
+      store->Flush();
+      EXPECT_EQ(store->LoadInt("coins", 0), 6);
+      store.reset();
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(CountLines(said), 2u) << said;
+      EXPECT_NE(said.find("SAVE: cannot prepare the new save file \"" + file.string() + "\""),
+                std::string::npos)
+          << said;
+      EXPECT_NE(said.find(place.says), std::string::npos) << said;
+      EXPECT_NE(said.find("SAVE: key \"coins\": could not be saved"), std::string::npos) << said;
+      EXPECT_TRUE(Snapshot(dir) == before);
+      continue;
+    }
     const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(place.outcome, Outcome::NotMade) << error;
 
     if (place.outcome == Outcome::Refused) {
       EXPECT_EQ(store, nullptr);
