@@ -47,6 +47,9 @@ macro(blockhop_web_targets)
   endforeach()
 endmacro()
 
+# C++ exceptions as WebAssembly's own (not emulated through JavaScript calls), as compiled.
+set(BLOCKHOP_WEB_EXCEPTIONS "-fwasm-exceptions")
+
 # Link options of the page's executable `target`, and the page itself copied beside it.
 function(blockhop_web_page target)
   set(site "${CMAKE_BINARY_DIR}/site")
@@ -59,7 +62,7 @@ function(blockhop_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}"
     CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
   target_link_options(${target} PRIVATE
-    -fexceptions
+    ${BLOCKHOP_WEB_EXCEPTIONS}
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sMINIFY_HTML=0

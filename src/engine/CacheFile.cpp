@@ -44,6 +44,12 @@ std::uint64_t Checksum(const unsigned char* bytes, std::size_t size) {
 }  // namespace
 
 std::filesystem::path UserCacheFolder(std::string_view name) {
+#ifdef __EMSCRIPTEN__
+  // The page's files live in memory and are gone at the next visit: keeping a blob there would
+  // only cost its writing.
+  (void)name;
+  return {};
+#endif
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   if (xdg && *xdg) return std::filesystem::path(xdg) / "blockhop" / name;
   const char* home = std::getenv("HOME");

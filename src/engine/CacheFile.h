@@ -20,7 +20,8 @@ struct CacheFileId {
   std::uint64_t key = 0;        // of the inputs it was made from
 };
 
-// $XDG_CACHE_HOME/blockhop/<name>, else $HOME/.cache/blockhop/<name>; empty when neither is set.
+// $XDG_CACHE_HOME/blockhop/<name>, else $HOME/.cache/blockhop/<name>; empty (nothing is kept)
+// when neither is set, and in the browser build.
 std::filesystem::path UserCacheFolder(std::string_view name);
 
 // FNV-1a over `size` bytes, continuing from `hash` (start with kHashSeed).
