@@ -281,9 +281,9 @@ void Application::RunFixedSteps() {
     time_.fixedAccumulator_ -= step;
     if (++steps > kMaxFixedStepsPerFrame) continue;
     time_.inFixedStep_ = true;
-    const size_t n = components_.size();
+    const size_t n = fixedUpdates_.items.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = fixedUpdates_.items[i];
       if (c && c->running_ && c->started_) c->FixedUpdate();
     }
     physics_->Step(step);
@@ -294,23 +294,48 @@ void Application::RunFixedSteps() {
 }
 
 void Application::RunUpdates() {
-  const size_t n = components_.size();
+  const size_t n = updates_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updates_.items[i];
     if (c && c->running_ && c->started_) c->Update();
   }
 }
 
+void Application::CallList::Add(Component& c) {
+  c.*slot = items.size();
+  items.push_back(&c);
+}
+
+void Application::CallList::Remove(Component& c) {
+  if (c.*slot == Component::kNoSlot) return;
+  items[c.*slot] = nullptr;
+  c.*slot = Component::kNoSlot;
+  holes = true;
+}
+
+void Application::CallList::Compact() {
+  if (!holes) return;
+  holes = false;
+  std::erase(items, nullptr);
+  for (size_t i = 0; i < items.size(); ++i) items[i]->*slot = i;
+}
+
 void Application::RegisterComponent(Component& c) {
-  c.slot_ = components_.size();
-  components_.push_back(&c);
+  updates_.Add(c);
+  fixedUpdates_.Add(c);
 }
 
 void Application::UnregisterComponent(Component& c) {
-  if (c.slot_ == Component::kNoSlot) return;
-  components_[c.slot_] = nullptr;
-  c.slot_ = Component::kNoSlot;
-  componentsRemoved_ = true;
+  updates_.Remove(c);
+  fixedUpdates_.Remove(c);
+}
+
+void Application::DropFromUpdates(Component& c) {
+  updates_.Remove(c);
+}
+
+void Application::DropFromFixedUpdates(Component& c) {
+  fixedUpdates_.Remove(c);
 }
 
 void Application::QueueStart(Component& c) {
@@ -409,10 +434,8 @@ void Application::FlushDestroys() {
 }
 
 void Application::CompactComponents() {
-  if (!componentsRemoved_) return;
-  componentsRemoved_ = false;
-  std::erase(components_, nullptr);
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  updates_.Compact();
+  fixedUpdates_.Compact();
 }
 
 void Application::FlushSceneLoad() {

@@ -138,6 +138,9 @@ class Application {
   void QueueStart(Component& c);
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
+  // A component whose class leaves Update (FixedUpdate) as it is gets no more of those calls.
+  void DropFromUpdates(Component& c);
+  void DropFromFixedUpdates(Component& c);
   std::unique_ptr<GameObject> TakeRoot(GameObject& root);
   void AdoptRoot(std::unique_ptr<GameObject> root);
 
@@ -190,11 +193,22 @@ class Application {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
 
+  // The components one frame call goes to, in birth order: the order of the calls. A component
+  // taken out (destroyed, or its class has nothing to do at that call) leaves a null until the
+  // list is compacted, so the frame loops read plain pointers; `slot` is where each one's index
+  // is kept.
+  struct CallList {
+    std::vector<Component*> items;
+    size_t Component::*slot;
+    bool holes = false;
+    void Add(Component& c);
+    void Remove(Component& c);
+    void Compact();
+  };
+
   std::vector<std::unique_ptr<GameObject>> roots_;
-  // In birth order: the order of frame calls. A component taken out on its destruction leaves a
-  // null until the list is compacted, so the frame loops read plain pointers.
-  std::vector<Component*> components_;
-  bool componentsRemoved_ = false;
+  CallList updates_{{}, &Component::updateSlot_};
+  CallList fixedUpdates_{{}, &Component::fixedUpdateSlot_};
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingDestroys_;
   std::vector<Ref<GameObject>> unborn_;  // roots waiting for the outermost build to end

@@ -27,6 +27,14 @@ void Component::StopRoutine(RoutineId id) {
   app().StopRoutine(id);
 }
 
+void Component::Update() {
+  app().DropFromUpdates(*this);
+}
+
+void Component::FixedUpdate() {
+  app().DropFromFixedUpdates(*this);
+}
+
 void Component::StopAllRoutines() {
   app().StopRoutines(*this);
 }

@@ -27,7 +27,10 @@ struct Collision2D;
 class Component : public Lifetime {
  public:
   // A component is taken out of the frame calls when its object is destroyed, never later.
-  virtual ~Component() { assert(slot_ == kNoSlot && "a component destroyed while still called"); }
+  virtual ~Component() {
+    assert(updateSlot_ == kNoSlot && fixedUpdateSlot_ == kNoSlot &&
+           "a component destroyed while still called");
+  }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
@@ -54,8 +57,9 @@ class Component : public Lifetime {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  // Left as they are, these take the component out of their frame calls at the first one.
+  virtual void Update();
+  virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}
@@ -75,9 +79,11 @@ class Component : public Lifetime {
   bool running_ = false;
   bool started_ = false;
   bool startQueued_ = false;
-  // Where the application keeps this component in its frame-call list while it is registered.
+  // Where the application keeps this component in its Update and FixedUpdate lists while it is
+  // registered and called.
   static constexpr size_t kNoSlot = static_cast<size_t>(-1);
-  size_t slot_ = kNoSlot;
+  size_t updateSlot_ = kNoSlot;
+  size_t fixedUpdateSlot_ = kNoSlot;
   // Counts StopAllRoutines calls, so a routine that stops its owner's routines before its first
   // wait is not registered afterwards.
   unsigned routineStops_ = 0;

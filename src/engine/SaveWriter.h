@@ -58,10 +58,10 @@ class SaveWriter {
 
   // Queues one save (Thread) or commits it at once (InCall).
   void Push(std::string key, SaveStore::Value value);
-  // Waits for the sink's first job (AtOnce); its result.
+  // Waits for the sink's first job; its result. Only for AtOnce: AtFirstSave's waits for a save.
   bool WaitForStart();
-  // Returns once the first job is done and every save pushed before the call has been committed
-  // (or has failed).
+  // Returns once every save pushed before the call has been committed (or has failed), and, for
+  // AtOnce, the first job is done.
   void Flush();
   Mode mode() const {
     return mode_;

@@ -176,5 +176,46 @@ TEST(ObjectLifecycleTest, DestroyingAParentEndsTheWholeTree) {
   EXPECT_TRUE(app.roots().empty());
 }
 
+// A component whose class leaves Update or FixedUpdate as it is drops out of those calls; the
+// others keep theirs, in birth order, through destructions, the list's compaction and new births.
+TEST(ObjectLifecycleTest, FrameCallsSkipWhatHasNothingToDoAndKeepBirthOrder) {
+  struct Idle : Component {};
+  struct Stepper : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  Log log;
+  Application app;
+  GameObject& a = app.CreateObject("a");
+  a.AddComponent<Recorder>(log, "a");
+  GameObject& idle = app.CreateObject("idle");
+  idle.AddComponent<Idle>();
+  Stepper& stepper = app.CreateObject("stepper").AddComponent<Stepper>();
+  GameObject& b = app.CreateObject("b");
+  b.AddComponent<Recorder>(log, "b");
+  app.CreateObject("c").AddComponent<Recorder>(log, "c");
+  const auto updatesOfOneFrame = [&] {
+    log.clear();
+    app.StepFrame();
+    Log updates;
+    for (const std::string& line : log) {
+      if (line.ends_with(".Update")) updates.push_back(line);
+    }
+    return updates;
+  };
+  app.StepFrame();
+  EXPECT_EQ(updatesOfOneFrame(), (Log{"a.Update", "b.Update", "c.Update"}));
+
+  app.Destroy(idle);
+  app.Destroy(b);
+  app.StepFrame();
+  EXPECT_EQ(updatesOfOneFrame(), (Log{"a.Update", "c.Update"}));
+  app.CreateObject("d").AddComponent<Recorder>(log, "d");
+  app.StepFrame();
+  EXPECT_EQ(updatesOfOneFrame(), (Log{"a.Update", "c.Update", "d.Update"}));
+  // Six frames of 1/60 s: five physics steps of 0.02 s, give or take one.
+  EXPECT_NEAR(stepper.steps, 5, 1);
+}
+
 }  // namespace
 }  // namespace engine
