@@ -86,6 +86,7 @@ class Application {
   // Called by every change to which objects and components are live (made, moved, marked for
   // destruction, taken out): the lookups by type are kept between such changes.
   void HierarchyChanged() { ++hierarchyVersion_; }
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
   // Scenes: builders registered by name; LoadScene replaces the scene at the end of the frame,
   // keeping the objects marked to survive.

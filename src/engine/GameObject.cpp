@@ -118,6 +118,7 @@ void GameObject::BeBorn() {
     o->born_ = true;
     for (const auto& child : o->children_) stack.push_back(child.get());
   }
+  app_->HierarchyChanged();
   std::vector<Ref<Component>> all;
   CollectComponents(*this, all);
   for (auto& ref : all) {

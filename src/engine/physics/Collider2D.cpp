@@ -88,11 +88,17 @@ void Collider2D::OnDestroy() {
 }
 
 Rigidbody2D* Collider2D::FindRigidbody() const {
-  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+  // The answer changes only with the hierarchy: objects made, moved, born or destroyed, or a
+  // component added. Asked at every physics step, it is kept until then.
+  const std::uint64_t version = app().HierarchyVersion();
+  if (foundVersion_ == version) return found_;
+  found_ = nullptr;
+  for (const GameObject* o = &gameObject(); o && !found_; o = o->parent()) {
     Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
-    if (rb && !rb->tornDown_ && o->IsBorn()) return rb;
+    if (rb && !rb->tornDown_ && o->IsBorn()) found_ = rb;
   }
-  return nullptr;
+  foundVersion_ = version;
+  return found_;
 }
 
 Collider2D::ShapePose Collider2D::ComputePose(Rigidbody2D* rb) const {

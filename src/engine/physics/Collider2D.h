@@ -82,6 +82,9 @@ class Collider2D : public Component {
   // Given by the world when the collider wakes; orders contact pairs (see PhysicsWorld).
   std::uint64_t serial_ = 0;
   Rigidbody2D* attached_ = nullptr;
+  // FindRigidbody's last answer, and the hierarchy version it holds for.
+  mutable Rigidbody2D* found_ = nullptr;
+  mutable std::uint64_t foundVersion_ = 0;
   b2Body* ownBody_ = nullptr;  // the implicit static body, when no Rigidbody2D is above
   b2Fixture* fixture_ = nullptr;
   ShapePose builtPose_{};

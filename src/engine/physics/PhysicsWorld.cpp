@@ -134,18 +134,19 @@ void PhysicsWorld::ForgetOverlaps(const Collider2D& collider) {
 void PhysicsWorld::Step(float dt) {
   Compact(bodies_);
   Compact(colliders_);
-  // Snapshots: a rebuilt collider or a new body must not disturb the iteration.
-  const auto bodies = bodies_;
-  const auto colliders = colliders_;
-  for (const auto& ref : bodies) {
-    if (Rigidbody2D* rb = ref.get()) rb->BeforeStep(dt);
+  // By index, up to the counts at the start: a rebuilt collider or a new body is appended (the
+  // lists only grow until the next step's compaction) and waits for that step.
+  const size_t bodies = bodies_.size();
+  const size_t colliders = colliders_.size();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (Rigidbody2D* rb = bodies_[i].get()) rb->BeforeStep(dt);
   }
-  for (const auto& ref : colliders) {
-    if (Collider2D* c = ref.get()) c->Refresh();
+  for (size_t i = 0; i < colliders; ++i) {
+    if (Collider2D* c = colliders_[i].get()) c->Refresh();
   }
   world_->Step(dt, kVelocityIterations, kPositionIterations);
-  for (const auto& ref : bodies) {
-    if (Rigidbody2D* rb = ref.get()) rb->AfterStep();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (Rigidbody2D* rb = bodies_[i].get()) rb->AfterStep();
   }
   FindKinematicOverlaps();
 }

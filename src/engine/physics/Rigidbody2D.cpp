@@ -188,6 +188,7 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnDestroy() {
   tornDown_ = true;
+  app().HierarchyChanged();  // the colliders below look for another body
   if (!body_) return;
   // The fixtures go with the body; the colliders forget their overlaps only after that, since
   // Box2D reports the ended contacts while destroying.
