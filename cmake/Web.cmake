@@ -80,6 +80,11 @@ function(blockhop_web_page target)
       DEPENDS "${CMAKE_SOURCE_DIR}/webpage/${file}")
     list(APPEND page_files "${site}/${file}")
   endforeach()
+  # The tab's icon: the first character.
+  set(icon "${CMAKE_SOURCE_DIR}/assets/sprites/chara/chick.svg")
+  add_custom_command(OUTPUT "${site}/icon.svg"
+    COMMAND ${CMAKE_COMMAND} -E copy "${icon}" "${site}/icon.svg" DEPENDS "${icon}")
+  list(APPEND page_files "${site}/icon.svg")
   add_custom_target(${target}_page ALL DEPENDS ${page_files})
   # The fonts are cut again when a text table or the cutting changes (Debian's python3: it has
   # fonttools).
