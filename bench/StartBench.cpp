@@ -3,7 +3,9 @@
 // first presented frame (--quit-after-first-frame prints a line then) against (c) the bare SDL
 // window (bare_window), which prints the same line after its one present. For (b) and (c) both
 // the time to that line and to the process's exit are kept. Prints min/median/max in ms and the
-// ratios (b)/(c). The window rows need a display (Xvfb will do).
+// ratios (b)/(c); and (d) the window up to the first frame of its start screen (after the title,
+// --quit-at-start-screen), the moment the browser build's start is timed to. The window rows
+// need a display (Xvfb will do).
 //   start_bench [--runs N] [--game PATH] [--bare PATH]
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,7 +33,7 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 }
 
 // Milliseconds from spawning `args` to the first line it prints (`toLine`) and to its exit;
-// false when it could not start, failed, or never printed.
+// false when it could not start, failed, or never printed. Its error stream is dropped.
 bool TimeRun(const std::vector<std::string>& args, double& toLine, double& toExit) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -41,6 +43,8 @@ bool TimeRun(const std::vector<std::string>& args, double& toLine, double& toExi
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // A window run long enough to open the sound card says what it found; not the timer's business.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const Clock::time_point begin = Clock::now();
   pid_t pid = 0;
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
   std::ofstream(script) << "quit\n";
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 
-  std::vector<double> headless, window, windowExit, bareShown, bareExit;
+  std::vector<double> headless, window, windowExit, bareShown, bareExit, startScreen;
   for (int run = 0; run < runs; ++run) {
     // A fresh save file each time: a first start is the one that must be quick.
     const std::string save = (dir / ("save" + std::to_string(run) + ".db")).string();
@@ -119,9 +123,11 @@ int main(int argc, char** argv) {
     headless.push_back(exit);
     if (!display) continue;
     const std::string windowSave = (dir / ("window" + std::to_string(run) + ".db")).string();
-    double wLine = 0, wExit = 0, bLine = 0, bExit = 0;
+    const std::string screenSave = (dir / ("screen" + std::to_string(run) + ".db")).string();
+    double wLine = 0, wExit = 0, bLine = 0, bExit = 0, sLine = 0, sExit = 0;
     if (!TimeRun({game, "--save", windowSave, "--quit-after-first-frame"}, wLine, wExit) ||
-        !TimeRun({bare}, bLine, bExit)) {
+        !TimeRun({bare}, bLine, bExit) ||
+        !TimeRun({game, "--save", screenSave, "--quit-at-start-screen"}, sLine, sExit)) {
       std::fprintf(stderr, "start_bench: a window run failed (%s or %s)\n", game.c_str(),
                    bare.c_str());
       return 1;
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
     windowExit.push_back(wExit);
     bareShown.push_back(bLine);
     bareExit.push_back(bExit);
+    startScreen.push_back(sLine);
   }
   std::filesystem::remove_all(dir);
 
@@ -144,5 +151,6 @@ int main(int argc, char** argv) {
   Print("(b') window, to exit", windowExit);
   Print("(c') bare SDL window, to exit", bareExit);
   Print("(b')/(c') per run", Ratios(windowExit, bareExit), "x");
+  Print("(d) window start to its start screen", startScreen);
   return 0;
 }

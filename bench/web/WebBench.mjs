@@ -181,15 +181,19 @@ function desktopStart() {
   const bench = join(args.release, 'bench', 'start_bench');
   if (!existsSync(bench)) return null;
   const result = spawnSync(bench, ['--runs', String(runs)], {encoding: 'utf8', timeout: 600000});
-  const line =
-      /\(b\) window start to first present\s+min\s+([\d.]+)\s+median\s+([\d.]+)\s+max\s+([\d.]+)/
-          .exec(result.stdout ?? '');
-  if (!line) {
-    console.log(`  start_bench gave no window row (a display is needed): ${
+  const rowOf = (label) => {
+    const line = new RegExp(`${label}\\s+min\\s+([\\d.]+)\\s+median\\s+([\\d.]+)\\s+max\\s+([\\d.]+)`)
+                     .exec(result.stdout ?? '');
+    return line ? {min: +line[1], median: +line[2], max: +line[3]} : null;
+  };
+  const firstFrame = rowOf('\\(b\\) window start to first present');
+  const startScreen = rowOf('\\(d\\) window start to its start screen');
+  if (!firstFrame || !startScreen) {
+    console.log(`  start_bench gave no window rows (a display is needed): ${
         (result.stdout + result.stderr).trim().split('\n').pop()}`);
     return null;
   }
-  return {min: +line[1], median: +line[2], max: +line[3]};
+  return {firstFrame, startScreen};
 }
 
 function desktopFrames() {
@@ -238,19 +242,20 @@ async function main() {
     }
     const desktop = args['skip-desktop'] ? null : desktopStart();
     if (desktop) {
+      const show = (label, r) => console.log(`${label.padEnd(46)} min ${
+          r.min.toFixed(1).padStart(9)}  median ${r.median.toFixed(1).padStart(9)}  max ${
+          r.max.toFixed(1).padStart(9)} ms`);
+      show('  desktop window, first frame (start_bench (b))', desktop.firstFrame);
+      show('  desktop window, start screen (start_bench (d))', desktop.startScreen);
+      // The same moment on both sides: the start screen comes after the title, in game time.
       console.log(
-          `${'  desktop window (start_bench (b))'.padEnd(46)} min ${
-              desktop.min.toFixed(1).padStart(9)}  ` +
-          `median ${desktop.median.toFixed(1).padStart(9)}  max ${
-              desktop.max.toFixed(1).padStart(9)} ms`);
-      console.log(
-          `  page (firstFrameMs) / desktop, medians: ${
-              (web.median / desktop.median).toFixed(2)}x ` +
+          `  page / desktop, start screen, medians: ${
+              (web.median / desktop.startScreen.median).toFixed(2)}x ` +
           `(target at most ${kStartTarget}x)`);
       if (webPresent) {
         console.log(
-            `  page (first present) / desktop, medians: ` +
-            `${(webPresent.median / desktop.median).toFixed(2)}x`);
+            `  page / desktop, first frame, medians: ` +
+            `${(webPresent.median / desktop.firstFrame.median).toFixed(2)}x`);
       }
     }
 

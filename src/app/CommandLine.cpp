@@ -125,6 +125,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
       ->check(CLI::IsMember({"perfect", "casual"}));
   cli.add_flag("--quit-after-first-frame", out.quitAfterFirstFrame,
                "Close the window once the first frame is shown (for measuring the start)");
+  cli.add_flag("--quit-at-start-screen", out.quitAtStartScreen,
+               "Close the window once the start screen is shown (for measuring the start)");
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
   sim->add_option("--runs", so.runs, "Number of runs")

@@ -16,6 +16,7 @@ struct CommandLine {
   std::string windowBot;     // --autoplay: who plays in the window (empty: the player)
   bool screenGiven = false;  // --screen: the window opens with that aspect
   bool quitAfterFirstFrame = false;
+  bool quitAtStartScreen = false;
   bool sim = false;  // the `sim` subcommand was given
   SimOptions simOptions;
   bool simJson = false;

@@ -5,12 +5,13 @@
 #include <cstdio>
 
 #include "app/WindowGame.h"
+#include "core/GameManager.h"
 #include "engine/Application.h"
 
 namespace game {
 
 int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& botName,
-              bool quitAfterFirstFrame) {
+              QuitAt quitAt) {
   options.sound = true;
   std::string error;
   WindowGame::OpenFailure failure = WindowGame::OpenFailure::None;
@@ -33,9 +34,15 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
   for (;;) {
     const Uint64 begin = SDL_GetPerformanceCounter();
     if (!game->Step()) break;
-    if (quitAfterFirstFrame) {
-      // The line a start timer waits for; what follows (shutting down) is not the start.
+    // The line a start timer waits for; what follows (shutting down) is not the start.
+    if (quitAt == QuitAt::FirstFrame) {
       std::printf("first frame presented\n");
+      std::fflush(stdout);
+      break;
+    }
+    const GameManager* manager = GameManager::Instance();
+    if (quitAt == QuitAt::StartScreen && manager && manager->GetGameState() == GameState::Prepare) {
+      std::printf("start screen presented\n");
       std::fflush(stdout);
       break;
     }

@@ -13,9 +13,11 @@ namespace game {
 // With `deviceScreenGiven` the window takes the aspect (and safe area) of options.screen.
 // With `bot` ("perfect" or "casual", from --autoplay) a bot plays in the window and starts every
 // next game itself, for listening to (or recording, with SDL's disk audio driver) long runs.
-// With `quitAfterFirstFrame` it prints "first frame presented" as soon as the first frame has
-// been presented and returns (for timing the start).
+// With `quitAt` it prints "first frame presented" once the first frame has been presented, or
+// "start screen presented" once the first frame of the start screen has, and returns (for
+// timing the start).
+enum class QuitAt { Never, FirstFrame, StartScreen };
 int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string& bot = "",
-              bool quitAfterFirstFrame = false);
+              QuitAt quitAt = QuitAt::Never);
 
 }  // namespace game

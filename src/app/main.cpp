@@ -20,8 +20,12 @@ int main(int argc, char** argv) {
       return game::RunSimulator(cmd.simOptions, cmd.simJson, std::cout, std::cerr,
                                 isatty(STDERR_FILENO) != 0);
     }
-    if (!cmd.headless)
-      return game::RunWindow(cmd.session, cmd.screenGiven, cmd.windowBot, cmd.quitAfterFirstFrame);
+    if (!cmd.headless) {
+      const game::QuitAt quitAt = cmd.quitAfterFirstFrame ? game::QuitAt::FirstFrame
+                                  : cmd.quitAtStartScreen ? game::QuitAt::StartScreen
+                                                          : game::QuitAt::Never;
+      return game::RunWindow(cmd.session, cmd.screenGiven, cmd.windowBot, quitAt);
+    }
 
     std::ifstream file;
     std::istream* script = &std::cin;
