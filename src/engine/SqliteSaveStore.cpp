@@ -558,6 +558,9 @@ void FileSink::GiveUpFreshFile() {
                      : "cannot prepare the new save file",
                path_.c_str(), startError_.c_str());
   if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(keep_);
+  upsert_ = keep_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
   if (taken) return;
