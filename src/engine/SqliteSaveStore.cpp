@@ -725,13 +725,16 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
             std::strerror(errno) + ")";
     return nullptr;
   }
-  // What this opening creates, it removes again if the store cannot start.
+  // What this opening creates (the file when missing, a journal or log not there yet), it
+  // removes again if the store cannot start.
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
-  const bool emptyBefore = existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0;
-  const bool journalExisted = fs::exists(path + "-journal", ec);
-
-  const bool logExisted = fs::exists(path + "-wal", ec);
+  const bool fresh = !existed || fs::file_size(path, ec) == 0;  // nothing stored in it yet
+  std::vector<std::string> made;
+  if (!existed) made.push_back(path);
+  for (const char* sidecar : {"-journal", "-wal"}) {
+    if (!fs::exists(path + sidecar, ec)) made.push_back(path + sidecar);
+  }
 
   Attempt attempt;
   TryOpen(path, vfs, attempt);
@@ -756,14 +759,9 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     // refused here. A new file is made with its first save (making it syncs several times, and
     // a game that saves nothing needs no file); a failure then, with nothing stored to lose, is
     // the writer's to report.
-    const bool fresh = !existed || emptyBefore;
-    std::vector<std::string> made;
-    if (!existed) made.push_back(path);
-    if (!journalExisted) made.push_back(path + "-journal");
-    if (!logExisted) made.push_back(path + "-wal");
     unreadable = attempt.unreadable;
     auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable),
-                                           std::move(onCommit), fresh, std::move(made));
+                                           std::move(onCommit), fresh, made);
     attempt.db = nullptr;
     const FileSink& file = *sink;
     writer = std::make_unique<SaveWriter>(
@@ -779,11 +777,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   }
   if (attempt.status != OpenStatus::Ok) {
     error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
-    if (!existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) {
-      fs::remove(path, ec);
+    for (const std::string& file : made) {
+      // The save file itself only as SQLite makes it, empty.
+      if (file != path || fs::file_size(path, ec) == 0) fs::remove(file, ec);
     }
-    if (!journalExisted) fs::remove(path + "-journal", ec);
-    if (!logExisted) fs::remove(path + "-wal", ec);
     return nullptr;
   }
   for (const Unreadable& row : unreadable) {
