@@ -149,9 +149,14 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
     SDL_Rect inside;
     if (SDL_IntersectRect(&r, &frame, &inside)) changed.push_back(inside);
   };
-  // The rows a move uncovers.
-  if (dy > 0) add({0, 0, width_, dy});
-  if (dy < 0) add({0, height_ + dy, width_, -dy});
+  // What moving the pixels of `r` by (mx, my) uncovers of it: a column and a row.
+  auto addUncovered = [&](const SDL_Rect& r, int mx, int my) {
+    if (mx > 0) add({r.x, r.y, mx, r.h});
+    if (mx < 0) add({r.x + r.w + mx, r.y, -mx, r.h});
+    if (my > 0) add({r.x, r.y, r.w, my});
+    if (my < 0) add({r.x, r.y + r.h + my, r.w, -my});
+  };
+  addUncovered(frame, 0, dy);
   const std::vector<Call>& old = before.calls_;
   if (old.size() == calls_.size()) {
     // Call for call: where a call differs, where it was (moved with the frame) and where it is.
@@ -162,12 +167,7 @@ std::vector<SDL_Rect> FrameRecorder::DirtySince(const FrameRecorder& before, int
       }
       Move move;
       if (moves && dy == 0 && MovedAlone(before, i, move)) {
-        // What the move uncovers: a column and a row of the old place.
-        const SDL_Rect& r = move.from;
-        if (move.dx > 0) add({r.x, r.y, move.dx, r.h});
-        if (move.dx < 0) add({r.x + r.w + move.dx, r.y, -move.dx, r.h});
-        if (move.dy > 0) add({r.x, r.y, r.w, move.dy});
-        if (move.dy < 0) add({r.x, r.y + r.h + move.dy, r.w, -move.dy});
+        addUncovered(move.from, move.dx, move.dy);
         moves->push_back(move);
         calls_[i].settled = true;
         continue;
