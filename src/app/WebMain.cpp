@@ -12,7 +12,6 @@
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowGame.h"
-#include "core/GameManager.h"
 #include "data/DataError.h"
 
 namespace {
@@ -47,9 +46,7 @@ EM_JS(void, OpenInNewTab, (const char* url),
 // Tells the page that a frame is on the canvas, and whether it shows the start screen. A paused
 // page counts its first frame as the start screen: nothing moves it there but the page itself.
 void Presented() {
-  const game::GameManager* manager = game::GameManager::Instance();
-  const bool start =
-      page->paused || (manager && manager->GetGameState() == game::GameState::Prepare);
+  const bool start = page->paused || game::WindowGame::OnStartScreen();
   TellPagePresented(static_cast<double>(page->game->FramesPresented()), start ? 1 : 0);
 }
 

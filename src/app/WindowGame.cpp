@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/ScriptRunner.h"
+#include "core/GameManager.h"
 #include "engine/Threading.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundBank.h"
@@ -151,6 +152,11 @@ void WindowGame::BotPressesOn() {
     botIdle_ = 0;
     break;
   }
+}
+
+bool WindowGame::OnStartScreen() {
+  const GameManager* manager = GameManager::Instance();
+  return manager && manager->GetGameState() == GameState::Prepare;
 }
 
 void WindowGame::Present() {

@@ -55,6 +55,8 @@ class WindowGame {
   GameSession& session() { return *session_; }
   // Frames shown so far.
   std::uint64_t FramesPresented() const { return framesPresented_; }
+  // Whether the game is on its start screen (after the title, START shown).
+  static bool OnStartScreen();
 
  private:
   class ClipPreparer;

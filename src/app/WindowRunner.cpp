@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/WindowGame.h"
-#include "core/GameManager.h"
 #include "engine/Application.h"
 
 namespace game {
@@ -35,14 +34,12 @@ int RunWindow(SessionOptions options, bool deviceScreenGiven, const std::string&
     const Uint64 begin = SDL_GetPerformanceCounter();
     if (!game->Step()) break;
     // The line a start timer waits for; what follows (shutting down) is not the start.
-    if (quitAt == QuitAt::FirstFrame) {
-      std::printf("first frame presented\n");
-      std::fflush(stdout);
-      break;
-    }
-    const GameManager* manager = GameManager::Instance();
-    if (quitAt == QuitAt::StartScreen && manager && manager->GetGameState() == GameState::Prepare) {
-      std::printf("start screen presented\n");
+    const char* reached = quitAt == QuitAt::FirstFrame ? "first frame"
+                          : quitAt == QuitAt::StartScreen && WindowGame::OnStartScreen()
+                              ? "start screen"
+                              : nullptr;
+    if (reached) {
+      std::printf("%s presented\n", reached);
       std::fflush(stdout);
       break;
     }
