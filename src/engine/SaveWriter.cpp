@@ -36,16 +36,18 @@ SaveWriter::~SaveWriter() {
   thread_.join();
 }
 
-void SaveWriter::Push(std::string key, SaveStore::Value value) {
+void SaveWriter::Push(std::vector<Entry> entries) {
   if (mode_ == Mode::InCall) {
     StartOnce();
-    sink_->Commit({Entry{std::move(key), std::move(value)}});
+    sink_->Commit(entries);
     return;
   }
   {
+    // Under one lock: the writer takes the whole queue at once, so these never straddle two
+    // transactions.
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(Entry{std::move(key), std::move(value)});
-    ++pushed_;
+    for (Entry& entry : entries) queue_.push_back(std::move(entry));
+    pushed_ += entries.size();
   }
   queued_.notify_one();
 }

@@ -29,10 +29,7 @@ class SaveWriter {
       Mode::Thread;
 #endif
 
-  struct Entry {
-    std::string key;
-    SaveStore::Value value;
-  };
+  using Entry = SaveStore::Entry;
 
   // What the writer drives. Every call, the destructor included, runs on the writer's thread
   // (or in the caller's, InCall), one at a time. Failures are the sink's to report.
@@ -56,8 +53,14 @@ class SaveWriter {
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
-  // Queues one save (Thread) or commits it at once (InCall).
-  void Push(std::string key, SaveStore::Value value);
+  // Queues saves (Thread) or commits them at once (InCall). The entries of one push always share
+  // one transaction.
+  void Push(std::vector<Entry> entries);
+  void Push(std::string key, SaveStore::Value value) {
+    std::vector<Entry> one;
+    one.push_back(Entry{std::move(key), std::move(value)});
+    Push(std::move(one));
+  }
   // Waits for the sink's first job; its result. Only for AtOnce: AtFirstSave's waits for a save.
   bool WaitForStart();
   // Returns once every save pushed before the call has been committed (or has failed), and, for

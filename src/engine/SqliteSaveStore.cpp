@@ -818,9 +818,9 @@ std::optional<SaveStore::Value> SqliteSaveStore::Read(const std::string& key) {
   return it->second;
 }
 
-void SqliteSaveStore::Write(const std::string& key, const Value& value) {
-  values_[key] = value;
-  writer_->Push(key, value);
+void SqliteSaveStore::Write(std::vector<Entry> entries) {
+  for (const Entry& entry : entries) values_.insert_or_assign(entry.key, entry.value);
+  writer_->Push(std::move(entries));
 }
 
 }  // namespace engine

@@ -69,15 +69,15 @@ class SqliteSaveStore final : public SaveStore {
   SqliteSaveStore(const SqliteSaveStore&) = delete;
   SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
 
-  std::map<std::string, Value> All() override { return values_; }
   void Flush() override { writer_->Flush(); }
   const std::string& Path() const { return path_; }
 
  protected:
   std::optional<Value> Read(const std::string& key) override;
+  std::map<std::string, Value> Stored() override { return values_; }
   // Reads see the value at once. A save that fails on the writer is reported on standard error
   // and the store stays usable; the value stays in memory for this session.
-  void Write(const std::string& key, const Value& value) override;
+  void Write(std::vector<Entry> entries) override;
 
  private:
   SqliteSaveStore(std::string path, std::map<std::string, Value> values,

@@ -545,6 +545,45 @@ TEST_P(SqliteSaveStoreTest, TheCommitHookSeesEachSaveInTheFile) {
   }
 }
 
+TEST_P(SqliteSaveStoreTest, ABatchIsSeenAtOnceAndReachesTheFileWholeOrNotAtAll) {
+  // Every commit's file is copied and read: a prize is never on disk without its payment.
+  const fs::path snapshot = dir_ / "snapshot.db";
+  std::vector<std::vector<std::vector<std::string>>> seen;
+  const auto copy = [&] {
+    for (const char* tail : {"", "-wal"}) {
+      std::error_code ec;
+      fs::remove(snapshot.string() + tail, ec);
+      if (fs::exists(path_ + tail)) fs::copy_file(path_ + tail, snapshot.string() + tail);
+    }
+    seen.push_back(QueryRows(snapshot.string(),
+                             "SELECT key, value FROM save_values WHERE key IN ('paid', 'prize') "
+                             "ORDER BY key"));
+  };
+  std::string error;
+  auto store = SqliteSaveStore::Open(path_, error, {}, GetParam(), copy);
+  ASSERT_NE(store, nullptr) << error;
+  for (int n = 1; n <= 20; ++n) {
+    SaveStore::Batch outer(*store);
+    store->SaveInt("paid", n);
+    {
+      SaveStore::Batch inner(*store);  // a nested batch commits with the outermost one
+      store->SaveInt("prize", n);
+    }
+    EXPECT_EQ(store->LoadInt("paid", 0), n);
+    EXPECT_EQ(store->LoadInt("prize", 0), n);
+    EXPECT_EQ(std::get<int>(store->All().at("prize")), n);
+  }
+  store->Flush();
+  store.reset();
+  ASSERT_FALSE(seen.empty());
+  for (const auto& rows : seen) {
+    if (rows.empty()) continue;  // the first job's commit, before any save
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], rows[1][1]) << "paid and prize committed apart";
+  }
+  EXPECT_EQ(seen.back(), (std::vector<std::vector<std::string>>{{"paid", "20"}, {"prize", "20"}}));
+}
+
 TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAValue) {
   auto first = OpenStore();
   ASSERT_NE(first, nullptr);
