@@ -1,6 +1,8 @@
 // The catalogue: the item tables, the player's current choice in each category and the unlocked
 // flags. The current indices are not cached: every read comes from the save store, every write
 // goes to it at once. Item 0 of each category always counts as unlocked, whatever its flag.
+// After start-up each map holds exactly the indexes of its table, so whatever saves a map whole
+// writes only real items.
 #pragma once
 
 #include <map>
@@ -26,6 +28,17 @@ class CharacterManager : public engine::Component, public engine::SingleInstance
   void SetCurrentPartsIndex(int index);
   int CurrentBlockIndex() const;
   void SetCurrentBlockIndex(int index);
+  int CurrentIndex(ItemCategory category) const;
+  void SetCurrentIndex(ItemCategory category, int index);
+
+  // The number of items in a category's table (0 without a table).
+  int ItemCount(ItemCategory category) const;
+  // Whether the player owns item `index` now: item 0 always, another by its flag.
+  bool IsUnlocked(ItemCategory category, int index) const;
+  // The item the player wears in a category: the current index when it names an owned item,
+  // otherwise item 0. An index outside the table is reset to 0 and saved; a locked one (an older
+  // build's or a damaged row's) stays stored, so nothing the player had is overwritten.
+  int WornIndex(ItemCategory category);
 
   static constexpr const char* kCharacterUnlockKey = "Character_Unlock";
   static constexpr const char* kPartsUnlockKey = "Parts_Unlock";
@@ -50,8 +63,13 @@ class CharacterManager : public engine::Component, public engine::SingleInstance
   void OnDestroy() override;
 
  private:
-  // Loads a map and adds the missing indexes up to `count` as locked, saving when it grew.
-  std::map<int, bool> FillUnlocks(const char* key, size_t count);
+  void FillAll();
+  // Loads a map, keeps only the indexes 0 to n - 1 and adds the missing ones as locked, saving
+  // when it grew.
+  std::map<int, bool> FillUnlocks(const char* key, int n);
+  const std::map<int, bool>& FlagsOf(ItemCategory category) const;
+
+  bool filled_ = false;
 };
 
 }  // namespace game

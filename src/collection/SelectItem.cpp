@@ -1,7 +1,5 @@
 #include "collection/SelectItem.h"
 
-#include <map>
-
 #include "collection/CharacterManager.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -14,12 +12,6 @@ std::string NameAt(const Table* table, int index) {
   return table->Items[index].name;
 }
 
-bool UnlockedIn(const std::map<int, bool>& flags, int index) {
-  if (index == 0) return true;
-  auto it = flags.find(index);
-  return it != flags.end() && it->second;
-}
-
 std::string NameIn(const CharacterManager& c, ItemCategory category, int index) {
   switch (category) {
     case ItemCategory::Character:
@@ -30,18 +22,6 @@ std::string NameIn(const CharacterManager& c, ItemCategory category, int index) 
       break;
   }
   return NameAt(c.blockInfo, index);
-}
-
-const std::map<int, bool>& FlagsOf(const CharacterManager& c, ItemCategory category) {
-  switch (category) {
-    case ItemCategory::Character:
-      return c.unlockInfoChara;
-    case ItemCategory::Parts:
-      return c.unlockInfoParts;
-    case ItemCategory::Block:
-      break;
-  }
-  return c.unlockInfoBlock;
 }
 
 }  // namespace
@@ -59,7 +39,7 @@ std::string SelectEntry<C>::ItemName() const {
 template <ItemCategory C>
 bool SelectEntry<C>::IsUnlocked() const {
   const CharacterManager* c = CharacterManager::Instance();
-  return sequenceNumber == 0 || (c && UnlockedIn(FlagsOf(*c, C), sequenceNumber));
+  return sequenceNumber == 0 || (c && c->IsUnlocked(C, sequenceNumber));
 }
 
 template class SelectEntry<ItemCategory::Character>;

@@ -81,12 +81,8 @@ void BlockManager::ApplyBlockSkin() {
   CharacterManager* catalogue = CharacterManager::Instance();
   if (!catalogue || !catalogue->blockInfo) return;
   const auto& skins = catalogue->blockInfo->Items;
-  int index = catalogue->CurrentBlockIndex();
-  if (index < 0 || index >= static_cast<int>(skins.size())) {
-    index = 0;
-    catalogue->SetCurrentBlockIndex(0);
-  }
-  const engine::SpritePtr skin = skins[index].img;
+  if (skins.empty()) return;
+  const engine::SpritePtr skin = skins[catalogue->WornIndex(ItemCategory::Block)].img;
   auto wear = [skin](engine::GameObject& root) {
     if (auto* sprite = root.GetComponentInChildren<engine::SpriteRenderer>()) sprite->sprite = skin;
   };

@@ -24,15 +24,6 @@ engine::ClassLevel<engine::Event<>> g_landed;
 constexpr float kRigHideDelay = 3.0f;
 constexpr engine::Vec3 kRigHangingPosition{0, -5, 0};
 
-// A stored index outside its table falls back to 0, which is saved.
-template <class Get, class Set>
-int CheckedIndex(Get get, Set set, size_t count) {
-  const int index = get();
-  if (index >= 0 && index < static_cast<int>(count)) return index;
-  set(0);
-  return 0;
-}
-
 }  // namespace
 
 bool& PlayerController::isPlay() {
@@ -81,9 +72,7 @@ void PlayerController::BuildCharacter() {
   CharacterManager* catalogue = CharacterManager::Instance();
   if (!catalogue || !catalogue->charaInfo || catalogue->charaInfo->Items.empty()) return;
   const auto& characters = catalogue->charaInfo->Items;
-  const int chara =
-      CheckedIndex([&] { return catalogue->CurrentCharacterIndex(); },
-                   [&](int i) { catalogue->SetCurrentCharacterIndex(i); }, characters.size());
+  const int chara = catalogue->WornIndex(ItemCategory::Character);
   engine::GameObject& body = app().Instantiate(characters[chara].obj, &gameObject());
   charaCtr = body.GetComponent<CharaCtr>();
   if (CharaCtr* c = charaCtr.get()) c->RbSwitch(false);
@@ -91,8 +80,7 @@ void PlayerController::BuildCharacter() {
 
   if (!catalogue->partsInfo) return;
   const auto& parts = catalogue->partsInfo->Items;
-  const int part = CheckedIndex([&] { return catalogue->CurrentPartsIndex(); },
-                                [&](int i) { catalogue->SetCurrentPartsIndex(i); }, parts.size());
+  const int part = catalogue->WornIndex(ItemCategory::Parts);
   if (part >= 1) {
     engine::GameObject& worn = app().Instantiate(parts[part].obj, &body);
     worn.transform().SetLocalPosition({0, 0, 0});

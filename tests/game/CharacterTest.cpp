@@ -5,6 +5,7 @@
 #include "SceneFixture.h"
 #include "collection/PartsCtr.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "play/BlockMovement.h"
 #include "play/CharaCtr.h"
 
@@ -116,11 +117,61 @@ TEST_F(CharacterTest, StoredIndexesOutsideTheTablesFallBackToZeroAndAreSaved) {
     Build();
     app().saveStore().SaveInt(CharacterManager::CURRENT_CHARACTER_KEY, c.chara);
     app().saveStore().SaveInt(CharacterManager::CURRENT_PARTS_KEY, c.parts);
+    for (const char* key :
+         {CharacterManager::kCharacterUnlockKey, CharacterManager::kPartsUnlockKey})
+      app().saveStore().SaveMap(key, {{0, false}, {1, true}});
     app().StepFrame();
     EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_CHARACTER_KEY, -9), c.usedChara);
     EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_PARTS_KEY, -9), c.usedParts);
     // Accessory 0 attaches nothing; 1 attaches its template under the character.
     EXPECT_EQ(chara().gameObject().GetComponentInChildren<PartsCtr>() != nullptr, c.usedParts == 1);
+  }
+}
+
+// A current item the player does not own (an older build's, or a damaged row's) is worn as item
+// 0, in each category; the stored index is left as it is.
+TEST_F(CharacterTest, AStoredItemThePlayerDoesNotOwnIsWornAsItemZero) {
+  struct Category {
+    ItemCategory category;
+    const char* current;
+    const char* unlock;
+  };
+  const Category categories[] = {
+      {ItemCategory::Character, CharacterManager::CURRENT_CHARACTER_KEY,
+       CharacterManager::kCharacterUnlockKey},
+      {ItemCategory::Parts, CharacterManager::CURRENT_PARTS_KEY, CharacterManager::kPartsUnlockKey},
+      {ItemCategory::Block, CharacterManager::CURRENT_BLOCK_KEY, CharacterManager::kBlockUnlockKey},
+  };
+  // The index a category wears, read off the scene: the character's and the first block's
+  // sprite, and whether an accessory hangs on the character.
+  auto worn = [&](ItemCategory category) {
+    auto sprite = [](engine::GameObject& o) {
+      return o.GetComponentInChildren<engine::SpriteRenderer>()->sprite;
+    };
+    for (int i = 0; i < 2; ++i) {
+      switch (category) {
+        case ItemCategory::Character:
+          if (sprite(chara().gameObject()) == data_.characters.Items[i].sprite) return i;
+          break;
+        case ItemCategory::Parts:
+          return chara().gameObject().GetComponentInChildren<PartsCtr>() ? 1 : 0;
+        case ItemCategory::Block:
+          if (sprite(blocks().firstBlock->gameObject()) == data_.blocks.Items[i].img) return i;
+          break;
+      }
+    }
+    return -1;
+  };
+  for (const Category& c : categories) {
+    for (const bool owned : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.current << (owned ? " owned" : " locked"));
+      Build();
+      app().saveStore().SaveInt(c.current, 1);
+      app().saveStore().SaveMap(c.unlock, {{0, false}, {1, owned}});
+      app().StepFrame();
+      EXPECT_EQ(worn(c.category), owned ? 1 : 0);
+      EXPECT_EQ(app().saveStore().LoadInt(c.current, -9), 1);
+    }
   }
 }
 

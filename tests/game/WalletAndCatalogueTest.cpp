@@ -1,7 +1,10 @@
 // The saved numbers and flags: best score and coin balance, and the catalogue's unlock maps.
 #include <climits>
+#include <map>
+#include <optional>
 
 #include "SceneFixture.h"
+#include "collection/GachaDirection.h"
 #include "collection/SelectItem.h"
 #include "core/CoinManager.h"
 
@@ -103,28 +106,43 @@ TEST_F(WalletTest, CoinsAndScoreHoldAtTheEndsOfTheirRange) {
   }
 }
 
+// In memory a map holds exactly the table's indexes. The stored row is saved only when the fill
+// added an index, and then as the map in memory; otherwise it keeps even the keys left out.
 TEST_F(WalletTest, UnlockMapsAreFilledToTheTablesAndNeverLoseFlags) {
+  using Flags = std::map<int, bool>;
   struct Case {
-    std::map<int, bool> stored;  // empty = absent
+    Flags stored;  // empty = absent
     size_t items;
-    std::map<int, bool> expected;
+    Flags expected;
+    std::optional<Flags> storedAfter;  // none = the same as `expected`
   };
   const Case cases[] = {
-      {{}, 3, {{0, false}, {1, false}, {2, false}}},
-      {{{0, false}, {1, true}}, 4, {{0, false}, {1, true}, {2, false}, {3, false}}},
-      {{{0, false}, {1, true}, {2, true}}, 2, {{0, false}, {1, true}, {2, true}}},  // shrank
+      {{}, 3, {{0, false}, {1, false}, {2, false}}, {}},
+      {{{0, false}, {1, true}}, 4, {{0, false}, {1, true}, {2, false}, {3, false}}, {}},
+      // Shrank: the flags beyond the table are left out, and stay stored.
+      {{{0, false}, {1, true}, {2, true}},
+       2,
+       {{0, false}, {1, true}},
+       Flags{{0, false}, {1, true}, {2, true}}},
       // Sparse maps: a true flag keeps its index, and every missing index is added locked.
       {{{0, false}, {5, true}},
        7,
-       {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {6, false}}},
-      {{{3, true}}, 2, {{0, false}, {1, false}, {3, true}}},
+       {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {6, false}},
+       {}},
+      {{{3, true}}, 2, {{0, false}, {1, false}}, {}},
       {{{2, true}, {3, true}, {4, true}, {5, true}},
        4,
-       {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}}},
-      {{{-1, true}, {1, true}}, 3, {{-1, true}, {0, false}, {1, true}, {2, false}}},
+       {{0, false}, {1, false}, {2, true}, {3, true}},
+       {}},
+      {{{-1, true}, {1, true}}, 3, {{0, false}, {1, true}, {2, false}}, {}},
       {{{0, false}, {1, true}, {2, true}, {9, true}},
        3,
-       {{0, false}, {1, true}, {2, true}, {9, true}}},
+       {{0, false}, {1, true}, {2, true}},
+       Flags{{0, false}, {1, true}, {2, true}, {9, true}}},
+      {{{INT_MIN, true}, {0, false}, {1, false}, {INT_MAX, true}},
+       2,
+       {{0, false}, {1, false}},
+       Flags{{INT_MIN, true}, {0, false}, {1, false}, {INT_MAX, true}}},
   };
   for (const Case& c : cases) {
     data_.blocks.Items.resize(c.items, data_.blocks.Items.front());
@@ -132,7 +150,35 @@ TEST_F(WalletTest, UnlockMapsAreFilledToTheTablesAndNeverLoseFlags) {
     if (!c.stored.empty()) store().SaveMap(CharacterManager::kBlockUnlockKey, c.stored);
     app().StepFrame();
     EXPECT_EQ(CharacterManager::Instance()->unlockInfoBlock, c.expected);
-    EXPECT_EQ(store().LoadMap(CharacterManager::kBlockUnlockKey, {}), c.expected);
+    EXPECT_EQ(store().LoadMap(CharacterManager::kBlockUnlockKey, {}),
+              c.storedAfter.value_or(c.expected));
+  }
+}
+
+// Keys outside the tables are left out at start-up in every category; the next save of a map
+// (here a capsule's prize) writes only the table's indexes, and the other rows stay as they were.
+TEST_F(WalletTest, AMapSavedAfterStartUpHoldsOnlyTheTablesIndexes) {
+  const char* const keys[] = {CharacterManager::kCharacterUnlockKey,
+                              CharacterManager::kPartsUnlockKey, CharacterManager::kBlockUnlockKey};
+  const std::map<int, bool> damaged = {{-1, true}, {0, false}, {1, false}, {99, true}};
+  const std::map<int, bool> clean = {{0, false}, {1, false}};
+  Build();
+  for (const char* key : keys) store().SaveMap(key, damaged);
+  app().StepFrame();
+  const CharacterManager& catalogue = *CharacterManager::Instance();
+  for (const auto* flags :
+       {&catalogue.unlockInfoChara, &catalogue.unlockInfoParts, &catalogue.unlockInfoBlock})
+    EXPECT_EQ(*flags, clean);
+  for (const char* key : keys) EXPECT_EQ(store().LoadMap(key, {}), damaged) << key;
+
+  GachaDirection& machine = *app().FindComponent<GachaDirection>();
+  machine.BoxOpen();
+  ASSERT_TRUE(machine.LastPrize().has_value());
+  const int drawn = static_cast<int>(machine.LastPrize()->category);
+  for (int i = 0; i < 3; ++i) {
+    const std::map<int, bool> expected =
+        i == drawn ? std::map<int, bool>{{0, false}, {1, true}} : damaged;
+    EXPECT_EQ(store().LoadMap(keys[i], {}), expected) << keys[i];
   }
 }
 
