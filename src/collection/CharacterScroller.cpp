@@ -25,6 +25,19 @@ void Tint(const engine::Ref<engine::Image>& image, engine::Color colour) {
   if (engine::Image* i = image.get()) i->color = colour;
 }
 
+ItemCategory CategoryOf(ChoseType type) {
+  switch (type) {
+    case ChoseType::CharaParts:
+      return ItemCategory::Parts;
+    case ChoseType::Block:
+      return ItemCategory::Block;
+    case ChoseType::None:
+    case ChoseType::Chara:
+      break;
+  }
+  return ItemCategory::Character;
+}
+
 float Distance(engine::Vec3 a, engine::Vec3 b) {
   const engine::Vec3 d = a - b;
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -73,9 +86,12 @@ void CharacterScroller::Init(ChoseType choseType, int currentIndex, int itemLeng
   currentChoseType_ = choseType;
   originalScale =
       choseType == ChoseType::Block ? engine::Vec3{1, 1, 1} : engine::Vec3{1.5f, 1.5f, 1.5f};
-  const int b = std::clamp(currentIndex, 0, itemLength - 1);
-  centerPoint = transform().TransformPoint(centerPoint);
   const CharacterManager* catalogue = CharacterManager::Instance();
+  // The row centres the current item; one the player does not own is shown as item 0, which is
+  // what the game wears for it.
+  int b = std::clamp(currentIndex, 0, itemLength - 1);
+  if (catalogue && !catalogue->IsUnlocked(CategoryOf(choseType), b)) b = 0;
+  centerPoint = transform().TransformPoint(centerPoint);
   for (int i = 0; i < itemLength; ++i) {
     engine::GameObject& copy = app().Instantiate(entryTemplate, centerPoint, originalRotation);
     auto* entry = copy.GetComponent<SelectItem>();
@@ -138,9 +154,16 @@ void CharacterScroller::ShowCategory(ChoseType type, const engine::Ref<engine::I
   Tint(image, kChosenTint);
 }
 
+// A snap of the old row is dropped with it: left running, it would move the new row off centre
+// and past its bobbing entry, which holds its own x.
 void CharacterScroller::ChangeInit() {
   StopRoutine(rotateCoroutine);
   isFocusCharaAnim = false;
+  StopRoutine(snapRoutine_);
+  snapRoutine_ = 0;
+  snapLeft_ = 0;
+  _snapComp = true;
+  hasMoved = false;
   for (const auto& entry : listCharacter_) {
     if (SelectItem* e = entry.get()) app().Destroy(e->gameObject());
   }
@@ -302,29 +325,22 @@ engine::Routine CharacterScroller::CRResetCharacterPos(engine::Ref<SelectItem> e
   }
 }
 
+// The press acts on the entry nearest the centre and asks the catalogue whether it is owned now:
+// the button's status is refreshed only when a snap ends, so during a swipe or a snap it may still
+// describe the entry centred before.
 void CharacterScroller::Btn_Select() {
-  if (_selectBtnStatus == SelectBtnStatus::Lock) return;
-  SelectCharacter();
+  if (!SelectCharacter()) return;
   if (GameManager* game = GameManager::Instance()) game->RestartGame(kRestartDelay);
 }
 
-void CharacterScroller::SelectCharacter() {
-  const SelectItem* centred = currentCharacter_.get();
+bool CharacterScroller::SelectCharacter() {
+  const SelectItem* centred = FindCharacterNearestToCenter();
   CharacterManager* catalogue = CharacterManager::Instance();
-  if (!centred || !catalogue) return;
-  switch (currentChoseType_) {
-    case ChoseType::Block:
-      catalogue->SetCurrentBlockIndex(centred->sequenceNumber);
-      break;
-    case ChoseType::CharaParts:
-      catalogue->SetCurrentPartsIndex(centred->sequenceNumber);
-      break;
-    case ChoseType::Chara:
-      catalogue->SetCurrentCharacterIndex(centred->sequenceNumber);
-      break;
-    case ChoseType::None:
-      break;
-  }
+  if (!centred || !catalogue || currentChoseType_ == ChoseType::None) return false;
+  const ItemCategory category = CategoryOf(currentChoseType_);
+  if (!catalogue->IsUnlocked(category, centred->sequenceNumber)) return false;
+  catalogue->SetCurrentIndex(category, centred->sequenceNumber);
+  return true;
 }
 
 }  // namespace game

@@ -34,8 +34,9 @@ class CharacterScroller : public engine::Component {
   void CategoryCharaParts();
   void CategoryBlock();
   void Btn_Select();
-  // Writes the centred item's index as the current one of the category on show, no restart.
-  void SelectCharacter();
+  // Writes the index of the entry nearest the centre as the current one of the category on show,
+  // without a restart, when the player owns that item; false when nothing was written.
+  bool SelectCharacter();
 
   // Designer-set.
   float minScale = 1.0f;

@@ -1,6 +1,8 @@
 // The selection carousel on a small scene: the row built around the stored choice, swipes that
 // follow the finger's speed, the snap with its tick, category switches, the select button.
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "SceneFixture.h"
 #include "collection/CharacterScroller.h"
@@ -73,18 +75,20 @@ class CarouselTest : public SceneFixture {
   CharacterScroller* carousel_ = nullptr;
 };
 
+// Items 2 and 4 are owned besides item 0. A stored index the player does not own is shown as item
+// 0, as the game wears it.
 TEST_F(CarouselTest, BuildsTheRowAroundTheStoredIndexClampedWithoutRewritingIt) {
   struct Case {
     int stored;
     int centred;
   };
-  for (const Case c : {Case{2, 2}, Case{-3, 0}, Case{99, 4}}) {
+  for (const Case c : {Case{2, 2}, Case{-3, 0}, Case{99, 4}, Case{3, 0}, Case{1, 0}}) {
     SCOPED_TRACE(c.stored);
     data_.characters.Items.resize(5);
     app_.reset();
     Build();
     app().saveStore().SaveMap("Character_Unlock",
-                              {{0, false}, {1, false}, {2, true}, {3, false}, {4, false}});
+                              {{0, false}, {1, false}, {2, true}, {3, false}, {4, true}});
     app().StepFrame();
     // Written after the scene start, which corrects an index outside the table (as a debug
     // panel could): the carousel shows it clamped and leaves it as it is.
@@ -101,13 +105,12 @@ TEST_F(CarouselTest, BuildsTheRowAroundTheStoredIndexClampedWithoutRewritingIt) 
       EXPECT_FLOAT_EQ(Entry(i).transform().localScale().x, scale) << i;
       EXPECT_FLOAT_EQ(Entry(i).transform().localPosition().z, baseZ + (i == c.centred ? 2 : 0))
           << i;
-      // Item 0 by rule and item 2 by its flag are unlocked: their covers are clear.
-      const bool unlocked = i == 0 || i == 2;
+      // Item 0 by rule and items 2 and 4 by their flags are unlocked: their covers are clear.
+      const bool unlocked = i == 0 || i == 2 || i == 4;
       EXPECT_EQ(Entry(i).IsUnlocked(), unlocked) << i;
       EXPECT_FLOAT_EQ(Entry(i).coverSprite->color.a, unlocked ? 0 : 1) << i;
     }
-    EXPECT_EQ(carousel().selectBtnStatus(),
-              c.centred == 2 || c.centred == 0 ? SelectBtnStatus::Select : SelectBtnStatus::Lock);
+    EXPECT_EQ(carousel().selectBtnStatus(), SelectBtnStatus::Select);
     EXPECT_TRUE(carousel().IsBobbing());
     EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_CHARACTER_KEY, 0), c.stored);
   }
@@ -231,6 +234,90 @@ TEST_F(CarouselTest, SelectWritesTheIndexAndRestartsOnlyForAnUnlockedEntry) {
   EXPECT_EQ(GameManager::Instance(), before);
   EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_CHARACTER_KEY, 0), 1);
 }
+
+// A tab pressed at any frame of a snap shows the new row evenly spaced around its current item,
+// and the row stays so once the old snap's time has passed.
+TEST_F(CarouselTest, ATabPressedDuringASnapBuildsAnEvenRow) {
+  data_.parts.Items.resize(4, data_.parts.Items.front());
+  for (const bool blocks : {true, false}) {
+    for (int frame = 0; frame <= 19; ++frame) {
+      SCOPED_TRACE(::testing::Message() << (blocks ? "blocks" : "parts") << " frame " << frame);
+      Open();
+      Drag(400, 120, 6);  // entry 2 lies at -1: a snap of 18 frames
+      Up(120);
+      app().StepFrames(frame);
+      blocks ? carousel().CategoryBlock() : carousel().CategoryCharaParts();
+      for (int check = 0; check < 2; ++check) {
+        ASSERT_EQ(carousel().listCharacter().size(), 4u);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(X(i), kSpace * i, 1e-5f) << i;
+        EXPECT_FALSE(carousel().IsSnapping());
+        app().StepFrames(30);
+      }
+    }
+  }
+}
+
+// The select button acts on the entry nearest the centre, and only when the catalogue says it is
+// owned at the press, whenever it comes: during the swipe, at finger-up, in any frame of the snap
+// or after it. From item 0 the row is swiped onto item 1 (locked) or item 2 (owned).
+class CarouselSelectTest : public CarouselTest,
+                           public ::testing::WithParamInterface<std::tuple<ItemCategory, int>> {
+ protected:
+  static constexpr int kDuringSwipe = -2, kAtFingerUp = -1;
+
+  void OpenOn(ItemCategory category) {
+    Build();
+    for (const char* key : {CharacterManager::kCharacterUnlockKey,
+                            CharacterManager::kPartsUnlockKey, CharacterManager::kBlockUnlockKey})
+      app().saveStore().SaveMap(key, {{0, false}, {1, false}, {2, true}, {3, false}});
+    app().StepFrame();
+    app().FindComponent<UIManager>()->ShowCharacterSelectionScene();
+    app().StepFrame();
+    carousel_ = app().FindComponent<CharacterScroller>();
+    if (category == ItemCategory::Parts) carousel().CategoryCharaParts();
+    if (category == ItemCategory::Block) carousel().CategoryBlock();
+    app().StepFrame();
+  }
+};
+
+TEST_P(CarouselSelectTest, SelectActsOnlyOnAnOwnedCentredEntryWhateverTheTiming) {
+  const auto [category, target] = GetParam();
+  data_.parts.Items.resize(4, data_.parts.Items.front());
+  const bool owned = target == 2;
+  // 0.025 units per pixel at this speed: the target ends the swipe half a unit right of centre,
+  // the nearest entry from the swipe's last frame on; the snap takes 18 frames.
+  const float pixels = (kSpace * target - 0.5f) / 0.025f;
+  for (int when = kDuringSwipe; when <= 20; ++when) {
+    SCOPED_TRACE(::testing::Message() << "press at " << when);
+    OpenOn(category);
+    ASSERT_EQ(carousel().currentCharacter(), &Entry(0));
+    Drag(400, 400 - pixels, 6);
+    ASSERT_NEAR(X(target), 0.5f, 1e-3f);
+    if (when != kDuringSwipe) Up(400 - pixels);
+    if (when > 0) app().StepFrames(when);
+    GameManager* before = &game();
+    carousel().Btn_Select();
+    if (when == kDuringSwipe) Up(400 - pixels);
+    app().StepSeconds(0.6);
+    CharacterManager& catalogue = *CharacterManager::Instance();
+    EXPECT_EQ(catalogue.CurrentIndex(category), owned ? target : 0);
+    EXPECT_EQ(GameManager::Instance() != before, owned);  // restarted
+    EXPECT_EQ(catalogue.WornIndex(category), owned ? target : 0);
+  }
+}
+
+std::string SelectCaseName(const ::testing::TestParamInfo<std::tuple<ItemCategory, int>>& info) {
+  static const char* const kNames[] = {"Character", "Parts", "Block"};
+  return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) +
+         (std::get<1>(info.param) == 2 ? "OntoOwned" : "OntoLocked");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCategory, CarouselSelectTest,
+                         ::testing::Combine(::testing::Values(ItemCategory::Character,
+                                                              ItemCategory::Parts,
+                                                              ItemCategory::Block),
+                                            ::testing::Values(1, 2)),
+                         SelectCaseName);
 
 // Closing the screen while a snap runs finishes the snap, so the row is centred and answers
 // touches when the screen opens again.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -59,15 +60,54 @@ TEST(CollectionScriptTest, ATapOnTheRowPlaysNoTickADragSnapsWithOne) {
   EXPECT_EQ(Plays(run.lines[4], "tick"), 1);
 }
 
+// Every accessory owned beforehand, so the last one may be shown as the current choice.
 TEST(CollectionScriptTest, AStoredIndexBeyondTheTableShowsClampedAndStaysStored) {
-  const ScriptResult run = RunScript(
-      "wait 1\nsave MRLO_CURRENT_PARTS 99\npress ShowCharacterSelectionScene\n"
-      "press CategoryCharaParts\nframes 2\nstate\nstore\n");
+  std::ifstream table(std::string(BLOCKHOP_ASSET_DIR) + "/data/parts.json");
+  const size_t parts = nlohmann::json::parse(table)["Items"].size();
+  nlohmann::json owned = nlohmann::json::object();
+  for (size_t i = 0; i < parts; ++i) owned[std::to_string(i)] = true;
+  const ScriptResult run = RunScript("save Parts_Unlock " + owned.dump() +
+                                     "\nwait 1\nsave MRLO_CURRENT_PARTS 99\n"
+                                     "press ShowCharacterSelectionScene\n"
+                                     "press CategoryCharaParts\nframes 2\nstate\nstore\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const nlohmann::json& carousel = run.lines[0]["carousel"];
   EXPECT_EQ(carousel["category"], "CharaParts");
-  EXPECT_EQ(carousel["centred"], carousel["entries"].size() - 1);
+  ASSERT_EQ(carousel["entries"].size(), parts);
+  EXPECT_EQ(carousel["centred"], parts - 1);
   EXPECT_EQ(run.lines[1]["MRLO_CURRENT_PARTS"], 99);
+}
+
+// The select button pressed while the row still snaps onto a locked entry, in each category: the
+// button still shows the entry centred before, but nothing is chosen and the game goes on.
+TEST(CollectionScriptTest, SelectDuringTheSnapOntoALockedEntryChoosesNothing) {
+  struct Case {
+    const char* tab;
+    const char* category;
+    const char* current;  // in the state line
+    const char* key;      // in the store
+  };
+  for (const Case c : {Case{"CategoryChara", "Chara", "character", "MRLO_CURRENT_CHARACTER"},
+                       Case{"CategoryCharaParts", "CharaParts", "parts", "MRLO_CURRENT_PARTS"},
+                       Case{"CategoryBlock", "Block", "block", "MRLO_CURRENT_BLOCK"}}) {
+    SCOPED_TRACE(c.tab);
+    const ScriptResult run = RunScript(
+        std::string("wait 1\npress ShowCharacterSelectionScene\nframes 2\npress ") + c.tab +
+        "\nframes 2\ndrag 420 568 260 568 0.2\nstate\npress Btn_Select\nwait 1\nstate\nstore\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 3u);
+    const nlohmann::json& snapping = run.lines[0]["carousel"];
+    EXPECT_EQ(snapping["category"], c.category);
+    EXPECT_EQ(snapping["centred"], 1);
+    EXPECT_EQ(snapping["snapping"], true);
+    EXPECT_EQ(snapping["entries"][1]["unlocked"], false);  // a first run owns only item 0
+    const nlohmann::json& after = run.lines[1];
+    EXPECT_EQ(after["current"][c.current], 0);
+    EXPECT_EQ(after["carousel"]["centred"], 1);
+    EXPECT_EQ(after["carousel"]["status"], "Lock");
+    EXPECT_NE(after["state"], "Init");  // no restart
+    EXPECT_FALSE(run.lines[2].contains(c.key));
+  }
 }
 
 // A save before the first frame is what the scene starts from. 150 coins buy one capsule.
