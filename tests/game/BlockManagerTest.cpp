@@ -214,6 +214,7 @@ TEST_F(BlockManagerTest, TheChosenSkinIsWornAndABadIndexIsResetToZero) {
     SCOPED_TRACE(c.stored);
     Build();
     app().saveStore().SaveInt(CharacterManager::CURRENT_BLOCK_KEY, c.stored);
+    app().saveStore().SaveMap(CharacterManager::kBlockUnlockKey, {{0, false}, {1, true}});
     StartPlaying();
     UntilSpawn();
     const engine::SpritePtr skin = data_.blocks.Items[c.worn].img;
