@@ -1,4 +1,6 @@
 // The saved numbers and flags: best score and coin balance, and the catalogue's unlock maps.
+#include <gmock/gmock.h>
+
 #include <climits>
 #include <map>
 #include <optional>
@@ -164,7 +166,14 @@ TEST_F(WalletTest, AMapSavedAfterStartUpHoldsOnlyTheTablesIndexes) {
   const std::map<int, bool> clean = {{0, false}, {1, false}};
   Build();
   for (const char* key : keys) store().SaveMap(key, damaged);
+  ::testing::internal::CaptureStderr();
   app().StepFrame();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  for (const char* key : keys) {
+    EXPECT_THAT(log,
+                ::testing::HasSubstr("SAVE: key \"" + std::string(key) +
+                                     "\": ignored the flags of -1, 99, outside its table of 2"));
+  }
   const CharacterManager& catalogue = *CharacterManager::Instance();
   for (const auto* flags :
        {&catalogue.unlockInfoChara, &catalogue.unlockInfoParts, &catalogue.unlockInfoBlock})
