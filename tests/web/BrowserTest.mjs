@@ -72,6 +72,7 @@ const kLimits = {
   command: 60000,
   started: 10000,
   bot: 90000,
+  leaseEnd: 40000,  // a lease not renewed is free after 10 s
   screenshot: 20000
 };
 
@@ -385,27 +386,32 @@ function wrongRole(role, writer) {
   return null;
 }
 
+// A new tab of `browser` on the game's page, added to `tabs` (closed by the caller); with
+// `hideWebLocks` the page runs as in a browser without Web Locks.
+async function openGameTab(browser, site, tabs, hideWebLocks) {
+  const tab = await browser.openTab();
+  tabs.push(tab);
+  watch(tab.page);
+  if (hideWebLocks) {
+    await tab.page.send(
+        'Page.addScriptToEvaluateOnNewDocument', {source: 'delete Navigator.prototype.locks;'});
+  }
+  await open(tab.page, site, kTabsQuery);
+  return tab;
+}
+
+async function reloadTab(page) {
+  await withTimeout(page.reload(), kLimits.ready, `${step}: reload`);
+  await withTimeout(blockhopReady(page), kLimits.ready, `${step}: blockhop.ready after the reload`);
+}
+
 // Two tabs on one site: the first keeps its saves although the second saves over them; the
 // second says so on the page and stores nothing; after the first closes a new tab is the writer.
 // `hideWebLocks` runs every tab as a browser without Web Locks does.
 function checkTabs({name, hideWebLocks}) {
   return async (page, site, browser) => {
     const tabs = [];
-    const openTab = async () => {
-      const tab = await browser.openTab();
-      tabs.push(tab);
-      watch(tab.page);
-      if (hideWebLocks) {
-        await tab.page.send(
-            'Page.addScriptToEvaluateOnNewDocument', {source: 'delete Navigator.prototype.locks;'});
-      }
-      await open(tab.page, site, kTabsQuery);
-      return tab;
-    };
-    const reload = async (tabPage) => {
-      await withTimeout(tabPage.reload(), kLimits.ready, `${step}: reload`);
-      await withTimeout(blockhopReady(tabPage), kLimits.ready, `${step}: ready after the reload`);
-    };
+    const openTab = () => openGameTab(browser, site, tabs, hideWebLocks);
     try {
       step = `two tabs (${name}): the first saves`;
       const first = await openTab();
@@ -445,8 +451,8 @@ function checkTabs({name, hideWebLocks}) {
       }
 
       step = `two tabs (${name}): both reloaded`;
-      await reload(second.page);
-      await reload(first.page);
+      await reloadTab(second.page);
+      await reloadTab(first.page);
       await run(first.page, 'wait 1');
       const lost = differences(await store(first.page), kWriterSaves);
       wrong = wrongRole(await tabRole(first.page), true) ??
@@ -472,7 +478,7 @@ function checkTabs({name, hideWebLocks}) {
       }
       await saveAll(third.page, kNewWriterSaves);
       const thirdSynced = await syncedEnd(third.page);
-      await reload(third.page);
+      await reloadTab(third.page);
       const ownKept = differences(await store(third.page), kNewWriterSaves);
       if (!wrong && (thirdSynced !== 'resolved' || ownKept.length > 0)) {
         wrong = `its saves were not kept: blockhop.synced() ${thirdSynced}; after a reload ${
@@ -487,6 +493,60 @@ function checkTabs({name, hideWebLocks}) {
       for (const tab of tabs) await tab.close().catch(() => {});
     }
   };
+}
+
+// Without Web Locks: a writer held back (frozen, as a browser freezes a background tab) until its
+// lease runs out loses it to a new tab, and when it runs again its next save is not written over
+// the new writer's.
+async function checkHeldBackWriter(page, site, browser) {
+  step = 'two tabs (IndexedDB lease): a writer held back';
+  const tabs = [];
+  const openTab = () => openGameTab(browser, site, tabs, true);
+  try {
+    const first = await openTab();
+    await saveAll(first.page, kWriterSaves);
+    await syncedEnd(first.page);
+    await first.page.send('Page.setWebLifecycleState', {state: 'frozen'});
+    // A tab opened meanwhile is the second; reloaded, it becomes the writer once the lease is out.
+    const second = await openTab();
+    const end = Date.now() + kLimits.leaseEnd;
+    let role = await tabRole(second.page);
+    while (!role.writer && Date.now() < end) {
+      await sleep(1000);
+      await reloadTab(second.page);
+      role = await tabRole(second.page);
+    }
+    if (!role.writer) {
+      fail(step, `the second tab was not the writer within ${kLimits.leaseEnd / 1000} s`);
+      return;
+    }
+    await saveAll(second.page, kNewWriterSaves);
+    await syncedEnd(second.page);
+    await first.page.send('Page.setWebLifecycleState', {state: 'active'});
+    await saveAll(first.page, kSecondTabSaves);
+    const firstEnd = Date.now() + kLimits.command;
+    let firstRole = await tabRole(first.page);
+    while (firstRole.writer && Date.now() < firstEnd) {
+      await sleep(200);
+      firstRole = await tabRole(first.page);
+    }
+    const firstSynced = await syncedEnd(first.page);
+    await reloadTab(second.page);
+    await run(second.page, 'wait 1');
+    const overwritten = differences(await store(second.page), kNewWriterSaves);
+    const wrong = wrongRole(firstRole, false);
+    if (overwritten.length > 0) {
+      fail(step, `the held-back tab wrote over the new writer's saves: ${overwritten.join(', ')}`);
+    } else if (wrong) {
+      fail(step, `the held-back tab, running again: ${wrong}`);
+    } else if (!firstSynced.startsWith('rejected')) {
+      fail(step, `the held-back tab's blockhop.synced() ${firstSynced}`);
+    } else {
+      pass(step, `a new tab took the lease; the old writer now shows "${firstRole.notice}"`);
+    }
+  } finally {
+    for (const tab of tabs) await tab.close().catch(() => {});
+  }
 }
 
 // Exceptions the page threw and did not catch, with the check that was running.
@@ -531,6 +591,7 @@ async function main() {
     await inBrowser(server.url, [checkFixedFrame]);
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
+    await inBrowser(server.url, [checkHeldBackWriter]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');
