@@ -110,10 +110,12 @@
   // A writer whose hold on the saves was taken by a newer tab (see tab-lock.js) saves no more.
   function lostWriter() {
     saves.claim.writer = false;
-    console.error(`SAVE: ${kNotWriter}, which now keeps the saves; this tab's play is not kept`);
+    console.error('SAVE: another tab of the game has taken over the saves; this tab plays on ' +
+                  'without saving');
     showTabNotice('Blockhop was opened in another tab, which now keeps the saves: ' +
                   'this tab plays on without saving.');
-    for (const waiter of saves.waiters.splice(0)) waiter.reject(new Error(`blockhop: ${kNotWriter}`));
+    const error = new Error(`blockhop: ${kNotWriter}`);
+    for (const waiter of saves.waiters.splice(0)) waiter.reject(error);
   }
 
   // IndexedDB keeps a file only when its time (whole milliseconds) differs from the stored one,

@@ -4,9 +4,9 @@
 // plays without saving. The claim is made before the game reads its save, so a tab that is not
 // the writer never touches the stored copy.
 //
-// Where the browser has Web Locks (a secure context: https or 127.0.0.1), the writer holds an
-// exclusive lock, which the browser lets go when the tab closes, reloads or crashes. Elsewhere
-// (plain http on another address, an older browser) the writer holds a lease record in
+// Where the browser has Web Locks (a secure context: https, localhost or 127.0.0.1), the writer
+// holds an exclusive lock, which the browser lets go when the tab closes, reloads or crashes.
+// Elsewhere (plain http on another address, an older browser) the writer holds a lease record in
 // IndexedDB that it renews while it runs; a lease not renewed for kLeaseMs is free. A writer
 // whose lease was taken (its timers stopped long enough) learns so before its next save and
 // saves no more: it never writes a copy older than the one the new writer read.
@@ -31,8 +31,8 @@ window.BlockhopTabLock = (function () {
   // A claim: `writer` says whether this tab saves; `confirm()` resolves true while it still may
   // (asked before each save reaches IndexedDB); `onLost` is called once if it stops being the
   // writer.
-  function makeClaim(writer, how, confirm) {
-    return { writer, how, confirm, onLost: null };
+  function makeClaim(writer, confirm) {
+    return { writer, confirm, onLost: null };
   }
 
   // Web Locks: the lock is held by a callback whose promise never settles.
@@ -52,14 +52,11 @@ window.BlockhopTabLock = (function () {
     if (!held) {
       const abort = new AbortController();
       const timer = setTimeout(() => abort.abort(), kReplacedPageWaitMs);
-      held = await requestLock({ signal: abort.signal }).catch((error) => {
-        if (error.name === 'AbortError') return false;
-        throw error;
-      });
+      // Aborted, or refused now that another tab's lock shows Web Locks work: not the writer.
+      held = await requestLock({ signal: abort.signal }).catch(() => false);
       clearTimeout(timer);
     }
-    const confirm = () => Promise.resolve(held);
-    return makeClaim(held, 'web-locks', confirm);
+    return makeClaim(held, () => Promise.resolve(held));
   }
 
   function openLeaseDatabase() {
@@ -88,7 +85,7 @@ window.BlockhopTabLock = (function () {
       };
       transaction.oncomplete = () => resolve(answer);
       transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error ?? new Error('lease transaction aborted'));
+      transaction.onabort = () => reject(transaction.error ?? new Error('the lease was not stored'));
     });
   }
 
@@ -127,7 +124,7 @@ window.BlockhopTabLock = (function () {
       mine.generation = (record ? record.generation : 0) + 1;
       return [{ ...mine, until: now + kLeaseMs }, true];
     });
-    if (!took) return makeClaim(false, 'lease', () => Promise.resolve(false));
+    if (!took) return makeClaim(false, () => Promise.resolve(false));
     if (released) writeReleased(null);
 
     // Still the writer while nobody else has taken the lease since, even if it ran out or was
@@ -138,7 +135,7 @@ window.BlockhopTabLock = (function () {
         (record.owner === mine.owner || record.owner === null);
       return ours ? [{ ...mine, until: now + kLeaseMs }, true] : [undefined, false];
     });
-    const claim = makeClaim(true, 'lease', async () => {
+    const claim = makeClaim(true, async () => {
       if (lost) return false;
       const still = await renew().catch((error) => {
         console.error(`SAVE: cannot renew this tab's hold on the saves: ${error}`);
@@ -184,7 +181,7 @@ window.BlockhopTabLock = (function () {
       return await claimLease();
     } catch (error) {
       console.error(`SAVE: cannot decide which tab saves (${error}); this tab saves`);
-      return makeClaim(true, 'none', () => Promise.resolve(true));
+      return makeClaim(true, () => Promise.resolve(true));
     }
   }
 
