@@ -1,6 +1,7 @@
 // The page's side of the browser build: reads and checks the page parameters, sets up the game's
-// module (canvas, loading bar, saves in IndexedDB), fits the canvas to the window and offers
-// `window.blockhop` to scripts driving the page (ready, firstFrameMs, run, frames, synced).
+// module (canvas, loading bar, saves in IndexedDB, kept by one tab: tab-lock.js), fits the canvas
+// to the window and offers `window.blockhop` to scripts driving the page (ready, firstFrameMs,
+// run, frames, writer, synced).
 'use strict';
 
 (function () {
@@ -70,6 +71,7 @@
   const loadingFill = document.getElementById('loading-fill');
   const loadingText = document.getElementById('loading-text');
   const notice = document.getElementById('notice');
+  const tabNotice = document.getElementById('tab-notice');
 
   // The canvas keeps the game's pixels and is scaled by CSS to the largest size the window
   // holds in the screen's aspect, centred (letterboxed on a landscape window). At a window of
@@ -92,10 +94,29 @@
     showNotice.timer = setTimeout(() => { notice.hidden = true; }, 8000);
   }
 
-  // Saves: the save file's folder is an IndexedDB mount, copied in before the game starts and
-  // copied back after every commit. Syncs never overlap: a commit during one marks one more to
-  // follow, which then carries every commit made meanwhile.
-  const saves = { syncing: false, again: false, waiters: [], stamp: 0 };
+  // Saves: in the tab that keeps them (the writer), the save file's folder is an IndexedDB
+  // mount, copied in before the game starts and copied back after every commit. Syncs never
+  // overlap: a commit during one marks one more to follow, which then carries every commit made
+  // meanwhile. Any other tab of the game plays on a store in memory and never mounts the folder.
+  const saves = { claim: null, syncing: false, again: false, waiters: [], stamp: 0 };
+  const kNotWriter = 'this tab does not save: the game is open in another tab';
+
+  // Stays on screen for the tab's life: the player must know this tab's play is not kept.
+  function showTabNotice(text) {
+    tabNotice.textContent = text;
+    tabNotice.hidden = false;
+  }
+
+  // A writer whose hold on the saves was taken by a newer tab (see tab-lock.js) saves no more.
+  function lostWriter() {
+    saves.claim.writer = false;
+    console.error('SAVE: another tab of the game has taken over the saves; this tab plays on ' +
+                  'without saving');
+    showTabNotice('Blockhop was opened in another tab, which now keeps the saves: ' +
+                  'this tab plays on without saving.');
+    const error = new Error(`blockhop: ${kNotWriter}`);
+    for (const waiter of saves.waiters.splice(0)) waiter.reject(error);
+  }
 
   // IndexedDB keeps a file only when its time (whole milliseconds) differs from the stored one,
   // so two commits within a millisecond would look like one. Every file written since it was
@@ -116,21 +137,42 @@
 
   function syncSaves() {
     const FS = Module.FS;
+    if (!saves.claim.writer) return;
     if (saves.syncing) {
       saves.again = true;
       return;
     }
     saves.syncing = true;
-    stampSaveFiles(FS);
-    FS.syncfs(false, (error) => {
-      if (error) console.error(`SAVE: cannot copy the saves to IndexedDB: ${error}`);
-      saves.syncing = false;
-      if (saves.again) {
-        saves.again = false;
-        syncSaves();
-        return;
+    saves.claim.confirm().then((still) => {
+      if (!still) {
+        saves.syncing = false;
+        return;  // lostWriter has told the player and the waiters
       }
-      for (const resolve of saves.waiters.splice(0)) resolve();
+      stampSaveFiles(FS);
+      FS.syncfs(false, (error) => {
+        if (error) console.error(`SAVE: cannot copy the saves to IndexedDB: ${error}`);
+        saves.syncing = false;
+        if (saves.again) {
+          saves.again = false;
+          syncSaves();
+          return;
+        }
+        for (const waiter of saves.waiters.splice(0)) waiter.resolve();
+      });
+    });
+  }
+
+  // Mounts the save folder on IndexedDB and copies the saves in; the game starts after.
+  function loadSaves() {
+    const FS = Module.FS;
+    FS.mkdir(kSaveFolder);
+    FS.mount(FS.filesystems.IDBFS, {}, kSaveFolder);
+    FS.syncfs(true, (error) => {
+      if (error) {
+        console.error(`SAVE: cannot read the saves from IndexedDB (${error}); playing on`);
+        showNotice('Saves cannot be read in this browser: this game will not be kept.');
+      }
+      Module.removeRunDependency('blockhop-saves');
     });
   }
 
@@ -141,15 +183,20 @@
     ready: new Promise((resolve) => { resolveReady = resolve; }),
     firstFrameMs: null,
     get frames() { return frames; },
+    // Whether this tab keeps the saves (null until the page has decided, before the game starts).
+    get writer() { return saves.claim ? saves.claim.writer : null; },
     // One line of the script language, run at once; what it prints (or "error: ...").
     run(line) {
       if (!runLine) throw new Error('blockhop: the game has not started yet (await blockhop.ready)');
       return runLine(String(line));
     },
-    // Resolves once every save made so far is in IndexedDB.
+    // Resolves once every save made so far is in IndexedDB; rejects in a tab that does not save.
     synced() {
+      if (saves.claim && !saves.claim.writer) {
+        return Promise.reject(new Error(`blockhop: ${kNotWriter}`));
+      }
       if (!saves.syncing) return Promise.resolve();
-      return new Promise((resolve) => saves.waiters.push(resolve));
+      return new Promise((resolve, reject) => saves.waiters.push({ resolve, reject }));
     },
   };
   window.blockhop = blockhop;
@@ -157,17 +204,24 @@
   const Module = {
     canvas,
     arguments: args,
-    blockhopOptions: { paused: options.paused, audio: options.audio },
+    // `saves`: whether the game keeps its saves in /save (this tab is the writer), set before
+    // main runs.
+    blockhopOptions: { paused: options.paused, audio: options.audio, saves: false },
     preRun: [() => {
-      const FS = Module.FS;
-      FS.mkdir(kSaveFolder);
-      FS.mount(FS.filesystems.IDBFS, {}, kSaveFolder);
       Module.addRunDependency('blockhop-saves');
-      FS.syncfs(true, (error) => {
-        if (error) {
-          console.error(`SAVE: cannot read the saves from IndexedDB (${error}); playing on`);
-          showNotice('Saves cannot be read in this browser: this game will not be kept.');
+      // Which tab writes is settled before anything is read, so another tab's saves are never
+      // even loaded here unless this tab is the one that keeps them.
+      window.BlockhopTabLock.claim().then((claim) => {
+        saves.claim = claim;
+        Module.blockhopOptions.saves = claim.writer;
+        if (claim.writer) {
+          claim.onLost = lostWriter;
+          loadSaves();
+          return;
         }
+        console.warn(`blockhop: ${kNotWriter}; playing without saving`);
+        showTabNotice('Blockhop is open in another tab: this tab plays without saving. ' +
+                      'To save here, close the other tab and reload this one.');
         Module.removeRunDependency('blockhop-saves');
       });
     }],

@@ -16,7 +16,8 @@
 
 namespace {
 
-// Saves live on the IndexedDB mount the page loads before main; the assets are preloaded here.
+// Saves live on the IndexedDB mount the page loads before main, in the one tab of the site that
+// keeps them (webpage/tab-lock.js); the assets are preloaded here.
 constexpr const char* kSavePath = "/save/blockhop.db";
 constexpr const char* kAssetDir = "/assets";
 
@@ -36,6 +37,7 @@ Page* page = nullptr;
 // The page's side (webpage/page.js): what it asked for, and what it hears of the game.
 EM_JS(int, PageAsksPaused, (), { return Module.blockhopOptions.paused ? 1 : 0; });
 EM_JS(int, PageWantsAudio, (), { return Module.blockhopOptions.audio ? 1 : 0; });
+EM_JS(int, PageKeepsSaves, (), { return Module.blockhopOptions.saves ? 1 : 0; });
 EM_JS(void, TellPagePresented, (double frames, int startScreen),
       { Module.blockhopPresented(frames, startScreen); });
 EM_JS(void, TellPageSaved, (), { Module.blockhopSaved(); });
@@ -53,6 +55,7 @@ void Presented() {
 // The local leaderboard is a file the services write themselves: a change of it is kept like
 // a save.
 void SyncLeaderboardWhenChanged() {
+  if (page->leaderboardPath.empty()) return;
   struct stat info {};
   if (stat(page->leaderboardPath.c_str(), &info) != 0) return;
   const long long time =
@@ -116,10 +119,15 @@ int main(int argc, char** argv) {
   state->paused = PageAsksPaused() != 0;
   game::WindowGameOptions options;
   options.session = cmd.session;
-  options.session.savePath = kSavePath;
+  // A tab that does not keep the saves plays on a store in memory, as a second copy of the
+  // desktop game does on a save file in use; it has no local leaderboard either.
+  const bool keepsSaves = PageKeepsSaves() != 0;
+  if (keepsSaves) {
+    options.session.savePath = kSavePath;
+    options.session.onSaveCommitted = [] { TellPageSaved(); };
+  }
   options.session.dataDir = kAssetDir;
   options.session.sound = PageWantsAudio() != 0;
-  options.session.onSaveCommitted = [] { TellPageSaved(); };
   options.session.openUrl = [](const std::string& url) { OpenInNewTab(url.c_str()); };
   options.deviceScreenGiven = true;
   options.fitToDesktop = false;
@@ -128,7 +136,7 @@ int main(int argc, char** argv) {
   // A paused page is driven by a script alone: it gets the services headless runs have, so its
   // frames and state lines are those of `blockhop --headless --script` on the same lines.
   options.desktopServices = !state->paused;
-  state->leaderboardPath = std::string(kSavePath) + ".scores.json";
+  if (keepsSaves) state->leaderboardPath = std::string(kSavePath) + ".scores.json";
   std::string error;
   game::WindowGame::OpenFailure failure = game::WindowGame::OpenFailure::None;
   try {

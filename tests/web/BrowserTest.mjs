@@ -1,8 +1,10 @@
 // The browser test: the web build's page in headless Chromium, driven through DevTools. It
 // checks that the page reaches the start screen, that a real click on START starts play (and one
 // beside it does not), that the perfect bot lands blocks, that the best score and the coins
-// survive a reload, and that after a fixed script the page's `state` line and frame are the
-// headless desktop run's (the frame within the golden-image tolerance).
+// survive a reload, that of two tabs on the site only the first keeps the saves (with Web Locks
+// and with the IndexedDB lease of browsers without them), and that after a fixed script the
+// page's `state` line and frame are the headless desktop run's (the frame within the golden-image
+// tolerance).
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -42,12 +44,35 @@ const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568'
 const kSavedRunLines = ['wait 1', 'press StartGame', 'bot perfect', 'wait 40'];
 const kBotBlocks = 5;  // blocks the perfect bot must land
 
+// Two tabs of the game on one site: what the first saves, and what the second saves over it.
+const kTabsQuery = `paused=1&seed=${kFixedFrameSeed}&audio=0&language=en`;
+const kWriterSaves = {
+  HIGHSCORE: 900,
+  MRLO_COINS: 5000,
+  Character_Unlock: {'0': true, '1': true, '2': true}
+};
+const kSecondTabSaves = {
+  HIGHSCORE: 3,
+  MRLO_COINS: 7,
+  Character_Unlock: {'0': true, '1': false, '2': false}
+};
+const kNewWriterSaves = {
+  MRLO_COINS: 42
+};
+// How tabs agree on the writer: Web Locks, and the lease of a browser without them (the page
+// then finds no navigator.locks).
+const kTabLocks = [
+  {name: 'Web Locks', hideWebLocks: false},
+  {name: 'IndexedDB lease', hideWebLocks: true},
+];
+
 // Time limits (ms), generous for the software rasteriser on a loaded machine.
 const kLimits = {
   ready: 60000,
   command: 60000,
   started: 10000,
   bot: 90000,
+  leaseEnd: 40000,  // a lease not renewed is free after 10 s
   screenshot: 20000
 };
 
@@ -307,22 +332,244 @@ async function checkReload(page, site) {
   }
 }
 
+// The page's saved values (`store`) as an object.
+async function store(page) {
+  const line = await run(page, 'store');
+  try {
+    return JSON.parse(line);
+  } catch {
+    throw new Error(`${step}: "store" did not print JSON: ${String(line).slice(0, 200)}`);
+  }
+}
+
+async function saveAll(page, values) {
+  for (const [key, value] of Object.entries(values)) {
+    await run(page, `save ${key} ${typeof value === 'object' ? JSON.stringify(value) : value}`);
+  }
+}
+
+// The keys of `wanted` whose stored value differs (a map: any entry of it), as "KEY stored X".
+function differences(stored, wanted) {
+  const differs = (key) => typeof wanted[key] === 'object' ?
+      Object.entries(wanted[key]).some(([i, flag]) => stored[key]?.[i] !== flag) :
+      stored[key] !== wanted[key];
+  return Object.keys(wanted).filter(differs).map(
+      (key) => `${key} stored ${JSON.stringify(stored[key]) ?? 'nothing'}`);
+}
+
+// Whether the tab saves, and the tab notice as shown: its text when visible, else null.
+async function tabRole(page) {
+  return withTimeout(
+      page.evaluate(
+          '(() => { const n = document.getElementById("tab-notice");' +
+          ' const shown = n && !n.hidden && n.offsetWidth > 0 && n.offsetHeight > 0;' +
+          ' return { writer: blockhop.writer, notice: shown ? n.textContent : null }; })()'),
+      kLimits.command, `${step}: the tab's role`);
+}
+
+// How blockhop.synced() ends: "resolved", or the message it rejected with.
+function syncedEnd(page) {
+  return withTimeout(
+      page.evaluate('blockhop.synced().then(() => "resolved", (e) => `rejected: ${e.message}`)'),
+      kLimits.command, `${step}: blockhop.synced()`);
+}
+
+// A role check: null when `role` is the writer's (or the second tab's), else what is wrong.
+function wrongRole(role, writer) {
+  if (role.writer !== writer) return `blockhop.writer is ${role.writer}, not ${writer}`;
+  if (writer && role.notice !== null) return `the writer shows the tab notice "${role.notice}"`;
+  if (!writer && !/another tab/.test(role.notice ?? '')) {
+    return `the second tab shows ${
+               role.notice === null ? 'no tab notice' : `the notice "${role.notice}"`}, ` +
+        'not one saying the game is open in another tab';
+  }
+  return null;
+}
+
+// A new tab of `browser` on the game's page, added to `tabs` (closed by the caller); with
+// `hideWebLocks` the page runs as in a browser without Web Locks.
+async function openGameTab(browser, site, tabs, hideWebLocks) {
+  const tab = await browser.openTab();
+  tabs.push(tab);
+  watch(tab.page);
+  if (hideWebLocks) {
+    await tab.page.send(
+        'Page.addScriptToEvaluateOnNewDocument', {source: 'delete Navigator.prototype.locks;'});
+  }
+  await open(tab.page, site, kTabsQuery);
+  return tab;
+}
+
+async function reloadTab(page) {
+  await withTimeout(page.reload(), kLimits.ready, `${step}: reload`);
+  await withTimeout(blockhopReady(page), kLimits.ready, `${step}: blockhop.ready after the reload`);
+}
+
+// Two tabs on one site: the first keeps its saves although the second saves over them; the
+// second says so on the page and stores nothing; after the first closes a new tab is the writer.
+// `hideWebLocks` runs every tab as a browser without Web Locks does.
+function checkTabs({name, hideWebLocks}) {
+  return async (page, site, browser) => {
+    const tabs = [];
+    const openTab = () => openGameTab(browser, site, tabs, hideWebLocks);
+    try {
+      step = `two tabs (${name}): the first saves`;
+      const first = await openTab();
+      let wrong = wrongRole(await tabRole(first.page), true);
+      if (!wrong && hideWebLocks &&
+          !(await first.page.evaluate(
+              'indexedDB.databases().then((d) => !navigator.locks && ' +
+              'd.some((db) => db.name === "blockhop-tabs"))'))) {
+        wrong = 'the page has Web Locks or made no lease database';
+      }
+      await saveAll(first.page, kWriterSaves);
+      const firstSynced = await syncedEnd(first.page);
+      if (!wrong && firstSynced !== 'resolved') wrong = `blockhop.synced() ${firstSynced}`;
+      if (wrong) {
+        fail(step, wrong);
+      } else {
+        pass(step, `writer, no tab notice, ${JSON.stringify(kWriterSaves)} in IndexedDB`);
+      }
+
+      step = `two tabs (${name}): the second does not`;
+      const second = await openTab();
+      const secondRole = await tabRole(second.page);
+      wrong = wrongRole(secondRole, false);
+      await saveAll(second.page, kSecondTabSaves);
+      const kept = differences(await store(second.page), kSecondTabSaves);
+      const secondSynced = await syncedEnd(second.page);
+      if (!wrong && kept.length > 0) {
+        wrong = `its store in memory did not take its saves: ${kept.join(', ')}`;
+      }
+      if (!wrong && !/rejected: .*another tab/.test(secondSynced)) {
+        wrong = `blockhop.synced() ${secondSynced}, not rejected naming the other tab`;
+      }
+      if (wrong) {
+        fail(step, wrong);
+      } else {
+        pass(step, `not the writer, shows "${secondRole.notice}"; its saves stay in memory`);
+      }
+
+      step = `two tabs (${name}): both reloaded`;
+      await reloadTab(second.page);
+      await reloadTab(first.page);
+      await run(first.page, 'wait 1');
+      const lost = differences(await store(first.page), kWriterSaves);
+      wrong = wrongRole(await tabRole(first.page), true) ??
+          wrongRole(await tabRole(second.page), false);
+      if (lost.length > 0) {
+        fail(step, `the first tab's saves were replaced in IndexedDB: ${lost.join(', ')}`);
+      } else if (wrong) {
+        fail(step, wrong);
+      } else {
+        pass(step, `the first tab still saves and reads its own values back; the second does not`);
+      }
+
+      step = `two tabs (${name}): a new tab after the first closes`;
+      await first.close();
+      tabs.splice(tabs.indexOf(first), 1);
+      const third = await openTab();
+      wrong = wrongRole(await tabRole(third.page), true) ??
+          wrongRole(await tabRole(second.page), false);
+      await run(third.page, 'wait 1');
+      const inherited = differences(await store(third.page), kWriterSaves);
+      if (!wrong && inherited.length > 0) {
+        wrong = `it did not read the first tab's saves: ${inherited.join(', ')}`;
+      }
+      await saveAll(third.page, kNewWriterSaves);
+      const thirdSynced = await syncedEnd(third.page);
+      await reloadTab(third.page);
+      const ownKept = differences(await store(third.page), kNewWriterSaves);
+      if (!wrong && (thirdSynced !== 'resolved' || ownKept.length > 0)) {
+        wrong = `its saves were not kept: blockhop.synced() ${thirdSynced}; after a reload ${
+            ownKept.join(', ') || 'kept'}`;
+      }
+      if (wrong) {
+        fail(step, wrong);
+      } else {
+        pass(step, 'the new tab is the writer, reads the first tab\'s saves and keeps its own');
+      }
+    } finally {
+      for (const tab of tabs) await tab.close().catch(() => {});
+    }
+  };
+}
+
+// Without Web Locks: a writer held back (frozen, as a browser freezes a background tab) until its
+// lease runs out loses it to a new tab, and when it runs again its next save is not written over
+// the new writer's.
+async function checkHeldBackWriter(page, site, browser) {
+  step = 'two tabs (IndexedDB lease): a writer held back';
+  const tabs = [];
+  const openTab = () => openGameTab(browser, site, tabs, true);
+  try {
+    const first = await openTab();
+    await saveAll(first.page, kWriterSaves);
+    await syncedEnd(first.page);
+    await first.page.send('Page.setWebLifecycleState', {state: 'frozen'});
+    // A tab opened meanwhile is the second; reloaded, it becomes the writer once the lease is out.
+    const second = await openTab();
+    const end = Date.now() + kLimits.leaseEnd;
+    let role = await tabRole(second.page);
+    while (!role.writer && Date.now() < end) {
+      await sleep(1000);
+      await reloadTab(second.page);
+      role = await tabRole(second.page);
+    }
+    if (!role.writer) {
+      fail(step, `the second tab was not the writer within ${kLimits.leaseEnd / 1000} s`);
+      return;
+    }
+    await saveAll(second.page, kNewWriterSaves);
+    await syncedEnd(second.page);
+    await first.page.send('Page.setWebLifecycleState', {state: 'active'});
+    await saveAll(first.page, kSecondTabSaves);
+    const firstEnd = Date.now() + kLimits.command;
+    let firstRole = await tabRole(first.page);
+    while (firstRole.writer && Date.now() < firstEnd) {
+      await sleep(200);
+      firstRole = await tabRole(first.page);
+    }
+    const firstSynced = await syncedEnd(first.page);
+    await reloadTab(second.page);
+    await run(second.page, 'wait 1');
+    const overwritten = differences(await store(second.page), kNewWriterSaves);
+    const wrong = wrongRole(firstRole, false);
+    if (overwritten.length > 0) {
+      fail(step, `the held-back tab wrote over the new writer's saves: ${overwritten.join(', ')}`);
+    } else if (wrong) {
+      fail(step, `the held-back tab, running again: ${wrong}`);
+    } else if (!firstSynced.startsWith('rejected')) {
+      fail(step, `the held-back tab's blockhop.synced() ${firstSynced}`);
+    } else {
+      pass(step, `a new tab took the lease; the old writer now shows "${firstRole.notice}"`);
+    }
+  } finally {
+    for (const tab of tabs) await tab.close().catch(() => {});
+  }
+}
+
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
+
+// Keeps a page's console and the exceptions it leaves uncaught.
+function watch(page) {
+  keepConsole(page, consoleLog, () => step);
+  page.on(
+      'Runtime.exceptionThrown',
+      (e) => exceptions.push(
+          `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
+}
 
 // Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
 async function inBrowser(site, checks) {
   let browser;
   try {
     browser = await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen});
-    keepConsole(browser.page, consoleLog, () => step);
-    browser.page.on(
-        'Runtime.exceptionThrown',
-        (e) => exceptions.push(
-            `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
+    watch(browser.page);
     for (const check of checks) {
       try {
-        await check(browser.page, site);
+        await check(browser.page, site, browser);
       } catch (error) {
         fail(step, error.message);
       }
@@ -342,6 +589,9 @@ async function main() {
         [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot, checkReload]);
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
+    // Each in a fresh profile: the first tab opens on an empty save.
+    for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
+    await inBrowser(server.url, [checkHeldBackWriter]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');

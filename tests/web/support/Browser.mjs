@@ -195,7 +195,7 @@ export const kChromiumFlags = [
 
 // Headless Chromium with its own fresh profile (in a temp folder, removed by close()), its
 // stderr appended to `logPath`, and one page open at about:blank. Resolves to
-// { page: PageSession, close() }.
+// { page: PageSession, openTab(), close() }.
 export async function launchChromium({logPath, width = 640, height = 1136, binary = 'chromium'}) {
   const profile = mkdtempSync(join(tmpdir(), 'blockhop-chromium-'));
   const log = createWriteStream(logPath, {flags: 'a'});
@@ -243,13 +243,11 @@ export async function launchChromium({logPath, width = 640, height = 1136, binar
     log.end();
     rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   };
-  try {
-    const browserUrl = await withTimeout(endpoint, 30000, 'starting Chromium');
-    const port = new URL(browserUrl).port;
-    const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-    const target = targets.find((t) => t.type === 'page');
-    if (!target) throw new Error('Chromium opened no page');
+  const sockets = [];
+  // A DevTools session on the page `target` (an entry of /json/list), viewport set.
+  const connect = async (target) => {
     const socket = new WebSocket(target.webSocketDebuggerUrl);
+    sockets.push(socket);
     await withTimeout(
         new Promise((resolve, reject) => {
           socket.addEventListener('open', resolve, {once: true});
@@ -262,10 +260,38 @@ export async function launchChromium({logPath, width = 640, height = 1136, binar
     await page.send('Runtime.enable');
     await page.send('Log.enable');
     await page.setViewport(width, height);
+    return page;
+  };
+  try {
+    const browserUrl = await withTimeout(endpoint, 30000, 'starting Chromium');
+    const devtools = `http://127.0.0.1:${new URL(browserUrl).port}`;
+    const targets = await (await fetch(`${devtools}/json/list`)).json();
+    const target = targets.find((t) => t.type === 'page');
+    if (!target) throw new Error('Chromium opened no page');
+    const page = await connect(target);
     return {
       page,
+      // Another tab of the same browser (same profile, so the same sites' storage), at
+      // about:blank: { page, close() }, where close() closes the tab as its user would.
+      openTab: async () => {
+        const response = await fetch(`${devtools}/json/new?about:blank`, {method: 'PUT'});
+        if (!response.ok) throw new Error(`Chromium opened no new tab: HTTP ${response.status}`);
+        const tab = await response.json();
+        const tabPage = await connect(tab);
+        return {
+          page: tabPage,
+          close: async () => {
+            // The tab's DevTools connection ends when the tab is gone.
+            const closed =
+                new Promise((done) => tabPage.socket.addEventListener('close', done, {once: true}));
+            const answer = await fetch(`${devtools}/json/close/${tab.id}`);
+            if (!answer.ok) throw new Error(`Chromium did not close a tab: HTTP ${answer.status}`);
+            await withTimeout(closed, 10000, 'closing a tab');
+          },
+        };
+      },
       close: async () => {
-        socket.close();
+        for (const socket of sockets) socket.close();
         await close();
       }
     };
