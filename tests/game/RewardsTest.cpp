@@ -2,8 +2,10 @@
 // with the scripted services: what each set-up shows, what each gift credits and when, and that
 // rewarded ads credit only their own request, once, and never reach a screen that has gone.
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -87,13 +89,83 @@ TEST_F(RewardsTest, TheDailyTimerFollowsTheStoreAndTheClock) {
   EXPECT_FALSE(daily().CanRewardNow());
   EXPECT_EQ(SecondsUntil(), 6 * 3600 - 1 + (daily().TimeUntilReward() == std::chrono::hours(6)));
   app().localClock().Shift(-3600);
-  EXPECT_GT(SecondsUntil(), 6 * 3600);
+  EXPECT_EQ(SecondsUntil(), 6 * 3600);  // never more than one interval
   app().localClock().Shift(3600 + 6 * 3600);
   EXPECT_TRUE(daily().CanRewardNow());
   // Survives a reload as the one instance.
   DailyRewardController* before = &daily();
   app().LoadSceneNow("Game");
   EXPECT_EQ(&daily(), before);
+}
+
+// Stored times and clock readings across the clock's whole range (about 1678 to 2262): no
+// difference overflows, and the wait is never longer than one interval, so one interval after any
+// of them the reward is due.
+TEST_F(RewardsTest, TheWaitStaysWithinOneIntervalAcrossTheClocksRange) {
+  using namespace std::chrono;
+  using TimePoint = DailyRewardController::TimePoint;
+  const auto at = [](year_month_day date, hours hour = hours(0)) {
+    return time_point_cast<TimePoint::duration>(sys_days{date} + hour);
+  };
+  constexpr long long kInterval = 6 * 3600;
+  constexpr long long kDue = 0;
+  const TimePoint today = at(2027y / January / 2, hours(10));
+  struct Case {
+    const char* name;
+    TimePoint claimAt;                 // the clock at a claim, or
+    std::optional<TimePoint> stored;   // a next reward time already stored
+    TimePoint clock;                   // the clock afterwards
+    long long minSeconds, maxSeconds;  // the wait then
+  };
+  const Case cases[] = {
+      {"stored in 1700, clock today", today, at(1700y / January / 1), today, LLONG_MIN, kDue},
+      {"stored at the earliest, clock at the end", today, TimePoint::min(), at(2262y / April / 10),
+       LLONG_MIN, kDue},
+      {"stored at the latest, clock today", today, TimePoint::max(), today, kInterval, kInterval},
+      {"claim in 2199, clock back to 1900",
+       at(2199y / December / 31),
+       {},
+       at(1900y / January / 1),
+       kInterval,
+       kInterval},
+      {"claim in 2199, clock back to today",
+       at(2199y / December / 31),
+       {},
+       today,
+       kInterval,
+       kInterval},
+      {"claim, clock back an hour", today, {}, today - hours(1), kInterval, kInterval},
+      {"claim, clock on five hours", today, {}, today + hours(5), 3600, 3600},
+      {"claim, clock on six hours", today, {}, today + hours(6), LLONG_MIN, kDue},
+      {"claim in 1900, clock on to 2199",
+       at(1900y / January / 1),
+       {},
+       at(2199y / December / 31),
+       LLONG_MIN,
+       kDue},
+      {"claim an hour before the clock ends",
+       TimePoint::max() - hours(1),
+       {},
+       TimePoint::max() - hours(1),
+       1,
+       kInterval},
+  };
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().localClock().Set(c.claimAt);
+    if (c.stored) {
+      daily().StoreNextRewardTime(*c.stored);
+    } else {
+      daily().ResetNextRewardTime();
+    }
+    app().localClock().Set(c.clock);
+    EXPECT_GE(SecondsUntil(), c.minSeconds);
+    EXPECT_LE(SecondsUntil(), c.maxSeconds);
+    EXPECT_EQ(daily().CanRewardNow(), c.maxSeconds <= kDue);
+    app().localClock().Shift(kInterval);
+    EXPECT_TRUE(daily().CanRewardNow());
+  }
 }
 
 TEST_F(RewardsTest, BelowOneHundredCoinsNoDrawShowsTheCapsuleButton) {
@@ -213,8 +285,10 @@ TEST_F(RewardsTest, EachGiftIsOneCommitWhenEarnedAndOutlivesAClosedShow) {
     const int before = Coins();
     const size_t commits = disk->commits.size();
     c.earn();
-    ASSERT_EQ(disk->commits.size(), commits + 1);
-    EXPECT_EQ(RecordingSaveStore::Keys(disk->commits.back()), c.keys);
+    EXPECT_EQ(disk->commits.size(), commits + 1);
+    if (disk->commits.size() > commits) {
+      EXPECT_EQ(RecordingSaveStore::Keys(disk->commits[commits]), c.keys);
+    }
     EXPECT_EQ(app().saveStore().LoadInt(coins, 0), before + c.gain);
 
     app().StepSeconds(1);  // the gift's show still runs
