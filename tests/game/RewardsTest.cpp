@@ -303,6 +303,43 @@ TEST_F(RewardsTest, EachGiftIsOneCommitWhenEarnedAndOutlivesAClosedShow) {
   }
 }
 
+// A gift's show that ends early (its screen hidden before the count-up) leaves no lag behind:
+// the shown balance catches up with the stored one at once, and nothing is credited twice.
+TEST_F(RewardsTest, AShowHiddenEarlyShowsTheStoredBalance) {
+  struct Case {
+    const char* name;
+    std::function<engine::GameObject&()> open;  // starts a gift of 100 and returns its screen
+  };
+  const Case cases[] = {
+      {"coin reward screen",
+       [this]() -> engine::GameObject& {
+         ToGameOver();
+         screen().Btn_DailyReward();
+         return gift().gameObject();
+       }},
+      {"reward panel",
+       [this]() -> engine::GameObject& {
+         Build();
+         app().StepFrame();
+         RewardUIController& panel = *app().FindComponent<RewardUIController>();
+         panel.gameObject().SetActive(true);
+         panel.Reward(100);
+         return panel.gameObject();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& shown = c.open();
+    app().StepSeconds(1);
+    EXPECT_EQ(CoinText(), "0");
+    shown.SetActive(false);
+    EXPECT_EQ(CoinText(), "100");
+    app().StepSeconds(8);
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_EQ(CoinText(), "100");
+  }
+}
+
 TEST_F(RewardsTest, TheNextGameOverShowsTheTimeLeftOnADisabledButton) {
   ToGameOver();
   // Until the beginner gift is given, every set-up shows the daily button.
