@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "engine/Application.h"
 #include "engine/SaturatingInt.h"
+#include "engine/SaturatingTime.h"
 #include "engine/services/Services.h"
 #include "engine/services/StoreReview.h"
 #include "services/Utilities.h"
@@ -49,7 +50,10 @@ engine::SaveStore::DateTime RatingRequester::GetInstallTime() const {
 
 long RatingRequester::WholeDaysSince(engine::SaveStore::DateTime since) const {
   using Days = std::chrono::duration<long, std::ratio<86400>>;
-  return std::chrono::duration_cast<Days>(app().localClock().Now() - since).count();
+  // Saturating: a saved date and a clock set centuries apart must not overflow.
+  return std::chrono::duration_cast<Days>(
+             engine::SaturatingDifference(app().localClock().Now(), since))
+      .count();
 }
 
 bool RatingRequester::CanRequestNow() const {

@@ -87,6 +87,18 @@ TEST_F(RatingRequesterTest, TimeBasedRuleCountsWholeDays) {
   }
 }
 
+TEST_F(RatingRequesterTest, DatesAtTheEndsOfTheClocksRangeCountWithoutOverflow) {
+  // A damaged or hand-set install time centuries away from the clock.
+  for (const auto& [installed, expected] :
+       {std::pair{DateTime::min(), true}, std::pair{DateTime::max(), false}}) {
+    SCOPED_TRACE(installed.time_since_epoch().count());
+    BuildAndStart();
+    rating().requestMode = RequestMode::TimeBased;
+    app().saveStore().SaveDateTime(RatingRequester::INSTALL_TIMESTAMP_PPK, installed);
+    EXPECT_EQ(rating().CanRequestNow(), expected);
+  }
+}
+
 TEST_F(RatingRequesterTest, TheInstallTimeIsStoredOnceAtTheFirstStart) {
   BuildAndStart();
   const DateTime installed = app().saveStore().LoadDateTime(RatingRequester::INSTALL_TIMESTAMP_PPK,
