@@ -2,6 +2,7 @@
 // through CoinsUpdated.
 #pragma once
 
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/SingleInstance.h"
@@ -11,6 +12,8 @@ namespace game {
 class CoinManager : public engine::Component, public engine::SingleInstance<CoinManager> {
  public:
   static constexpr const char* PPK_COINS = "MRLO_COINS";
+  // What this manager saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{PPK_COINS, SavedType::Int}};
 
   // Raised after the balance is loaded or changed.
   static engine::Event<int>& CoinsUpdated();
