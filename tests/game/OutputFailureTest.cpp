@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct Case {
   std::string script;             // standard input
   const char* reason;             // what standard error must name
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OutputFailureTest : public ::testing::TestWithParam<Case> {
  protected:
