@@ -110,19 +110,21 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
       cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");
   cli.add_option("--data", out.session.dataDir, "Designer data folder (default: installed assets)")
       ->check(CLI::ExistingDirectory);
-  cli.add_option("--language", out.session.language,
-                 "Device language, e.g. en or ja (default: the system's)");
+  auto* languageOption = cli.add_option("--language", out.session.language,
+                                        "Device language, e.g. en or ja (default: the system's)");
   std::string screen, safeArea, platform = "other";
-  cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)");
-  cli.add_option("--safe-area", safeArea,
-                 "The device's safe rectangle X,Y,W,H in pixels, origin "
-                 "bottom left (default: the whole screen)");
+  auto* screenOption =
+      cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)");
+  auto* safeAreaOption = cli.add_option("--safe-area", safeArea,
+                                        "The device's safe rectangle X,Y,W,H in pixels, origin "
+                                        "bottom left (default: the whole screen)");
   cli.add_option("--platform", platform, "Platform kind: android, ios or other")
       ->check(CLI::IsMember({"android", "ios", "other"}))
       ->capture_default_str();
-  cli.add_option("--autoplay", out.windowBot,
-                 "In the window, let a bot play every game (perfect or casual)")
-      ->check(CLI::IsMember({"perfect", "casual"}));
+  auto* autoplayOption =
+      cli.add_option("--autoplay", out.windowBot,
+                     "In the window, let a bot play every game (perfect or casual)")
+          ->check(CLI::IsMember({"perfect", "casual"}));
   cli.add_flag("--quit-after-first-frame", out.quitAfterFirstFrame,
                "Close the window once the first frame is shown (for measuring the start)");
   cli.add_flag("--quit-at-start-screen", out.quitAtStartScreen,
@@ -163,6 +165,22 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     // A run told where to stop plays until it gets there, however long that takes.
     if (so.maxStack) so.timeCapSeconds = std::numeric_limits<double>::infinity();
     return true;
+  }
+  // An option given with an empty value is a mistake (an unset variable in a script), never a
+  // quiet way to its default.
+  for (const CLI::Option* option : {languageOption, screenOption, safeAreaOption}) {
+    if (option->count() > 0 && option->as<std::string>().empty()) {
+      std::fprintf(stderr, "%s: expected a value, got an empty one\n", option->get_name().c_str());
+      exitCode = 2;
+      return false;
+    }
+  }
+  if (out.headless && *autoplayOption) {
+    std::fprintf(stderr,
+                 "--autoplay: only the window has a bot playing; a --headless run plays "
+                 "its script (use its bot command)\n");
+    exitCode = 2;
+    return false;
   }
   if (*seedOption) {
     std::uint64_t value = 0;

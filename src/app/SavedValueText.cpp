@@ -45,6 +45,15 @@ SaveStore::BoolMap ParseMap(const std::string& text) {
   return map;
 }
 
+// Adds `key` at the end of `object` without the search that operator[] makes through an ordered
+// object (linear, so a dump of n keys would take n * n steps). The caller's keys are distinct:
+// they come from a map.
+void AppendNew(nlohmann::ordered_json& object, std::string key, nlohmann::ordered_json value) {
+  using Members = nlohmann::ordered_json::object_t;
+  auto& members = object.get_ref<Members&>();
+  static_cast<Members::Container&>(members).emplace_back(std::move(key), std::move(value));
+}
+
 }  // namespace
 
 std::string IsoLocalTime(SaveStore::DateTime when) {
@@ -114,15 +123,17 @@ nlohmann::ordered_json StoreToJson(SaveStore& store) {
   nlohmann::ordered_json all = nlohmann::ordered_json::object();
   for (const auto& [key, value] : store.All()) {
     if (const int* i = std::get_if<int>(&value)) {
-      all[key] = *i;
+      AppendNew(all, key, *i);
     } else if (const bool* b = std::get_if<bool>(&value)) {
-      all[key] = *b;
+      AppendNew(all, key, *b);
     } else if (const auto* when = std::get_if<SaveStore::DateTime>(&value)) {
-      all[key] = IsoLocalTime(*when);
+      AppendNew(all, key, IsoLocalTime(*when));
     } else {
       nlohmann::ordered_json map = nlohmann::ordered_json::object();
-      for (const auto& [k, v] : std::get<SaveStore::BoolMap>(value)) map[std::to_string(k)] = v;
-      all[key] = map;
+      for (const auto& [k, v] : std::get<SaveStore::BoolMap>(value)) {
+        AppendNew(map, std::to_string(k), v);
+      }
+      AppendNew(all, key, std::move(map));
     }
   }
   return all;

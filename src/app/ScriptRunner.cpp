@@ -1,11 +1,15 @@
 #include "app/ScriptRunner.h"
 
+#include <sys/stat.h>
+
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -13,6 +17,8 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -43,6 +49,8 @@ constexpr float kRefHeight = 1136;
 // (a saved map of every catalogue index fits many times over) and a script at most 16 MiB, so
 // reading never holds more than that whatever the input.
 constexpr double kMaxStepSeconds = 3 * 3600;
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kMaxLineBytes = 8 * 1024;
 constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
 // `clock` keeps the device's wall clock within these years (seconds since 1970, UTC), well
@@ -120,17 +128,22 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A decimal number ("12", "-0.5", "+3", "1e3"); hexadecimal ("0x10"), "inf" and "nan" are
+// refused, since a script that writes them means something else.
 double Number(const std::string& word, const std::string& what) {
-  try {
-    size_t used = 0;
-    const double v = std::stod(word, &used);
-    if (used == word.size() && std::isfinite(v)) return v;
-  } catch (const std::out_of_range&) {
+  const char* begin = word.data();
+  const char* end = begin + word.size();
+  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+  double v = 0;
+  const auto [used, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range && used == end) {
     // Beyond a double (1e400) or below its smallest step (1e-400): refused, not rounded.
     throw ScriptError(what + " " + word + " is out of range");
-  } catch (const std::invalid_argument&) {
   }
-  throw ScriptError(what + " must be a number, got \"" + word + "\"");
+  if (ec != std::errc() || used != end || !std::isfinite(v)) {
+    throw ScriptError(what + " must be a number in decimal digits, got \"" + word + "\"");
+  }
+  return v;
 }
 
 // A number of seconds of game time for `what`: from 0 to kMaxStepSeconds.
@@ -154,6 +167,20 @@ float Coordinate(const std::string& word, const std::string& what, float limit,
                       what + " " + word + ")");
   }
   return static_cast<float>(v);
+}
+
+// Whether `a` and `b` name one file: the same inode when both exist (through a link or
+// another spelling of the path), else the same path once made absolute and normal.
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  std::error_code ec1, ec2;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(a, ec1);
+  const std::filesystem::path y = std::filesystem::weakly_canonical(b, ec2);
+  return !ec1 && !ec2 && x == y;
 }
 
 void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const char* usage) {
@@ -188,19 +215,20 @@ int ScriptRunner::Run(std::istream& script) {
       if (bytes > kMaxScriptBytes) {
         throw ScriptError("script longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
       }
+      // An editor's byte-order mark before the first command is no part of it.
+      if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
       CheckText(line);
       if (!Execute(line)) break;
+      // Each command's output is out before the next begins, so a run killed from outside
+      // keeps everything it printed, and output that cannot be written ends the run here.
+      FlushOutput();
     } catch (const ScriptError& e) {
       out_.flush();
       err_ << "error: line " << number << ": " << e.what() << "\n";
       return 1;
     }
-    // Each command's output is out before the next begins, so a run killed from outside
-    // keeps everything it printed.
-    out_.flush();
     if (session_->app().IsQuitRequested()) break;
   }
-  out_.flush();
   return 0;
 }
 
@@ -218,6 +246,11 @@ bool ScriptRunner::RunLine(const std::string& line, std::string& error) {
   }
   out_.flush();
   return true;
+}
+
+void ScriptRunner::FlushOutput() {
+  out_.flush();
+  if (!out_) throw ScriptError("cannot write the output");
 }
 
 bool ScriptRunner::CanStep() const {
@@ -419,6 +452,10 @@ void ScriptRunner::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
 }
 
 void ScriptRunner::Screenshot(const std::string& path) {
+  const std::string& save = session_->options().savePath;
+  if (!save.empty() && IsSameFile(path, save)) {
+    throw ScriptError("screenshot: " + path + " is the save file; a picture would overwrite it");
+  }
   if (!renderer_) {
     std::string error;
     auto backend = engine::CreateVideoBackend(engine::VideoBackendKind::Offscreen,

@@ -48,6 +48,8 @@ class ScriptRunner {
  private:
   // Executes one command; returns false to stop (quit). Throws ScriptError on a bad line.
   bool Execute(const std::string& line);
+  // Flushes `out_`; throws ScriptError when the output cannot be written.
+  void FlushOutput();
   void StepFrames(long count);
   void Tap(float refX, float refY);
   void Drag(engine::Vec2 from, engine::Vec2 to, double seconds);

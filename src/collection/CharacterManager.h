@@ -8,6 +8,7 @@
 #include <map>
 
 #include "collection/SelectItem.h"
+#include "core/SavedKeys.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
 #include "engine/Component.h"
@@ -43,6 +44,11 @@ class CharacterManager : public engine::Component, public engine::SingleInstance
   static constexpr const char* kCharacterUnlockKey = "Character_Unlock";
   static constexpr const char* kPartsUnlockKey = "Parts_Unlock";
   static constexpr const char* kBlockUnlockKey = "Block_Unlock";
+  // What the catalogue saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {
+      {CURRENT_CHARACTER_KEY, SavedType::Int}, {CURRENT_PARTS_KEY, SavedType::Int},
+      {CURRENT_BLOCK_KEY, SavedType::Int},     {kCharacterUnlockKey, SavedType::Map},
+      {kPartsUnlockKey, SavedType::Map},       {kBlockUnlockKey, SavedType::Map}};
 
   // Designer-set tables, and the carousel entry template of each category.
   const CharaData* charaInfo = nullptr;

@@ -4,6 +4,7 @@
 // announces) takes them when the gift's animation counts them up.
 #pragma once
 
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/SingleInstance.h"
@@ -13,6 +14,8 @@ namespace game {
 class CoinManager : public engine::Component, public engine::SingleInstance<CoinManager> {
  public:
   static constexpr const char* PPK_COINS = "MRLO_COINS";
+  // What this manager saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{PPK_COINS, SavedType::Int}};
 
   // Raised with the shown balance after the balance is loaded or changed.
   static engine::Event<int>& CoinsUpdated();

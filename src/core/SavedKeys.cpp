@@ -1,29 +1,44 @@
+// The list is joined from the owners' own lists, so a key an owner adds is listed with it.
 #include "core/SavedKeys.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+
+#include "collection/CharacterManager.h"
+#include "core/CoinManager.h"
+#include "core/ScoreManager.h"
+#include "scenery/SoundManager.h"
+#include "screens/DailyRewardController.h"
+#include "screens/GameOverUICtr.h"
+#include "screens/TapHint.h"
+#include "services/RatingRequester.h"
 
 namespace game {
 namespace {
 
-constexpr std::array kKeys{
-    SavedKey{"HIGHSCORE", SavedType::Int},
-    SavedKey{"MRLO_COINS", SavedType::Int},
-    SavedKey{"MusicPreference", SavedType::Int},
-    SavedKey{"SoundPreference", SavedType::Int},
-    SavedKey{"MRLO_CURRENT_CHARACTER", SavedType::Int},
-    SavedKey{"MRLO_CURRENT_PARTS", SavedType::Int},
-    SavedKey{"MRLO_CURRENT_BLOCK", SavedType::Int},
-    SavedKey{"Character_Unlock", SavedType::Map},
-    SavedKey{"Parts_Unlock", SavedType::Map},
-    SavedKey{"Block_Unlock", SavedType::Map},
-    SavedKey{"BeginnerCoin", SavedType::Bool},
-    SavedKey{"MRLO_NEXT_DAILY_REWARD_TIME", SavedType::DateTime},
-    SavedKey{"MRLO_INSTALL_TIMESTAMP", SavedType::DateTime},
-    SavedKey{"MRLO_GAMES_PLAYED", SavedType::Int},
-    SavedKey{"MRLO_LAST_REQUEST_GAMES_PLAYED", SavedType::Int},
-    SavedKey{"MRLO_LAST_REQUEST_TIME", SavedType::DateTime},
-};
+template <std::size_t... N>
+constexpr auto Join(const SavedKey (&... lists)[N]) {
+  std::array<SavedKey, (N + ...)> all{};
+  std::size_t at = 0;
+  ((std::copy(std::begin(lists), std::end(lists), all.begin() + at), at += N), ...);
+  return all;
+}
+
+constexpr auto kKeys =
+    Join(ScoreManager::kSavedKeys, CoinManager::kSavedKeys, SoundManager::kSavedKeys,
+         CharacterManager::kSavedKeys, GameOverUICtr::kSavedKeys, DailyRewardController::kSavedKeys,
+         RatingRequester::kSavedKeys, TapHint::kSavedKeys);
+
+constexpr bool KeysAreDistinct() {
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    for (std::size_t j = i + 1; j < kKeys.size(); ++j) {
+      if (kKeys[i].key == kKeys[j].key) return false;
+    }
+  }
+  return true;
+}
+static_assert(KeysAreDistinct(), "two owners save under one key");
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// The one list of everything the game saves: each key with the type of its value. The owners
-// keep their own constants for the keys; this list lets tools (the script runner's `save`) check
-// a key and its value's type before writing.
+// The one list of everything the game saves: each key with the type of its value. Each owner
+// lists the keys it saves beside its own key constants (`kSavedKeys`); this list is made of
+// theirs, and lets tools (the script runner's `save`) check a key and its value's type before
+// writing.
 #pragma once
 
 #include <span>

@@ -2,6 +2,7 @@
 // the score passes it, not at the end of the run; every change is announced.
 #pragma once
 
+#include "core/SavedKeys.h"
 #include "engine/ClassLevel.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -12,6 +13,8 @@ namespace game {
 class ScoreManager : public engine::Component, public engine::SingleInstance<ScoreManager> {
  public:
   static constexpr const char* HIGHSCORE = "HIGHSCORE";
+  // What this manager saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{HIGHSCORE, SavedType::Int}};
 
   // Raised after every change of the score by AddScore / after the best score is loaded or raised.
   static engine::Event<int>& ScoreUpdated();

@@ -2,13 +2,23 @@
 // checksum), then the blob, in host byte order (a host of the other order fails the checksum).
 #include "engine/CacheFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/Threading.h"
 
 namespace engine {
 namespace {
@@ -40,6 +50,66 @@ std::uint64_t Checksum(const unsigned char* bytes, std::size_t size) {
   }
   return HashBytes(h, bytes + i, size - i);
 }
+
+// Prunes cache folders on a thread of its own, so a write in the middle of a frame never waits
+// for a folder listing. A folder asked for again while it waits is pruned once.
+class Pruner {
+ public:
+  static Pruner& Get() {
+    static Pruner pruner;
+    return pruner;
+  }
+
+  void Request(const std::filesystem::path& folder) {
+    if (!kThreadsAvailable) {
+      PruneCacheFolder(folder, kCacheFolderBytes);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    if (std::find(queue_.begin(), queue_.end(), folder) == queue_.end()) queue_.push_back(folder);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    wake_.notify_one();
+  }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  }
+
+  ~Pruner() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+      if (queue_.empty()) return;
+      const std::filesystem::path folder = queue_.front();
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      PruneCacheFolder(folder, kCacheFolderBytes);
+      lock.lock();
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::filesystem::path> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -78,6 +148,8 @@ std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::p
     return std::nullopt;
   if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;  // trailing bytes
   if (Checksum(blob.data(), blob.size()) != header.checksum) return std::nullopt;
+  // Used now: the pruning takes the files used longest ago first.
+  utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
   return blob;
 }
 
@@ -110,7 +182,44 @@ bool WriteCacheFile(const std::filesystem::path& path, const CacheFileId& id, co
     std::filesystem::remove(temp, ec);
     return false;
   }
+  Pruner::Get().Request(path.parent_path());
   return true;
+}
+
+int PruneCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes) {
+  struct File {
+    std::filesystem::path path;
+    std::uintmax_t bytes;
+    timespec used;
+  };
+  std::vector<File> files;
+  std::uintmax_t total = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    files.push_back({entry.path(), static_cast<std::uintmax_t>(info.st_size), info.st_mtim});
+    total += files.back().bytes;
+  }
+  if (total <= maxBytes) return 0;
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
+    return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
+                                          : a.used.tv_nsec < b.used.tv_nsec;
+  });
+  int removed = 0;
+  for (const File& file : files) {
+    if (total <= maxBytes) break;
+    // One that is gone already (another copy of the game pruning) counts as removed too.
+    std::filesystem::remove(file.path, ec);
+    if (ec) continue;
+    total -= file.bytes;
+    ++removed;
+  }
+  return removed;
+}
+
+void WaitForCachePruning() {
+  Pruner::Get().Wait();
 }
 
 }  // namespace engine

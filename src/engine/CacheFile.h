@@ -1,7 +1,9 @@
 // One blob kept in a file of the user's cache folder, so a later run can read what an earlier one
 // computed (rendered sound, rasterised pictures). A file is trusted only when its header names
 // the same kind, version and key and its checksum matches; anything else reads as missing.
-// Files are written whole or not at all (a temporary file renamed over the old one).
+// Files are written whole or not at all (a temporary file renamed over the old one). Each cache
+// folder is kept under kCacheFolderBytes: after a write, a thread of its own removes the files
+// used longest ago (a read marks a file used by touching its modification time).
 #pragma once
 
 #include <array>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace engine {
+
+// The most one cache folder (pictures, sounds) keeps on the disk.
+constexpr std::uintmax_t kCacheFolderBytes = 64ull * 1024 * 1024;
 
 struct CacheFileId {
   std::array<char, 8> magic{};  // the kind of file
@@ -32,8 +37,16 @@ std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size);
 // truncated, longer, damaged or written for another kind, version or key.
 std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
                                                         const CacheFileId& id, std::size_t size);
-// False when the folder cannot be made or written, which only means nothing is kept.
+// False when the folder cannot be made or written, which only means nothing is kept. A file
+// written asks for its folder to be pruned (PruneCacheFolder to kCacheFolderBytes) off the
+// caller's thread.
 bool WriteCacheFile(const std::filesystem::path& path, const CacheFileId& id, const void* data,
                     std::size_t size);
+
+// Removes the files of `folder` used longest ago (oldest modification time first) until the
+// rest hold at most `maxBytes`; returns how many it removed.
+int PruneCacheFolder(const std::filesystem::path& folder, std::uintmax_t maxBytes);
+// Returns once every pruning asked for so far is done.
+void WaitForCachePruning();
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -37,6 +38,9 @@ class SoundManager : public engine::Component, public engine::SingleInstance<Sou
   static constexpr const char* SOUND_PREF_KEY = "SoundPreference";
   static constexpr int SOUND_ON = 1;
   static constexpr int SOUND_OFF = 0;
+  // What this manager saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{MUSIC_PREF_KEY, SavedType::Int},
+                                            {SOUND_PREF_KEY, SavedType::Int}};
 
   // Raised when a switch's stored value changes.
   static engine::Event<bool>& MusicStatusChanged();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Random.h"
 #include "engine/SingleInstance.h"
@@ -21,6 +22,8 @@ class DailyRewardController : public engine::Component,
   using Duration = std::chrono::system_clock::duration;
 
   static constexpr const char* NextRewardTimePPK = "MRLO_NEXT_DAILY_REWARD_TIME";
+  // What this timer saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{NextRewardTimePPK, SavedType::DateTime}};
 
   // The stored next reward time, or now when nothing is stored; at most one interval from now.
   TimePoint GetNextRewardTime() const;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -27,6 +28,8 @@ class CoinGetUICtr;
 class GameOverUICtr : public engine::Component {
  public:
   static constexpr const char* kBeginnerCoinKey = "BeginnerCoin";
+  // What this screen saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{kBeginnerCoinKey, SavedType::Bool}};
   static constexpr int kBeginnerCoins = 100;
   static constexpr int kCapsuleBalance = 100;
   static constexpr int kCountFrom = 3;

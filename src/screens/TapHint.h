@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -15,6 +16,8 @@ namespace game {
 class TapHint : public engine::Component {
  public:
   static constexpr const char* kRunsKey = "HINT_TAP_RUNS";
+  // What this hint saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{kRunsKey, SavedType::Int}};
 
   // Designer-set.
   engine::Ref<engine::GameObject> _hint;

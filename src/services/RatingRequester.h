@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "core/SavedKeys.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -20,6 +21,11 @@ class RatingRequester : public engine::Component, public engine::SingleInstance<
   static constexpr const char* INSTALL_TIMESTAMP_PPK = "MRLO_INSTALL_TIMESTAMP";
   static constexpr const char* LAST_REQUEST_GAMES_PLAYED_PPK = "MRLO_LAST_REQUEST_GAMES_PLAYED";
   static constexpr const char* LAST_REQUEST_TIME_PPK = "MRLO_LAST_REQUEST_TIME";
+  // What this requester saves, with the value's type.
+  static constexpr SavedKey kSavedKeys[] = {{GAMES_PLAYED_PPK, SavedType::Int},
+                                            {INSTALL_TIMESTAMP_PPK, SavedType::DateTime},
+                                            {LAST_REQUEST_GAMES_PLAYED_PPK, SavedType::Int},
+                                            {LAST_REQUEST_TIME_PPK, SavedType::DateTime}};
   // Read back for a key never stored: no last request (games), and the "never" date.
   static constexpr int kNoLastRequestGames = -9999;
   static engine::SaveStore::DateTime Epoch() { return engine::SaveStore::DateTime{}; }

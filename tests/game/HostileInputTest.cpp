@@ -96,7 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"tap \xc0\xaf", "byte 0xC0 at column 5"},    // an overlong '/'
         std::pair{"# \xed\xa0\x80", "byte 0xED at column 3"},  // a surrogate, even in a comment
         std::pair{"wait 1\x1b[2J", "byte 0x1B at column 7"},   // a terminal escape
-        std::pair{std::string(9000, 'w'), "line longer than 8192 bytes"}));
+        std::pair{std::string(9000, 'w'), "line longer than 8192 bytes"},
+        std::pair{"wait 0x10", "SECONDS must be a number in decimal digits, got \"0x10\""},
+        std::pair{"frames 0X1p4", "N must be a number in decimal digits"},
+        std::pair{"tap 0x10 10", "X must be a number in decimal digits"},
+        std::pair{"clock +0x10", "SECONDS must be a number in decimal digits"},
+        std::pair{"wait +-1", "must be a number in decimal digits"},
+        std::pair{"\xEF\xBB\xBFwait 1", "unknown command"}));  // a mark inside the script
+
+// A byte-order mark is how some editors begin a UTF-8 file: before the first line it is not
+// part of the command, and the script runs as written.
+TEST_F(HostileScriptLineTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  std::istringstream script("\xEF\xBB\xBFsave MRLO_COINS 41\nwait +0.5\n");
+  EXPECT_EQ(Run(script), 0) << err_.str();
+  EXPECT_THAT(Store(), ::testing::HasSubstr("\"MRLO_COINS\":41"));
+}
 
 // Hands out `pattern` over and over without end, holding nothing but the pattern itself.
 class EndlessBuffer : public std::streambuf {
@@ -204,6 +218,35 @@ TEST_F(HostileCommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
     EXPECT_NE(p.exitCode, 0);
     EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
   }
+}
+
+// An option given with nothing after the '=' (an unset shell variable) or one that only the
+// window uses is a mistake, not a quiet way to the default.
+TEST_F(HostileCommandLineTest, EmptyValuesAndWindowOnlyOptionsAreRefusedByName) {
+  const std::string script = At("script.txt");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--screen", ""}, "--screen: expected a value, got an empty one"},
+      {{"--screen="}, "--screen"},
+      {{"--safe-area", ""}, "--safe-area: expected a value, got an empty one"},
+      {{"--language", ""}, "--language: expected a value, got an empty one"},
+      {{"--headless", "--script", script, "--language", ""}, "--language: expected a value"},
+      {{"--headless", "--script", script, "--autoplay", "perfect"}, "--autoplay: only the window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.exitCode, 0);
+    EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
+  }
+  const Parsed window = Parse({"--autoplay", "casual", "--language", "ja"});
+  ASSERT_TRUE(window.ok) << window.err;
+  EXPECT_EQ(window.cmd.windowBot, "casual");
+  EXPECT_EQ(window.cmd.session.language, "ja");
 }
 
 TEST_F(HostileCommandLineTest, ValuesAtTheEdgesAreKeptExactly) {

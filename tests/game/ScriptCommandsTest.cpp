@@ -270,6 +270,29 @@ TEST_F(ScriptCommandsTest, ASecondCopyOnTheSameSaveIsToldItIsInUseAndPlaysWithou
   EXPECT_EQ(stored["MRLO_COINS"], 701);
 }
 
+// A picture written over the save file would end every saved value; whatever the spelling of
+// the path (another form of it, a symbolic or a hard link), the screenshot is refused.
+TEST_F(ScriptCommandsTest, AScreenshotOntoTheSaveFileIsRefusedAndTheSaveIsKept) {
+  const fs::path save = dir_ / "save.db";
+  ScriptRunner runner(Options(), out_, err_);
+  Run(runner, "save MRLO_COINS 321\nstore\n");
+  fs::create_symlink(save, dir_ / "soft.png");
+  fs::create_hard_link(save, dir_ / "hard.png");
+  const std::string spellings[] = {save.string(), (dir_ / "." / "save.db").string(),
+                                   (dir_ / "soft.png").string(), (dir_ / "hard.png").string()};
+  for (const std::string& path : spellings) {
+    SCOPED_TRACE(path);
+    std::istringstream script("screenshot " + path + "\n");
+    err_.str("");
+    EXPECT_NE(runner.Run(script), 0);
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr("is the save file"));
+  }
+  const std::string picture = (dir_ / "frame.png").string();
+  Run(runner, "screenshot " + picture + "\nrestart-app\n");
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(nlohmann::json::parse(Run(runner, "store\n"))["MRLO_COINS"], 321);
+}
+
 TEST_F(ScriptCommandsTest, AnEmptySavePathIsRefusedRatherThanTakenForTheRealSave) {
   const ChildRun run = RunBlockhop(dir_, {"--headless", "--script", "-", "--save", ""}, "store\n");
   ASSERT_TRUE(WIFEXITED(run.status)) << run.status;

@@ -75,9 +75,15 @@ bool Parse(const std::string& text, std::map<std::string, std::vector<long>>& bo
 
 }  // namespace
 
-LocalGameService::LocalGameService(std::string path, PendingCalls& calls)
+LocalGameService::LocalGameService(std::string path, PendingCalls& calls, FileWriter::Mode mode,
+                                   FileOps& ops)
     : path_(std::move(path)), calls_(calls) {
+  if (!path_.empty()) writer_ = std::make_unique<FileWriter>(path_, "SERVICES", mode, ops);
   Load();
+}
+
+void LocalGameService::Flush() {
+  if (writer_) writer_->Flush();
 }
 
 void LocalGameService::Load() {
@@ -95,44 +101,39 @@ void LocalGameService::Load() {
   }
   boards_.clear();
   achievements_.clear();
-  const std::string aside = path_ + ".damaged";
-  fs::rename(path_, aside, ec);
-  loadError_ =
-      "SERVICES: \"" + path_ + "\" is damaged (" + why + "); " +
-      (ec ? "could not keep it aside (" + ec.message() + ")" : "kept it as \"" + aside + "\"") +
-      " and started a fresh leaderboard";
+  std::string aside, failure;
+  if (KeepAside(aside, failure)) {
+    loadError_ = "SERVICES: \"" + path_ + "\" is damaged (" + why + "); kept it as \"" + aside +
+                 "\" and started a fresh leaderboard";
+    Save();
+  } else {
+    // Writing now would put a fresh file over the only copy of the damaged one.
+    writer_.reset();
+    loadError_ = "SERVICES: \"" + path_ + "\" is damaged (" + why + "); could not keep it aside (" +
+                 failure + "), so it is left as it is and this run's scores are not kept";
+  }
   std::fprintf(stderr, "%s\n", loadError_.c_str());
-  Save();
 }
 
-bool LocalGameService::Save() const {
-  if (path_.empty()) return true;
+bool LocalGameService::KeepAside(std::string& aside, std::string& why) const {
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    aside = path_ + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+    if (!fs::exists(fs::symlink_status(aside, ec))) break;
+  }
+  fs::rename(path_, aside, ec);
+  if (ec) why = ec.message();
+  return !ec;
+}
+
+void LocalGameService::Save() {
+  if (!writer_) return;
   nlohmann::ordered_json doc;
   doc["player"] = kPlayer;
   doc["leaderboards"] = nlohmann::ordered_json::object();
   for (const auto& [name, scores] : boards_) doc["leaderboards"][name] = scores;
   doc["achievements"] = achievements_;
-
-  const fs::path file(path_);
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  // Written beside the file and moved over it, so a crash never leaves half a file.
-  const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    if (!out) {
-      std::fprintf(stderr, "SERVICES: cannot write \"%s\"\n", temp.c_str());
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    std::fprintf(stderr, "SERVICES: cannot replace \"%s\": %s\n", path_.c_str(),
-                 ec.message().c_str());
-    return false;
-  }
-  return true;
+  writer_->Write(doc.dump(2) + "\n");
 }
 
 void LocalGameService::Initialise() {
@@ -157,7 +158,8 @@ void LocalGameService::ReportScore(long score, const std::string& leaderboardNam
     std::vector<long>& scores = boards_[leaderboardName];
     scores.insert(std::upper_bound(scores.begin(), scores.end(), score, std::greater<>()), score);
     if (scores.size() > static_cast<size_t>(kTopScores)) scores.resize(kTopScores);
-    ok = Save();
+    Save();
+    ok = true;
   }
   if (done) calls_.Post([done = std::move(done), ok] { done(ok); });
 }
@@ -168,7 +170,7 @@ void LocalGameService::UnlockAchievement(const std::string& id, ResultCallback d
     ok = true;
     if (std::find(achievements_.begin(), achievements_.end(), id) == achievements_.end()) {
       achievements_.push_back(id);
-      ok = Save();
+      Save();
     }
   }
   if (done) calls_.Post([done = std::move(done), ok] { done(ok); });

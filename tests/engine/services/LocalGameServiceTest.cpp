@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/DurableFile.h"
+#include "engine/FileWriter.h"
 #include "engine/services/LocalGameService.h"
 #include "engine/services/PendingCalls.h"
 
@@ -144,6 +149,7 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReplaced) {
   WriteFile(path, GetParam());
 
   LocalGameService service(path.string(), calls);
+  service.Flush();
   EXPECT_NE(service.loadError().find("SERVICES: "), std::string::npos);
   EXPECT_NE(service.loadError().find("damaged"), std::string::npos) << service.loadError();
   EXPECT_TRUE(service.TopScores("Score").empty());
@@ -156,9 +162,68 @@ TEST_P(DamagedFileTest, IsReportedKeptAsideAndReplaced) {
 
   service.Initialise();
   service.ReportScore(42, "Score");
+  service.Flush();
   LocalGameService reloaded(path.string(), calls);
   EXPECT_EQ(reloaded.loadError(), "");
   EXPECT_EQ(reloaded.TopScores("Score"), std::vector<long>{42});
+}
+
+// A file kept aside by an earlier run stays as it was: the next damaged one takes a new name.
+TEST_F(LocalGameServiceTest, AnEarlierDamagedFileIsNotReplacedByALaterOne) {
+  fs::create_directories(path.parent_path());
+  const fs::path first = path.string() + ".damaged";
+  WriteFile(first, "first damage");
+  WriteFile(path, "second damage");
+  LocalGameService service(path.string(), calls);
+  service.Flush();
+  EXPECT_EQ(ReadFile(first), "first damage");
+  EXPECT_EQ(ReadFile(path.string() + ".damaged-2"), "second damage");
+  EXPECT_NE(service.loadError().find(".damaged-2"), std::string::npos) << service.loadError();
+}
+
+// Counts the syncs made on each thread; they pass through to the disk.
+class SyncCounter final : public FileOps {
+ public:
+  int Sync(int fd) override {
+    std::lock_guard lock(mutex_);
+    ++syncs_[std::this_thread::get_id()];
+    return FileOps::Sync(fd);
+  }
+  int On(std::thread::id thread) {
+    std::lock_guard lock(mutex_);
+    return syncs_[thread];
+  }
+  int Total() {
+    std::lock_guard lock(mutex_);
+    int total = 0;
+    for (const auto& [thread, count] : syncs_) total += count;
+    return total;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::thread::id, int> syncs_;
+};
+
+TEST_F(LocalGameServiceTest, ScoresAreWrittenOffTheGameThreadSyncedAndWhole) {
+  SyncCounter syncs;
+  {
+    LocalGameService service(path.string(), calls, FileWriter::Mode::Thread, syncs);
+    service.Initialise();
+    for (long score = 1; score <= 30; ++score) service.ReportScore(score * 7, "Score");
+    service.UnlockAchievement("score_10");
+    service.Flush();
+    EXPECT_EQ(syncs.On(std::this_thread::get_id()), 0) << "the game thread waited for the disk";
+    EXPECT_GE(syncs.Total(), 2) << "the file and its folder are synced";
+    const auto doc = nlohmann::json::parse(ReadFile(path));
+    EXPECT_EQ(doc["leaderboards"]["Score"].front(), 210);
+    EXPECT_EQ(doc["achievements"], nlohmann::json::array({"score_10"}));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"gameservice.json"}) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest,
