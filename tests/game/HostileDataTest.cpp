@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/AchievementData.h"
@@ -78,6 +79,7 @@ class HostileAssets : public ::testing::TestWithParam<Param> {
     for (const char* part : {"data", "sounds", "sprites"})
       fs::copy(kAssets + "/" + part, root_ / "assets" / part, fs::copy_options::recursive);
     fs::create_symlink(kAssets + "/sprites/coin.svg", root_ / "assets/sprites/outside.svg");
+    fs::create_directories(root_ / "assets/sprites/folder.svg");
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
@@ -217,6 +219,48 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"data/parts.json", "/Items/0/sprite", R"("sprites/outside.svg")", "leads out of"},
         Hostile{"data/effects.json", "/perfect/sprite", R"("../sprites/star")", "leaves"},
         Hostile{"data/effects.json", "/perfect/sprite", R"("outside")", "leads out of"}));
+
+// Every designer field that names a file, with names no file can have and one naming a folder:
+// each refused with the file, the field and the reason, never a file-system exception.
+struct PathField {
+  std::string file, pointer, field;
+  std::string real;    // a name the field takes
+  std::string folder;  // a name that leads to a folder
+};
+
+void PrintTo(const PathField& f, std::ostream* os) {
+  *os << f.file << f.pointer;
+}
+
+using HostilePathNames = HostileAssets<PathField>;
+
+TEST_P(HostilePathNames, AreRefusedNamingFileFieldAndReason) {
+  const PathField& f = GetParam();
+  std::string deep;
+  while (deep.size() < 4100) deep += "d/";
+  const std::pair<std::string, const char*> names[] = {
+      {std::string(300, 'a'), "longer than a file name"},
+      {deep + "x", "longer than 4095"},
+      {f.real + "\\u0000.png", "NUL"},
+      {f.folder, "is a folder"},
+  };
+  for (const auto& [name, reason] : names) {
+    const Hostile c{f.file, f.pointer, "\"" + name + "\"", reason};
+    ExpectRefused(c);
+    EXPECT_NE(Refusal(c).find(f.field), std::string::npos) << name.substr(0, 40);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathField, HostilePathNames,
+    ::testing::Values(
+        PathField{"data/blocks.json", "/Items/0/img", "field img", "sprites/coin.svg", "sprites"},
+        PathField{"data/characters.json", "/Items/0/sprite", "field sprite", "sprites/coin.svg",
+                  "sprites/folder.svg"},
+        PathField{"data/parts.json", "/Items/0/sprite", "field sprite", "sprites/coin.svg",
+                  "sprites"},
+        PathField{"data/effects.json", "/perfect/sprite", "field sprite", "coin", "folder"},
+        PathField{"data/fonts.json", "/en/file", "field file", "sprites/coin.svg", "sprites"}));
 
 INSTANTIATE_TEST_SUITE_P(
     MissingAndEmpty, HostileData,
