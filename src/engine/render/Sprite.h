@@ -31,10 +31,10 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit = 100,
                      std::string* error = nullptr);
 
-// The most points an SVG picture may have. Rasterising costs more than the points' count
-// squared once a path crosses many rows (50 000 points took seconds), and drawing is on the
-// frame, so a picture with more is refused when it is loaded. The game's richest picture (the
-// English title) has under 400.
-inline constexpr std::size_t kMaxPicturePoints = 10000;
+// The most points an SVG picture may have. Rasterising one path that crosses the picture costs
+// more than its points squared (a random zigzag over the title: 4000 points 0.13 s, 10 000
+// points 2.2 s, 50 000 points 146 s), and drawing is on the frame, so a picture with more is
+// refused when it is loaded. The game's richest picture (the English title) has under 400.
+inline constexpr std::size_t kMaxPicturePoints = 4000;
 
 }  // namespace engine
