@@ -245,9 +245,12 @@ TEST_P(HostilePathNames, AreRefusedNamingFileFieldAndReason) {
       {f.folder, "is a folder"},
   };
   for (const auto& [name, reason] : names) {
-    const Hostile c{f.file, f.pointer, "\"" + name + "\"", reason};
-    ExpectRefused(c);
-    EXPECT_NE(Refusal(c).find(f.field), std::string::npos) << name.substr(0, 40);
+    SCOPED_TRACE(name.substr(0, 40));
+    const std::string message = Refusal({f.file, f.pointer, "\"" + name + "\"", reason});
+    ASSERT_FALSE(message.empty()) << "accepted";
+    for (const std::string& part :
+         {(root_ / "assets" / f.file).string(), f.field, std::string(reason)})
+      EXPECT_NE(message.find(part), std::string::npos) << message;
   }
 }
 
