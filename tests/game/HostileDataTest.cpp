@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
 #include "data/AchievementData.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
@@ -264,6 +266,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "sprites"},
         PathField{"data/effects.json", "/perfect/sprite", "field sprite", "coin", "folder"},
         PathField{"data/fonts.json", "/en/file", "field file", "sprites/coin.svg", "sprites"}));
+
+// The sky panel, stretched over the view, declaring sides up to the largest a picture may: the
+// game plays and draws its frames (it once asked for gigabytes for them).
+using HostileSky = HostileAssets<int>;
+
+TEST_P(HostileSky, IsDrawnAtAnyDeclaredSize) {
+  const fs::path sky = root_ / "assets/sprites/scenery/sky.svg";
+  const std::string original = Read(sky);
+  const std::string side = std::to_string(GetParam());
+  std::string huge = original;
+  const std::string plain = R"(width="100" height="100")";
+  ASSERT_NE(huge.find(plain), std::string::npos);
+  huge.replace(huge.find(plain), plain.size(), "width=\"" + side + "\" height=\"" + side + "\"");
+  std::ofstream(sky, std::ios::trunc) << huge;
+
+  const fs::path shot = root_ / ("sky" + side + ".png");
+  SessionOptions options;
+  options.dataDir = (root_ / "assets").string();
+  options.seed = 5;
+  options.language = "en";
+  std::ostringstream out, err;
+  ScriptRunner runner(options, out, err);
+  std::istringstream script("frames 30\npress StartGame\nwait 3\nscreenshot " + shot.string() +
+                            "\n");
+  EXPECT_EQ(runner.Run(script), 0) << err.str();
+  EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 0u);
+  std::ofstream(sky, std::ios::trunc) << original;
+}
+
+INSTANTIATE_TEST_SUITE_P(DeclaredSides, HostileSky, ::testing::Values(4096, 6000, 8192));
 
 INSTANTIATE_TEST_SUITE_P(
     MissingAndEmpty, HostileData,
