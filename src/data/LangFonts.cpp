@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/JsonTable.h"
+#include "engine/AssetPath.h"
 
 namespace game {
 namespace {
@@ -24,9 +25,16 @@ LangFonts LoadLangFonts(const std::string& path, const std::string& assetDir) {
     if (!(face >= 0 && face <= kMaxFace) || face != std::floor(face)) {
       table.Fail(field, "field face must be a whole number from 0");
     }
+    // A font may be the system's own, so the path may be absolute; it must still name a file.
+    std::string unusable;
+    if (!engine::IsUsablePath(file, unusable)) table.Fail(field, "field file: " + unusable);
     std::filesystem::path full(file);
     if (full.is_relative()) full = std::filesystem::path(assetDir) / full;
+    if (!engine::IsUsablePath(full.string(), unusable))
+      table.Fail(field, "field file: " + unusable);
     std::error_code ec;
+    if (std::filesystem::is_directory(full, ec))
+      table.Fail(field, "field file: " + full.string() + " is a folder, not a font");
     if (!std::filesystem::is_regular_file(full, ec)) {
       table.Fail(field, "field file: " + full.string() + " does not exist");
     }

@@ -13,7 +13,8 @@ namespace game {
 // Reads `path` into a Table whose Item has a `name` and the picture member `sprite`, taken from
 // the row's field `spriteField`. Throws DataError naming the file, row and field for fewer than
 // `minItems` rows, a missing field, a picture path that leaves the asset folder (even one naming a
-// readable file) or a picture that cannot be read.
+// readable file, or one no file can have) or a picture that cannot be read
+// (the reason given).
 template <class Table>
 Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
                            const char* spriteField, engine::SpritePtr Table::Item::*sprite,
@@ -33,9 +34,10 @@ Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
     std::string refused;
     const std::optional<std::string> full = engine::PathInside(assetDir, file, refused);
     if (!full) table.Fail(where, std::string("field ") + spriteField + ": " + refused);
-    item.*sprite = engine::LoadSprite(*full);
+    item.*sprite = engine::LoadSprite(*full, 100, &refused);
     if (!(item.*sprite))
-      table.Fail(where, std::string("field ") + spriteField + ": cannot read " + file);
+      table.Fail(where,
+                 std::string("field ") + spriteField + ": cannot read " + file + ": " + refused);
     data.Items.push_back(std::move(item));
   }
   return data;

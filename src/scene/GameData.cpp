@@ -10,8 +10,9 @@ namespace game {
 namespace {
 
 engine::SpritePtr RequireSprite(const std::string& assetDir, const std::string& file) {
-  engine::SpritePtr sprite = engine::LoadSprite(assetDir + "/" + file);
-  if (!sprite) throw DataError(assetDir + "/" + file + ": sprite cannot be read");
+  std::string error;
+  engine::SpritePtr sprite = engine::LoadSprite(assetDir + "/" + file, 100, &error);
+  if (!sprite) throw DataError(assetDir + "/" + file + ": sprite cannot be read: " + error);
   return sprite;
 }
 

@@ -10,8 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
 #include "data/AchievementData.h"
 #include "data/BlockData.h"
 #include "data/CharaData.h"
@@ -78,6 +81,7 @@ class HostileAssets : public ::testing::TestWithParam<Param> {
     for (const char* part : {"data", "sounds", "sprites"})
       fs::copy(kAssets + "/" + part, root_ / "assets" / part, fs::copy_options::recursive);
     fs::create_symlink(kAssets + "/sprites/coin.svg", root_ / "assets/sprites/outside.svg");
+    fs::create_directories(root_ / "assets/sprites/folder.svg");
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
@@ -217,6 +221,81 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"data/parts.json", "/Items/0/sprite", R"("sprites/outside.svg")", "leads out of"},
         Hostile{"data/effects.json", "/perfect/sprite", R"("../sprites/star")", "leaves"},
         Hostile{"data/effects.json", "/perfect/sprite", R"("outside")", "leads out of"}));
+
+// Every designer field that names a file, with names no file can have and one naming a folder:
+// each refused with the file, the field and the reason, never a file-system exception.
+struct PathField {
+  std::string file, pointer, field;
+  std::string real;    // a name the field takes
+  std::string folder;  // a name that leads to a folder
+};
+
+void PrintTo(const PathField& f, std::ostream* os) {
+  *os << f.file << f.pointer;
+}
+
+using HostilePathNames = HostileAssets<PathField>;
+
+TEST_P(HostilePathNames, AreRefusedNamingFileFieldAndReason) {
+  const PathField& f = GetParam();
+  std::string deep;
+  while (deep.size() < 4100) deep += "d/";
+  const std::pair<std::string, const char*> names[] = {
+      {std::string(300, 'a'), "longer than a file name"},
+      {deep + "x", "longer than 4095"},
+      {f.real + "\\u0000.png", "NUL"},
+      {f.folder, "is a folder"},
+  };
+  for (const auto& [name, reason] : names) {
+    SCOPED_TRACE(name.substr(0, 40));
+    const std::string message = Refusal({f.file, f.pointer, "\"" + name + "\"", reason});
+    ASSERT_FALSE(message.empty()) << "accepted";
+    for (const std::string& part :
+         {(root_ / "assets" / f.file).string(), f.field, std::string(reason)})
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathField, HostilePathNames,
+    ::testing::Values(
+        PathField{"data/blocks.json", "/Items/0/img", "field img", "sprites/coin.svg", "sprites"},
+        PathField{"data/characters.json", "/Items/0/sprite", "field sprite", "sprites/coin.svg",
+                  "sprites/folder.svg"},
+        PathField{"data/parts.json", "/Items/0/sprite", "field sprite", "sprites/coin.svg",
+                  "sprites"},
+        PathField{"data/effects.json", "/perfect/sprite", "field sprite", "coin", "folder"},
+        PathField{"data/fonts.json", "/en/file", "field file", "sprites/coin.svg", "sprites"}));
+
+// The sky panel, stretched over the view, declaring sides up to the largest a picture may: the
+// game plays and draws its frames (it once asked for gigabytes for them).
+using HostileSky = HostileAssets<int>;
+
+TEST_P(HostileSky, IsDrawnAtAnyDeclaredSize) {
+  const fs::path sky = root_ / "assets/sprites/scenery/sky.svg";
+  const std::string original = Read(sky);
+  const std::string side = std::to_string(GetParam());
+  std::string huge = original;
+  const std::string plain = R"(width="100" height="100")";
+  ASSERT_NE(huge.find(plain), std::string::npos);
+  huge.replace(huge.find(plain), plain.size(), "width=\"" + side + "\" height=\"" + side + "\"");
+  std::ofstream(sky, std::ios::trunc) << huge;
+
+  const fs::path shot = root_ / ("sky" + side + ".png");
+  SessionOptions options;
+  options.dataDir = (root_ / "assets").string();
+  options.seed = 5;
+  options.language = "en";
+  std::ostringstream out, err;
+  ScriptRunner runner(options, out, err);
+  std::istringstream script("frames 30\npress StartGame\nwait 3\nscreenshot " + shot.string() +
+                            "\n");
+  EXPECT_EQ(runner.Run(script), 0) << err.str();
+  EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 0u);
+  std::ofstream(sky, std::ios::trunc) << original;
+}
+
+INSTANTIATE_TEST_SUITE_P(DeclaredSides, HostileSky, ::testing::Values(4096, 6000, 8192));
 
 INSTANTIATE_TEST_SUITE_P(
     MissingAndEmpty, HostileData,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "engine/AssetPath.h"
@@ -16,6 +17,23 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// `name` in quotes, with control characters written as \xNN: a message is read as C text, which
+// a NUL would cut short.
+std::string Quoted(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x20) {
+      out += c;
+      continue;
+    }
+    constexpr const char* kHex = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[(c >> 4) & 0xf];
+    out += kHex[c & 0xf];
+  }
+  return out + "\"";
+}
 
 // Limits that keep one effect small enough to start and draw in a frame; past them a typo (an
 // extra zero or three) would cost seconds and gigabytes instead of a bigger sparkle.
@@ -248,12 +266,13 @@ class EffectReader {
     if (spriteDir_.empty()) Fail(field, "no sprite folder to find \"" + name + "\" in");
     std::string refused;
     const std::optional<std::string> inside = PathInside(spriteDir_, name + ".svg", refused);
-    if (!inside) Fail(field, "sprite \"" + name + "\": " + refused);
+    if (!inside) Fail(field, "sprite " + Quoted(name) + ": " + refused);
     const std::string& path = *inside;
-    if (!std::filesystem::is_regular_file(path))
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
       Fail(field, "no sprite \"" + name + "\" (" + path + ")");
-    SpritePtr sprite = LoadSprite(path);
-    if (!sprite) Fail(field, "cannot read " + path);
+    SpritePtr sprite = LoadSprite(path, 100, &refused);
+    if (!sprite) Fail(field, "cannot read " + path + ": " + refused);
     return sprite;
   }
 

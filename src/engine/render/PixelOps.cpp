@@ -254,6 +254,43 @@ void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY) {
   }
 }
 
+void StretchPart(const SDL_Surface* src, int width, int height, const SDL_Rect& part,
+                 SDL_Surface* out) {
+  if (!src || !out || width <= 0 || height <= 0 || src->w <= 0 || src->h <= 0) return;
+  // Pixel centres map onto pixel centres; beyond the outer centres the edge pixels stretch.
+  const float sx = static_cast<float>(src->w) / static_cast<float>(width);
+  const float sy = static_cast<float>(src->h) / static_cast<float>(height);
+  auto sample = [](float at, int size, int& i0, int& i1, Uint32& f) {
+    at = std::clamp(at, 0.0f, static_cast<float>(size - 1));
+    i0 = static_cast<int>(at);
+    i1 = std::min(i0 + 1, size - 1);
+    f = static_cast<Uint32>(std::lround((at - static_cast<float>(i0)) * 256));
+  };
+  auto mix = [](Uint32 a, Uint32 b, Uint32 f) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const Uint32 ca = (a >> shift) & 0xff;
+      const Uint32 cb = (b >> shift) & 0xff;
+      out |= ((ca * (256 - f) + cb * f + 128) >> 8) << shift;
+    }
+    return out;
+  };
+  for (int y = 0; y < std::min(part.h, out->h); ++y) {
+    int y0 = 0, y1 = 0;
+    Uint32 fy = 0;
+    sample((static_cast<float>(part.y + y) + 0.5f) * sy - 0.5f, src->h, y0, y1, fy);
+    const Uint32* top = Row(src, y0);
+    const Uint32* bottom = Row(src, y1);
+    Uint32* row = Row(out, y);
+    for (int x = 0; x < std::min(part.w, out->w); ++x) {
+      int x0 = 0, x1 = 0;
+      Uint32 fx = 0;
+      sample((static_cast<float>(part.x + x) + 0.5f) * sx - 0.5f, src->w, x0, x1, fx);
+      row[x] = mix(mix(top[x0], top[x1], fx), mix(bottom[x0], bottom[x1], fx), fy);
+    }
+  }
+}
+
 void MovePixels(SDL_Surface* surface, const SDL_Rect& from, int dx, int dy) {
   if (!surface || from.w <= 0 || from.h <= 0) return;
   const size_t bytes = static_cast<size_t>(from.w) * sizeof(Uint32);

@@ -40,6 +40,12 @@ inline bool IsTurned(float degrees) {
 // Mirrors the pixels of a 32-bit `surface` in place, left to right and/or top to bottom.
 void MirrorPixels(SDL_Surface* surface, bool flipX, bool flipY);
 
+// Fills `out` (ARGB8888, `part`'s size) with the pixels `part` covers of `src` stretched smoothly
+// (bilinearly) to width x height, so that a picture drawn far larger than the frame is made only
+// where the frame shows it.
+void StretchPart(const SDL_Surface* src, int width, int height, const SDL_Rect& part,
+                 SDL_Surface* out);
+
 // Draws all of `src` (ARGB8888, straight alpha) with its top left at (x, y) on `dst`, clipped to
 // `dst`'s clip rectangle. Blend: dst = src·tint over dst; Add: dst += src·tint·alpha, saturating.
 // The destination stays opaque.

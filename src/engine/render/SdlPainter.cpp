@@ -63,10 +63,17 @@ SdlPainter::SdlPainter(SDL_Surface* target)
               }),
       glows_(kMaxGlows, [](SDL_Surface*& s) {
         if (s) SDL_FreeSurface(s);
-      }) {}
+      }) {
+  SetTarget(target);
+}
 
 SdlPainter::~SdlPainter() {
   if (scratch_) SDL_FreeSurface(scratch_);
+}
+
+void SdlPainter::SetTarget(SDL_Surface* target) {
+  target_ = target;
+  if (target_) sprites_.SetFrame(target_->w, target_->h);
 }
 
 void SdlPainter::BeginFrame(Color clear) {
@@ -99,14 +106,31 @@ SDL_Surface* SdlPainter::GlowLight(int width, int height) {
   return lights_.Insert(key, MakeGlowLight(width, height));
 }
 
-SDL_Surface* SdlPainter::Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY) {
+SDL_Surface* SdlPainter::Scratch(int w, int h) {
   if (scratch_) SDL_FreeSurface(scratch_);
   scratchPixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   scratch_ = SDL_CreateRGBSurfaceWithFormatFrom(scratchPixels_.data(), w, h, 32, w * 4,
                                                 SDL_PIXELFORMAT_ARGB8888);
-  if (!scratch_ || SDL_SoftStretchLinear(picture, nullptr, scratch_, nullptr) != 0) return nullptr;
-  MirrorPixels(scratch_, flipX, flipY);
   return scratch_;
+}
+
+SDL_Surface* SdlPainter::Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY) {
+  SDL_Surface* out = Scratch(w, h);
+  if (!out || SDL_SoftStretchLinear(picture, nullptr, out, nullptr) != 0) return nullptr;
+  MirrorPixels(out, flipX, flipY);
+  return out;
+}
+
+SDL_Surface* SdlPainter::StretchedPart(SDL_Surface* picture, int w, int h, SDL_Rect part,
+                                       bool flipX, bool flipY) {
+  SDL_Surface* out = Scratch(part.w, part.h);
+  if (!out) return nullptr;
+  // The part of the unmirrored picture that mirroring brings to `part`.
+  if (flipX) part.x = w - part.x - part.w;
+  if (flipY) part.y = h - part.y - part.h;
+  StretchPart(picture, w, h, part, out);
+  MirrorPixels(out, flipX, flipY);
+  return out;
 }
 
 void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, float degrees,
@@ -195,8 +219,23 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
     const int w = static_cast<int>(dst.width);
     const int h = static_cast<int>(dst.height);
     if (w < 1 || h < 1) return;
-    pixels = Stretched(picture.pixels, w, h, flipX, flipY);
     fast = nullptr;
+    const int most = sprites_.MaxSide();
+    if (w <= most && h <= most) {
+      pixels = Stretched(picture.pixels, w, h, flipX, flipY);
+    } else if (turning) {
+      // A turn needs the whole stretched picture, which would be larger than any frame.
+      return;
+    } else {
+      // Only what the frame shows of it: the box from its whole-pixel corner, clipped.
+      const SDL_Rect box{Floor(dst.x), Floor(dst.y), w, h};
+      SDL_Rect shown;
+      if (!SDL_IntersectRect(&box, &target_->clip_rect, &shown)) return;
+      pixels = StretchedPart(picture.pixels, w, h,
+                             {shown.x - box.x, shown.y - box.y, shown.w, shown.h}, flipX, flipY);
+      dst = {static_cast<float>(shown.x), static_cast<float>(shown.y), static_cast<float>(shown.w),
+             static_cast<float>(shown.h)};
+    }
     if (!pixels) return;
   }
   // What the picture still needs of the tint.

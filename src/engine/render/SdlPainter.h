@@ -25,7 +25,7 @@ class SdlPainter final : public Painter {
   SdlPainter(const SdlPainter&) = delete;
   SdlPainter& operator=(const SdlPainter&) = delete;
 
-  void SetTarget(SDL_Surface* target) { target_ = target; }
+  void SetTarget(SDL_Surface* target);
   // A new frame, to be cleared to `clear` (opaque) unless its first drawing is an opaque picture
   // over the whole frame.
   void BeginFrame(Color clear);
@@ -54,6 +54,11 @@ class SdlPainter final : public Painter {
 
   // Glow values above this draw as this.
   static constexpr float kMaxGlow = 3;
+  // Bytes of the scratch surface pictures are stretched in, for tests: it never holds more than
+  // the frame shows or the picture cache keeps.
+  size_t ScratchBytes() const { return scratchPixels_.capacity() * sizeof(Uint32); }
+  // The kept pictures, for tests.
+  SpriteSurfaces& sprites() { return sprites_; }
 
  private:
   static constexpr size_t kMaxLights = 64;
@@ -102,6 +107,12 @@ class SdlPainter final : public Painter {
   // `picture` stretched to w x h and mirrored as asked, in a scratch surface valid until the
   // next call.
   SDL_Surface* Stretched(SDL_Surface* picture, int w, int h, bool flipX, bool flipY);
+  // As Stretched, only the part of it at `part` (pixels of the stretched picture): a box far
+  // larger than the frame is made only where the frame shows it.
+  SDL_Surface* StretchedPart(SDL_Surface* picture, int w, int h, SDL_Rect part, bool flipX,
+                             bool flipY);
+  // The scratch surface resized to w x h.
+  SDL_Surface* Scratch(int w, int h);
 
   // Before drawing into `box` (screen pixels): the pending clear is done, or dropped when
   // `coversOpaque` says the drawing hides all of the clip rectangle.

@@ -16,7 +16,9 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/AssetPath.h"
 #include "engine/FloatText.h"
+#include "engine/render/SvgPoints.h"
 
 namespace engine {
 namespace {
@@ -234,14 +236,27 @@ SizeResult ReadPngSize(std::string_view data) {
 }
 
 SizeResult ReadPictureSize(const std::string& path) {
+  std::string unusable;
+  if (!IsUsablePath(path, unusable)) return Fail(unusable);
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return Fail("file not found");
+  if (fs::is_directory(path, ec)) return Fail("is a folder, not a picture");
+  if (!fs::is_regular_file(path, ec)) {
+    return Fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "file not found");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("cannot open the file");
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.empty()) return Fail("empty file");
   if (std::string_view(data).starts_with(kPngSignature)) return ReadPngSize(data);
-  return ReadSvgSize(data);
+  SizeResult svg = ReadSvgSize(data);
+  if (svg.size) {
+    const std::size_t points = CountSvgPoints(data);
+    if (points > kMaxPicturePoints) {
+      return Fail("has " + std::to_string(points) + " points, more than " +
+                  std::to_string(kMaxPicturePoints) + " a picture may have");
+    }
+  }
+  return svg;
 }
 
 struct CacheEntry {
@@ -255,11 +270,14 @@ std::map<std::pair<std::string, float>, CacheEntry> gCache;
 
 }  // namespace
 
-SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit) {
-  if (!(pixelsPerUnit > 0)) {
-    std::cerr << "SPRITE: " << path << ": pixelsPerUnit must be positive\n";
+SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit, std::string* error) {
+  auto refuse = [&](const std::string& reason) {
+    std::cerr << "SPRITE: " << path << ": " << reason << "\n";
+    if (error) *error = reason;
     return nullptr;
-  }
+  };
+  if (!(pixelsPerUnit > 0)) return refuse("pixelsPerUnit must be positive");
+  if (std::string unusable; !IsUsablePath(path, unusable)) return refuse(unusable);
   std::error_code ec;
   const std::string absolute = fs::absolute(path, ec).lexically_normal().string();
   const auto modified = fs::last_write_time(path, ec);
@@ -279,9 +297,8 @@ SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit) {
     result = Fail(declared.str());
   }
   if (!result.size) {
-    std::cerr << "SPRITE: " << path << ": " << result.error << "\n";
     gCache.erase(key);
-    return nullptr;
+    return refuse(result.error);
   }
   auto sprite = std::make_shared<Sprite>();
   sprite->name = fs::path(path).stem().string();

@@ -3,6 +3,7 @@
 // can be measured and laid out without a video device; rasterising happens only when drawn.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,16 @@ struct Sprite {
 
 using SpritePtr = std::shared_ptr<const Sprite>;
 
-// Loads a sprite's description; null (and a "SPRITE: ..." line on standard error) when the file
-// is missing or its size cannot be read.
-SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit = 100);
+// Loads a sprite's description; null (and a "SPRITE: ..." line on standard error, its reason in
+// `error` when given) when the file is missing, its size cannot be read, or an SVG has more than
+// kMaxPicturePoints points.
+SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit = 100,
+                     std::string* error = nullptr);
+
+// The most points an SVG picture may have. Rasterising one path that crosses the picture costs
+// more than its points squared (a random zigzag over the title: 4000 points 0.13 s, 10 000
+// points 2.2 s, 50 000 points 146 s), and drawing is on the frame, so a picture with more is
+// refused when it is loaded. The game's richest picture (the English title) has under 400.
+inline constexpr std::size_t kMaxPicturePoints = 4000;
 
 }  // namespace engine

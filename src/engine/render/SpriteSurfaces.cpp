@@ -16,7 +16,6 @@ namespace {
 constexpr int kStepsPerOctave = 4;
 constexpr int kMinBucket = -6 * kStepsPerOctave;
 constexpr int kMaxBucket = 4 * kStepsPerOctave;
-constexpr int kMaxTextureSide = 4096;
 constexpr int kNativeBucket = 1 << 30;  // bitmaps are used at their own size
 constexpr int kExactBucket = kNativeBucket + 1;
 // A whole-pixel size asked for this often gets its own picture, and a tint at it its own copy.
@@ -135,6 +134,11 @@ SpriteSurfaces::SpriteSurfaces(std::filesystem::path disk)
 
 SpriteSurfaces::~SpriteSurfaces() = default;
 
+void SpriteSurfaces::SetFrame(int width, int height) {
+  const int side = std::max(1, std::max(width, height));
+  maxSide_ = std::min(kMaxTextureSide, kFrameSidesPerPicture * side);
+}
+
 SpriteSurfaces::Path& SpriteSurfaces::PathOf(const Sprite& sprite) {
   auto known = byAddress_.find(&sprite);
   if (known != byAddress_.end() && known->second.first == sprite.path) return *known->second.second;
@@ -158,7 +162,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   const int h = static_cast<int>(height);
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
   constexpr Uint32 kPlain = 0xffffffffu;
-  if (w >= 1 && h >= 1 && w <= kMaxTextureSide && h <= kMaxTextureSide) {
+  if (w >= 1 && h >= 1 && w <= maxSide_ && h <= maxSide_) {
     Path& path = PathOf(sprite);
     const Key plainKey{path.id, kExactBucket, w, h, flips, kPlain};
     const Picture* plain = entries_.Find(plainKey);
@@ -214,14 +218,19 @@ SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int wid
       w = std::max(1.0f, sprite.pixelWidth * scale);
       h = std::max(1.0f, sprite.pixelHeight * scale);
     }
-    const float shrink = std::min(1.0f, kMaxTextureSide / std::max(w, h));
+    const float shrink = std::min(1.0f, static_cast<float>(maxSide_) / std::max(w, h));
     surface = IMG_LoadSizedSVG_RW(file, std::max(1, static_cast<int>(std::lround(w * shrink))),
                                   std::max(1, static_cast<int>(std::lround(h * shrink))));
     SDL_RWclose(file);
   }
-  if (surface) {
-    surface = bucket == kExactBucket ? ToExactSize(surface, width, height, flips)
-                                     : ToExactSize(surface, surface->w, surface->h, 0);
+  if (surface && bucket == kExactBucket) {
+    surface = ToExactSize(surface, width, height, flips);
+  } else if (surface) {
+    // A bitmap is decoded at its own size, then kept no larger than the frame allows.
+    const int side = std::max(surface->w, surface->h);
+    const float shrink = std::min(1.0f, static_cast<float>(maxSide_) / static_cast<float>(side));
+    surface = ToExactSize(surface, std::max(1, static_cast<int>(std::lround(surface->w * shrink))),
+                          std::max(1, static_cast<int>(std::lround(surface->h * shrink))), 0);
   }
   if (!surface) {
     std::cerr << "SPRITE: " << sprite.path << ": cannot rasterise: " << IMG_GetError() << "\n";

@@ -49,6 +49,15 @@ class SpriteSurfaces {
   // Number of pictures held, for tests.
   size_t size() const { return entries_.size() + tinted_.size(); }
 
+  // The frame the pictures are drawn on. No picture is rasterised with a side longer than
+  // kFrameSidesPerPicture times the frame's longer side (nor kMaxTextureSide): one drawn larger
+  // is rasterised smaller and stretched, whatever size its file declares.
+  void SetFrame(int width, int height);
+  int MaxSide() const { return maxSide_; }
+  // The sky panel, the largest of the game's pictures, is drawn at 1.6 times the frame's height.
+  static constexpr int kFrameSidesPerPicture = 2;
+  static constexpr int kMaxTextureSide = 4096;
+
   static constexpr size_t kMaxEntries = 1024;
   // Tinted copies are kept apart, so that passing tints (a particle fading) never push out the
   // pictures themselves.
@@ -75,6 +84,7 @@ class SpriteSurfaces {
   LruCache<Key, Picture> tinted_;
   LruCache<Key, int> asked_;  // exact sizes and tints asked for, and how often
   std::uint64_t lastId_ = 0;
+  int maxSide_ = kMaxTextureSide;
   std::set<std::string> failed_;  // paths reported as unreadable
   std::unordered_map<std::string, Path> paths_;
   std::unordered_map<const Sprite*, std::pair<std::string, Path*>> byAddress_;

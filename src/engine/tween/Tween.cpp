@@ -148,7 +148,9 @@ float Tween::Elapsed() const {
 }
 
 void Tween::Advance(float dt) {
-  if (killed_ || !playing_ || complete_ || !EnsureLinksAlive()) return;
+  // Links first: a paused or completed tween whose object is gone is killed too, so the manager
+  // drops it instead of holding it (and what its callbacks capture) for ever.
+  if (killed_ || !EnsureLinksAlive() || !playing_ || complete_) return;
   dt = std::max(0.0f, dt);
   if (delayLeft_ > 0) {
     delayLeft_ -= dt;

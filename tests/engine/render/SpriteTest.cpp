@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +107,81 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"zero", "<svg width=\"0\" height=\"10\"/>", "not positive"},
                     BadCase{"pngtruncated", "\x89PNG\r\n\x1a\n\0\0", "truncated PNG"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The work a picture costs is bounded when it is loaded: one path of many points, many
+// polylines or many basic shapes count alike, and the check reads the text once, so a picture far
+// over the limit is refused at once.
+struct PointsCase {
+  const char* label;
+  std::string (*body)(std::size_t points);  // shapes making exactly `points` points
+};
+
+std::string OnePath(std::size_t points) {
+  std::string d = "M0 0";
+  for (std::size_t i = 1; i < points; ++i)
+    d += (i % 2 ? "L" : "l") + std::to_string(i % 97) + "-.5";
+  return "<path fill=\"#000\" d=\"" + d + "\"/>";
+}
+
+std::string Polylines(std::size_t points) {
+  std::string body;
+  for (std::size_t i = 0; i < points; i += 2) {
+    body += i + 1 < points ? "<polyline points='1,2 3e1,4'/>" : "<svg:polygon points='5 6'/>";
+  }
+  return body;
+}
+
+std::string Rects(std::size_t points) {
+  // Four points each; the rest as one path.
+  std::string body;
+  for (std::size_t i = 0; i + 4 <= points; i += 4) body += "<rect width=\"1\" height=\"1\"/>";
+  return body + (points % 4 ? OnePath(points % 4) : "");
+}
+
+class PicturePoints : public SpriteFiles, public testing::WithParamInterface<PointsCase> {};
+
+TEST_P(PicturePoints, AtTheLimitLoadsAndOneMoreIsRefused) {
+  const PointsCase& c = GetParam();
+  auto picture = [&](std::size_t points) {
+    return Write(std::to_string(points) + ".svg",
+                 "<svg width=\"50\" height=\"50\">" + c.body(points) + "</svg>");
+  };
+  EXPECT_NE(LoadSprite(picture(kMaxPicturePoints)), nullptr);
+  const std::string over = picture(kMaxPicturePoints + 1);
+  std::string error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSprite(over, 100, &error), nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("SPRITE: " + over + ": "), std::string::npos) << log;
+  EXPECT_NE(error.find("has " + std::to_string(kMaxPicturePoints + 1) + " points"),
+            std::string::npos)
+      << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprite, PicturePoints,
+                         testing::Values(PointsCase{"OnePath", OnePath},
+                                         PointsCase{"Polylines", Polylines},
+                                         PointsCase{"Rects", Rects}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SpriteFiles, AFolderOrANameNoFileCanHaveIsRefusedWithItsReason) {
+  fs::create_directories(dir_ / "folder.svg");
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {(dir_ / "folder.svg").string(), "is a folder"},
+      {(dir_ / (std::string(256, 'a') + ".svg")).string(), "longer than a file name"},
+      {(dir_ / "coin.svg").string() + std::string(1, '\0') + "x", "NUL"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSprite(c.path, 100, &error), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
 
 TEST_F(SpriteFiles, MissingFileGivesNull) {
   const std::string path = (dir_ / "absent.svg").string();

@@ -2,7 +2,12 @@
 // the bookkeeping that keeps finished tweens from piling up.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/tween/TweenManager.h"
@@ -96,6 +101,77 @@ TEST_F(TweenManagerTest, KillAllEndsEveryTween) {
   EXPECT_EQ(a, frozenA);
   EXPECT_EQ(b, frozenB);
 }
+
+// A tween in each state it can be left in, for the rule that a tween dies with its objects
+// whatever its state: the manager must let go of it (and of what its callbacks hold).
+struct LeftTween {
+  const char* name;
+  bool linkOnly;  // the destroyed object is only the tween's link, not what it animates
+  bool sequence;
+  std::function<void(Tween&)> leave;
+};
+
+std::string Name(const LeftTween& c) {
+  return std::string(c.name) + (c.linkOnly ? "ByLink" : "ByTarget") +
+         (c.sequence ? "InSequence" : "");
+}
+
+void PrintTo(const LeftTween& c, std::ostream* os) {
+  *os << Name(c);
+}
+
+class TweenOfDestroyedObject : public ::testing::TestWithParam<LeftTween> {
+ protected:
+  Application app;
+  GameObject& kept = app.CreateObject("kept");
+  GameObject& doomed = app.CreateObject("doomed");
+  float value = 0;
+};
+
+TEST_P(TweenOfDestroyedObject, IsDroppedWhateverItsState) {
+  const LeftTween& c = GetParam();
+  auto captured = std::make_shared<int>(0);
+  std::weak_ptr<Tween> weak;
+  {
+    TweenPtr t = Tweens::Float(
+        c.linkOnly ? kept : doomed, [this] { return value; }, [this](float x) { value = x; }, 1,
+        0.5f);
+    t->SetAutoKill(false)->OnComplete([captured] { ++*captured; });
+    if (c.linkOnly) t->SetLink(doomed);
+    if (c.sequence) {
+      SequencePtr seq = Tweens::NewSequence(app)->Append(t);
+      seq->SetAutoKill(false)->SetLink(doomed);
+      t = seq;
+    }
+    weak = t;
+    c.leave(*t);
+    ASSERT_TRUE(t->IsActive());
+  }
+  app.Destroy(doomed);
+  app.StepFrames(2);
+  EXPECT_TRUE(weak.expired()) << "the manager still holds the tween";
+  EXPECT_EQ(captured.use_count(), 1) << "its callback is still held";
+  EXPECT_EQ(app.tweens().ActiveCount(), 0u);
+}
+
+const std::vector<LeftTween> kLeftTweens = [] {
+  const std::vector<std::pair<const char*, std::function<void(Tween&)>>> states = {
+      {"Playing", [](Tween&) {}},
+      {"Paused", [](Tween& t) { t.Pause(); }},
+      {"Completed", [](Tween& t) { t.Complete(); }},
+      {"PausedAtStart", [](Tween& t) { t.Goto(0), t.Pause(); }},
+  };
+  std::vector<LeftTween> cases;
+  for (const auto& [name, leave] : states) {
+    cases.push_back({name, false, false, leave});
+    cases.push_back({name, true, false, leave});
+    cases.push_back({name, true, true, leave});
+  }
+  return cases;
+}();
+
+INSTANTIATE_TEST_SUITE_P(EveryState, TweenOfDestroyedObject, ::testing::ValuesIn(kLeftTweens),
+                         [](const auto& info) { return Name(info.param); });
 
 }  // namespace
 }  // namespace engine

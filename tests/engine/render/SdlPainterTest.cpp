@@ -1,0 +1,120 @@
+// Pictures whose files declare huge sizes, drawn in boxes far larger than the frame: every
+// buffer made for them is bounded by the frame, and the frame still shows them, mirrored as
+// asked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/render/SdlPainter.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrameW = 64;
+constexpr int kFrameH = 48;
+
+// How large the box is; every box is centred on the frame and covers it. A fitting one is
+// within the frame's bound for pictures and is rasterised at its own size.
+enum class Box { Fitting, AtItsDeclaredSize, TenFramesWide };
+
+struct HugeCase {
+  const char* label;
+  int declared;  // the side the file declares, in pixels
+  Box box;
+  bool flipX;
+};
+
+void PrintTo(const HugeCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+Rect BoxFor(const HugeCase& c) {
+  const float side = c.box == Box::Fitting         ? 100.0f
+                     : c.box == Box::TenFramesWide ? 10.0f * kFrameW
+                                                   : static_cast<float>(c.declared);
+  const float height = side * kFrameH / kFrameW;
+  return {kFrameW / 2.0f - side / 2, kFrameH / 2.0f - height / 2, side, height};
+}
+
+class HugePicture : public testing::TestWithParam<HugeCase> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("blockhop_painter_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Red on the left half, blue on the right.
+  SpritePtr Picture(int side) {
+    const fs::path path = dir_ / ("halves" + std::to_string(side) + ".svg");
+    std::ofstream(path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << side
+                        << "\" height=\"" << side << "\" viewBox=\"0 0 2 2\">"
+                        << "<rect width=\"1\" height=\"2\" fill=\"#ff0000\"/>"
+                        << "<rect x=\"1\" width=\"1\" height=\"2\" fill=\"#0000ff\"/></svg>";
+    return LoadSprite(path.string());
+  }
+
+  fs::path dir_;
+};
+
+Uint32 PixelAt(const SDL_Surface* s, int x, int y) {
+  return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
+TEST_P(HugePicture, IsRasterisedWithinTheFrameAndStillDrawn) {
+  const HugeCase& c = GetParam();
+  const SpritePtr sprite = Picture(c.declared);
+  ASSERT_NE(sprite, nullptr);
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(
+      SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
+  SdlPainter painter(frame.get());
+  // What the frame allows a picture: twice its longer side.
+  const int most = SpriteSurfaces::kFrameSidesPerPicture * kFrameW;
+  const Rect box = BoxFor(c);
+  // Twice: the second draw of a size is the one that keeps a picture of it.
+  for (int i = 0; i < 2; ++i) {
+    painter.BeginFrame(Color::Black());
+    painter.DrawSpriteFlipped(*sprite, box, 0, {0, 0}, Color::White(), 0, c.flipX, false);
+  }
+
+  const SpriteSurfaces::Picture kept =
+      painter.sprites().Find(*sprite, box.width, box.height, c.flipX, false, PixelTint{});
+  ASSERT_NE(kept.pixels, nullptr);
+  EXPECT_LE(kept.pixels->w, most);
+  EXPECT_LE(kept.pixels->h, most);
+  const bool beyond = box.width > static_cast<float>(most);
+  EXPECT_LE(painter.ScratchBytes(),
+            beyond ? sizeof(Uint32) * kFrameW * kFrameH : sizeof(Uint32) * most * most);
+
+  // The frame's edges lie on either side of where the picture's halves meet; a picture drawn
+  // thousands of times the frame's size shows their blend between.
+  const Uint32 left = PixelAt(frame.get(), 0, kFrameH / 2);
+  const Uint32 right = PixelAt(frame.get(), kFrameW - 1, kFrameH / 2);
+  auto reddish = [](Uint32 p) { return (p >> 16 & 0xff) > (p & 0xff) + 64; };
+  auto bluish = [](Uint32 p) { return (p & 0xff) > (p >> 16 & 0xff) + 64; };
+  EXPECT_TRUE(c.flipX ? bluish(left) : reddish(left)) << std::hex << left;
+  EXPECT_TRUE(c.flipX ? reddish(right) : bluish(right)) << std::hex << right;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlPainter, HugePicture,
+    testing::Values(HugeCase{"Fitting", 6000, Box::Fitting, false},
+                    HugeCase{"Declared4096", 4096, Box::AtItsDeclaredSize, false},
+                    HugeCase{"Declared6000", 6000, Box::AtItsDeclaredSize, false},
+                    HugeCase{"Declared8192", 8192, Box::AtItsDeclaredSize, false},
+                    HugeCase{"Declared8192Mirrored", 8192, Box::AtItsDeclaredSize, true},
+                    HugeCase{"TenFramesWide", 6000, Box::TenFramesWide, false},
+                    HugeCase{"TenFramesWideMirrored", 6000, Box::TenFramesWide, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace engine
