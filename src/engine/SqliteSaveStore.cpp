@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SaveSalvage.h"
+
 namespace engine {
 
 namespace {
@@ -100,6 +102,13 @@ enum class OpenStatus { Ok, Damaged, InUse, Failed };
 struct Unreadable {
   std::string key;
   std::string reason;
+};
+
+// What a fresh file takes over from the damaged file it replaces, written by its first job.
+struct Restored {
+  std::vector<SalvagedFile::Row> values;  // decodable rows, for save_values
+  std::vector<std::pair<SalvagedFile::Row, std::string>> unreadable;  // with why, for kept_values
+  std::vector<std::vector<SqlValue>> kept;  // the damaged file's kept_values rows
 };
 
 // One try at opening a save file; owns the connection until it is handed on.
@@ -270,6 +279,7 @@ bool HasLog(const std::string& path) {
 
 std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
                                           std::string& problem);
+std::optional<SaveStore::Value> DecodeSalvaged(const SalvagedFile::Row& row, std::string& problem);
 
 // Reads every row of save_values into `a.values`; rows that cannot be decoded go to
 // `a.unreadable` for the writer to move aside.
@@ -366,6 +376,66 @@ bool MoveAside(const std::string& path, const std::string& kept, std::string& er
   return !ec;
 }
 
+// The file `path` leads to through any links; `path` itself when it is no link.
+std::string FollowLinks(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+// The keys a salvage lost, for the message: ` "A", "B"`.
+std::string QuotedList(const std::vector<std::string>& keys) {
+  std::string list;
+  for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+  return list;
+}
+
+// Reads what is still readable out of the damaged file `real` (the save at `path`), moves the
+// file and its sidecars aside and says so in one line. False, with `error` set, when the file
+// cannot be moved: then nothing was changed.
+bool SetAsideDamaged(const std::string& path, const std::string& real, const std::string& vfs,
+                     const std::string& reason, Restored& restored, std::string& error) {
+  SalvagedFile salvaged;
+  if (HasDatabaseHeader(real)) salvaged = SalvageSaveFile(real, vfs);
+  const std::string kept = SqliteSaveStore::SetAsideName(real, std::chrono::system_clock::now());
+  std::string moveError;
+  if (!MoveAside(real, kept, moveError)) {
+    error = "SAVE: \"" + path + "\" is damaged (" + reason +
+            ") and could not be moved aside: " + moveError;
+    return false;
+  }
+  std::string outcome = "started a fresh save";
+  if (!salvaged.values.empty() || !salvaged.kept.empty()) {
+    outcome += " with the " + std::to_string(salvaged.values.size()) + " values still readable";
+  }
+  if (!salvaged.lostKeys.empty()) outcome += "; lost the keys " + QuotedList(salvaged.lostKeys);
+  if (salvaged.unnamedLoss) {
+    outcome += salvaged.lostKeys.empty() ? "; lost rows whose keys cannot be read"
+                                         : " and rows whose keys cannot be read";
+  }
+  std::fprintf(stderr, "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and %s\n", path.c_str(),
+               reason.c_str(), kept.c_str(), outcome.c_str());
+  for (SalvagedFile::Row& row : salvaged.values) restored.values.push_back(std::move(row));
+  restored.kept = std::move(salvaged.kept);
+  return true;
+}
+
+// Decodes the salvaged rows into `values`; those that do not decode go to the kept table.
+void TakeRestored(Restored& restored, std::map<std::string, SaveStore::Value>& values) {
+  std::vector<SalvagedFile::Row> readable;
+  for (SalvagedFile::Row& row : restored.values) {
+    std::string why;
+    if (auto value = DecodeSalvaged(row, why)) {
+      values.insert_or_assign(row.key, std::move(*value));
+      readable.push_back(std::move(row));
+    } else {
+      restored.unreadable.emplace_back(std::move(row), why);
+    }
+  }
+  restored.values = std::move(readable);
+}
+
 // Why `path` cannot hold a save file, or "" when it can: what is there (following links) must be
 // a regular file or nothing, so a folder, a pipe (which would block the reading) or a device is
 // refused, and so is a link to nothing, which SQLite would follow to create a file elsewhere.
@@ -413,17 +483,22 @@ std::optional<SaveStore::BoolMap> DecodeMap(const std::string& text, std::string
   return map;
 }
 
-// Decodes the (type, value) pair starting at `column`; on failure says why in `problem`.
-std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
-                                          std::string& problem) {
-  const std::string type = ColumnText(statement, column);
-  const int storage = sqlite3_column_type(statement, column + 1);
+// A stored value as SQLite gives it back: its storage class and its integer or text form.
+struct StoredValue {
+  int storage;
+  sqlite3_int64 integer;
+  std::string text;
+};
+
+// Decodes a row's type tag and stored value; on failure says why in `problem`.
+std::optional<SaveStore::Value> DecodeValue(const std::string& type, const StoredValue& stored,
+                                            std::string& problem) {
   if (type == "map") {
-    if (storage != SQLITE_TEXT) {
+    if (stored.storage != SQLITE_TEXT) {
       problem = "stored map is not text";
       return std::nullopt;
     }
-    auto map = DecodeMap(ColumnText(statement, column + 1), problem);
+    auto map = DecodeMap(stored.text, problem);
     if (!map) return std::nullopt;
     return SaveStore::Value(std::move(*map));
   }
@@ -431,11 +506,11 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
     problem = "unknown stored type \"" + type + "\"";
     return std::nullopt;
   }
-  if (storage != SQLITE_INTEGER) {
+  if (stored.storage != SQLITE_INTEGER) {
     problem = "stored " + type + " is not an integer";
     return std::nullopt;
   }
-  const sqlite3_int64 n = sqlite3_column_int64(statement, column + 1);
+  const sqlite3_int64 n = stored.integer;
   if (type == "int") {
     if (n < INT_MIN || n > INT_MAX) {
       problem = "stored int " + std::to_string(n) + " is outside the 32-bit range";
@@ -453,6 +528,33 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
   const auto sinceEpoch =
       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(n));
   return SaveStore::Value(SaveStore::DateTime(sinceEpoch));
+}
+
+// Decodes the (type, value) pair starting at `column`.
+std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
+                                          std::string& problem) {
+  // Each column is read in its own storage class only: a conversion would change what is kept.
+  const int storage = sqlite3_column_type(statement, column + 1);
+  const StoredValue stored{
+      storage, storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column + 1) : 0,
+      storage == SQLITE_TEXT ? ColumnText(statement, column + 1) : ""};
+  return DecodeValue(ColumnText(statement, column), stored, problem);
+}
+
+// Decodes a row read out of a damaged file.
+std::optional<SaveStore::Value> DecodeSalvaged(const SalvagedFile::Row& row, std::string& problem) {
+  const auto text = [](sqlite3_value* value) {
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return std::string();
+    const unsigned char* chars = sqlite3_value_text(value);
+    return chars ? std::string(reinterpret_cast<const char*>(chars),
+                               static_cast<size_t>(sqlite3_value_bytes(value)))
+                 : std::string();
+  };
+  const int storage = sqlite3_value_type(row.value.get());
+  const StoredValue stored{storage,
+                           storage == SQLITE_INTEGER ? sqlite3_value_int64(row.value.get()) : 0,
+                           text(row.value.get())};
+  return DecodeValue(text(row.type.get()), stored, problem);
 }
 
 // Binds the type tag and value of one row to parameters 2 and 3 of the upsert.
@@ -512,6 +614,8 @@ class FileSink final : public SaveWriter::Sink {
 
   bool Start() override;
   void Commit(const std::vector<SaveWriter::Entry>& batch) override;
+  // Rows read out of a damaged file, for the first job to write into this fresh one.
+  void Restore(Restored restored) { restored_ = std::move(restored); }
   // Why Start failed, and SQLite's code for it; read once WaitForStart has returned.
   const std::string& StartError() const { return startError_; }
   int StartCode() const { return startCode_; }
@@ -524,6 +628,7 @@ class FileSink final : public SaveWriter::Sink {
   void CommitBatch(const std::vector<SaveWriter::Entry>& batch);
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   int KeepUnreadableRows();
+  int WriteRestoredRows();
   // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
   int Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept);
 
@@ -533,6 +638,7 @@ class FileSink final : public SaveWriter::Sink {
   std::function<void()> onCommit_;
   bool fresh_;
   std::vector<std::string> made_;
+  Restored restored_;
   std::string startError_;
   int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
@@ -600,6 +706,7 @@ bool FileSink::StartFile() {
   for (const char* setup : {kCreateTable, kCreateKeptTable}) {
     if (rc == SQLITE_OK) rc = Exec(setup);
   }
+  if (rc == SQLITE_OK) rc = WriteRestoredRows();
   if (rc == SQLITE_OK) rc = KeepUnreadableRows();
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
   for (const auto& [sql, out] : {std::pair{kUpsert, &upsert_}, std::pair{kKeepReplaced, &keep_}}) {
@@ -613,7 +720,61 @@ bool FileSink::StartFile() {
     return false;
   }
   unreadable_.clear();
+  restored_ = {};
   return true;
+}
+
+// Writes the rows salvaged from a damaged file, inside the first transaction.
+int FileSink::WriteRestoredRows() {
+  const std::string now = UtcStamp();
+  const auto run = [this](const char* sql, const auto& bind) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = bind(statement);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  int rc = SQLITE_OK;
+  for (const SalvagedFile::Row& row : restored_.values) {
+    if (rc == SQLITE_OK) {
+      rc = run("INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)",
+               [&row](sqlite3_stmt* s) {
+                 int r = BindKey(s, row.key);
+                 if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+                 return r == SQLITE_OK ? sqlite3_bind_value(s, 3, row.value.get()) : r;
+               });
+    }
+  }
+  for (const auto& [row, why] : restored_.unreadable) {
+    if (rc == SQLITE_OK) {
+      rc = run(
+          "INSERT INTO kept_values (key, type, value, kept_at, reason) "
+          "VALUES (?1, ?2, ?3, ?4, ?5)",
+          [&, &row = row, &why = why](sqlite3_stmt* s) {
+            int r = BindKey(s, row.key);
+            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 3, row.value.get());
+            if (r == SQLITE_OK) r = sqlite3_bind_text(s, 4, now.c_str(), -1, SQLITE_TRANSIENT);
+            return r == SQLITE_OK ? sqlite3_bind_text(s, 5, why.c_str(), -1, SQLITE_TRANSIENT) : r;
+          });
+    }
+  }
+  for (const std::vector<SqlValue>& row : restored_.kept) {
+    if (rc == SQLITE_OK) {
+      rc =
+          run("INSERT INTO kept_values (key, type, value, kept_at, reason) "
+              "VALUES (?1, ?2, ?3, ?4, ?5)",
+              [&row](sqlite3_stmt* s) {
+                int r = SQLITE_OK;
+                for (size_t i = 0; r == SQLITE_OK && i < row.size(); ++i) {
+                  r = sqlite3_bind_value(s, static_cast<int>(i) + 1, row[i].get());
+                }
+                return r;
+              });
+    }
+  }
+  return rc;
 }
 
 // Moves every row that could not be decoded to kept_values with the time and the reason, so no
@@ -725,31 +886,27 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
             std::strerror(errno) + ")";
     return nullptr;
   }
+  // Through a link, the file it leads to is the save: that is what is checked, set aside and
+  // made again, and SQLite keeps its journal and log beside it.
+  const std::string real = FollowLinks(path);
   // What this opening creates (the file when missing, a journal or log not there yet), it
   // removes again if the store cannot start.
   std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  const bool fresh = !existed || fs::file_size(path, ec) == 0;  // nothing stored in it yet
+  const bool existed = fs::exists(real, ec);
+  const bool fresh = !existed || fs::file_size(real, ec) == 0;  // nothing stored in it yet
   std::vector<std::string> made;
-  if (!existed) made.push_back(path);
+  if (!existed) made.push_back(real);
   for (const char* sidecar : {"-journal", "-wal"}) {
-    if (!fs::exists(path + sidecar, ec)) made.push_back(path + sidecar);
+    if (!fs::exists(real + sidecar, ec)) made.push_back(real + sidecar);
   }
 
   Attempt attempt;
-  TryOpen(path, vfs, attempt);
+  TryOpen(real, vfs, attempt);
+  Restored restored;
   if (attempt.status == OpenStatus::Damaged) {
-    const std::string kept = SetAsideName(path, std::chrono::system_clock::now());
-    std::string moveError;
-    if (!MoveAside(path, kept, moveError)) {
-      error = "SAVE: \"" + path + "\" is damaged (" + attempt.reason +
-              ") and could not be moved aside: " + moveError;
-      return nullptr;
-    }
-    std::fprintf(stderr,
-                 "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and started a fresh save\n",
-                 path.c_str(), attempt.reason.c_str(), kept.c_str());
-    TryOpen(path, vfs, attempt);
+    if (!SetAsideDamaged(path, real, vfs, attempt.reason, restored, error)) return nullptr;
+    TryOpen(real, vfs, attempt);
+    TakeRestored(restored, attempt.values);
   }
   std::unique_ptr<SaveWriter> writer;
   std::vector<Unreadable> unreadable;
@@ -760,8 +917,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     // a game that saves nothing needs no file); a failure then, with nothing stored to lose, is
     // the writer's to report.
     unreadable = attempt.unreadable;
+    for (const auto& [row, why] : restored.unreadable) unreadable.push_back({row.key, why});
     auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable),
                                            std::move(onCommit), fresh, made);
+    sink->Restore(std::move(restored));
     attempt.db = nullptr;
     const FileSink& file = *sink;
     writer = std::make_unique<SaveWriter>(
@@ -779,7 +938,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
     for (const std::string& file : made) {
       // The save file itself only as SQLite makes it, empty.
-      if (file != path || fs::file_size(path, ec) == 0) fs::remove(file, ec);
+      if (file != real || fs::file_size(real, ec) == 0) fs::remove(file, ec);
     }
     return nullptr;
   }

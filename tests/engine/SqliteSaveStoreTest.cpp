@@ -734,6 +734,8 @@ struct Place {
   bool (*make)(const fs::path& dir, const fs::path& file);
   Outcome outcome;
   const char* says;  // part of the message
+  // KeptAside: the saved coins still read, and the fresh store starts with them.
+  bool keepsCoins = false;
 };
 
 const Place kPlaces[] = {
@@ -787,7 +789,7 @@ const Place kPlaces[] = {
                "INSERT INTO save_values VALUES ('coins', 'int', 5);");
        return true;
      },
-     Outcome::KeptAside, "table \"save_values\" has no unique key on \"key\""},
+     Outcome::KeptAside, "table \"save_values\" has no unique key on \"key\"", true},
     {"a view of our name",
      [](const fs::path&, const fs::path& f) {
        ExecRaw(f, "CREATE VIEW save_values AS SELECT 'coins' AS key, 'int' AS type, 5 AS value");
@@ -800,7 +802,7 @@ const Place kPlaces[] = {
        ExecRaw(f, "DROP TABLE kept_values; CREATE TABLE kept_values (note TEXT)");
        return true;
      },
-     Outcome::KeptAside, "table \"kept_values\" has the columns (note)"},
+     Outcome::KeptAside, "table \"kept_values\" has the columns (note)", true},
     {"a row of the wrong type",
      [](const fs::path&, const fs::path& f) {
        SaveCoins(f);
@@ -890,7 +892,8 @@ TEST_P(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingSto
       }
       ASSERT_EQ(kept.size(), 1u);
       EXPECT_EQ("file " + ReadBytes(kept[0]), before.at("save.db"));
-      EXPECT_TRUE(store->All().empty());
+      ExpectHolds(*store, place.keepsCoins ? std::map<std::string, Value>{{"coins", 5}}
+                                           : std::map<std::string, Value>{});
       continue;
     }
     if (place.outcome == Outcome::RowMoved) {
