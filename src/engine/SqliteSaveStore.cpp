@@ -60,9 +60,15 @@ struct TableShape {
   const char* name;
   std::vector<std::string> columns;
   int primaryKey;
+  // Declared types, upper case; a column without one keeps each value as it was bound, which
+  // the value column needs (a TEXT column would give back a saved int as text).
+  std::vector<std::string> types;
 };
-const TableShape kValuesShape{"save_values", {"key", "type", "value"}, 0};
-const TableShape kKeptShape{"kept_values", {"key", "type", "value", "kept_at", "reason"}, -1};
+const TableShape kValuesShape{"save_values", {"key", "type", "value"}, 0, {"TEXT", "TEXT", ""}};
+const TableShape kKeptShape{"kept_values",
+                            {"key", "type", "value", "kept_at", "reason"},
+                            -1,
+                            {"TEXT", "TEXT", "", "TEXT", "TEXT"}};
 
 // How long opening waits for another copy of the game that is just closing the file.
 constexpr int kBusyWaitMs = 500;
@@ -96,7 +102,7 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
-enum class OpenStatus { Ok, Damaged, InUse, Failed };
+enum class OpenStatus { Ok, Damaged, InUse, Foreign, Failed };
 
 // A row that cannot be decoded: its key and why.
 struct Unreadable {
@@ -133,6 +139,12 @@ struct Attempt {
   // Damage is a file that is not a database or whose pages are broken; a lock held by another
   // connection means another copy of the game; anything else (unreadable, no room) leaves the
   // file alone.
+  // Another program's database: never written, never moved.
+  void Refuse(std::string why) {
+    status = OpenStatus::Foreign;
+    reason = std::move(why);
+    Close();
+  }
   void Fail(int code, std::string why) {
     const int primary = code & 0xff;
     status = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenStatus::Damaged
@@ -217,11 +229,11 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
   sqlite3_stmt* info = nullptr;
   int rc = sqlite3_prepare_v2(
       db,
-      "SELECT m.type, p.name, p.pk FROM sqlite_schema AS m "
+      "SELECT m.type, p.name, p.pk, upper(p.type) FROM sqlite_schema AS m "
       "LEFT JOIN pragma_table_info(m.name) AS p WHERE m.name = ?1 ORDER BY p.cid",
       -1, &info, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text(info, 1, shape.name, -1, SQLITE_STATIC);
-  std::vector<std::string> columns;
+  std::vector<std::string> columns, types;
   int primaryKey = -1, keyColumns = 0;
   std::string kind;
   while (rc == SQLITE_OK && (rc = sqlite3_step(info)) == SQLITE_ROW) {
@@ -233,6 +245,7 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
       ++keyColumns;
     }
     columns.push_back(ColumnText(info, 1));
+    types.push_back(ColumnText(info, 3));
   }
   if (rc == SQLITE_DONE) rc = SQLITE_OK;
   if (rc != SQLITE_OK) problem = ErrorText(db);
@@ -245,6 +258,13 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
     std::string names;
     for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
     problem = std::string("table \"") + shape.name + "\" has the columns (" + names + ")";
+  } else if (types != shape.types) {
+    for (size_t i = 0; i < types.size(); ++i) {
+      if (types[i] == shape.types[i]) continue;
+      problem = std::string("column \"") + shape.name + "." + columns[i] + "\" is declared " +
+                (types[i].empty() ? std::string("without a type") : "as " + types[i]);
+      break;
+    }
   } else if (keyColumns != (shape.primaryKey < 0 ? 0 : 1) || primaryKey != shape.primaryKey) {
     problem =
         std::string("table \"") + shape.name + "\" " +
@@ -253,6 +273,78 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
                                     shape.columns[static_cast<size_t>(shape.primaryKey)] + "\"");
   }
   return SQLITE_OK;
+}
+
+// Runs `sql`, which gives one row of one integer, into `out`.
+int QueryInt(sqlite3* db, const char* sql, sqlite3_int64& out) {
+  sqlite3_stmt* query = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(query);
+  if (rc == SQLITE_ROW) {
+    out = sqlite3_column_int64(query, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(query);
+  return rc;
+}
+
+// Every `name` that `sql` lists, each quoted: "\"a\", \"b\"".
+int ListNames(sqlite3* db, const char* sql, std::string& names) {
+  sqlite3_stmt* list = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &list, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(list)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    names += (names.empty() ? "\"" : ", \"") + ColumnText(list, 0) + "\"";
+  }
+  sqlite3_finalize(list);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Sets `problem` when the file is another program's database: marked with another application
+// id, or unmarked (as our files were before the mark) and holding a table that is not ours.
+int CheckOwner(sqlite3* db, std::string& problem) {
+  sqlite3_int64 id = 0;
+  int rc = QueryInt(db, "PRAGMA application_id", id);
+  if (rc != SQLITE_OK || id == SqliteSaveStore::kApplicationId) return rc;
+  if (id != 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(id));
+    problem = std::string("its application id is ") + hex;
+    return SQLITE_OK;
+  }
+  std::string tables;
+  rc = ListNames(db,
+                 "SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                 "name NOT IN ('save_values', 'kept_values') AND name NOT LIKE 'sqlite\\_%' "
+                 "ESCAPE '\\' ORDER BY name",
+                 tables);
+  if (rc == SQLITE_OK && !tables.empty()) problem = "it holds the tables " + tables;
+  return rc;
+}
+
+// Sets `problem` when our tables take saves they would not give back: a trigger, view or index
+// of any kind beside them, or a table kept STRICT or WITHOUT ROWID.
+int CheckExtras(sqlite3* db, std::string& problem) {
+  std::string extras;
+  int rc = ListNames(db,
+                     "SELECT type || ' ' || name FROM sqlite_schema WHERE "
+                     "NOT (type = 'table' AND name IN ('save_values', 'kept_values')) AND "
+                     "NOT (type = 'index' AND name = 'sqlite_autoindex_save_values_1') "
+                     "ORDER BY name",
+                     extras);
+  if (rc != SQLITE_OK) return rc;
+  if (!extras.empty()) {
+    problem = "it has " + extras;
+    return SQLITE_OK;
+  }
+  std::string odd;
+  rc = ListNames(db,
+                 "SELECT name || (CASE WHEN strict THEN ' is STRICT' ELSE ' is WITHOUT ROWID' END) "
+                 "FROM pragma_table_list WHERE schema = 'main' AND "
+                 "name IN ('save_values', 'kept_values') AND (strict OR wr) ORDER BY name",
+                 odd);
+  if (rc == SQLITE_OK && !odd.empty()) problem = "table " + odd;
+  return rc;
 }
 
 // True when a rollback journal (by its magic number) lies beside the file. A new file whose first
@@ -337,6 +429,10 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
   if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
 
   std::string problem;
+  // Another program's file is left as it is, damaged or not; an unreadable schema is damage,
+  // which the integrity check reports.
+  if (CheckOwner(a.db, problem) == SQLITE_OK && !problem.empty()) return a.Refuse(problem);
+  problem.clear();
   rc = CheckIntegrity(a.db, problem);
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
   if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
@@ -348,6 +444,9 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
     if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
     if (shape == &kValuesShape) hasValues = present;
   }
+  rc = CheckExtras(a.db, problem);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
   if (hasValues) {
     rc = ReadRows(a, problem);
     if (rc != SQLITE_OK) return a.Fail(rc, problem);
@@ -629,6 +728,8 @@ class FileSink final : public SaveWriter::Sink {
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   int KeepUnreadableRows();
   int WriteRestoredRows();
+  // Inside a write: marks the file as ours and gives the commit the next number.
+  int Stamp();
   // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
   int Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept);
 
@@ -639,6 +740,9 @@ class FileSink final : public SaveWriter::Sink {
   bool fresh_;
   std::vector<std::string> made_;
   Restored restored_;
+  // The number of the last commit, kept in the header (see Stamp).
+  sqlite3_int64 commitNumber_ = 0;
+  sqlite3_int64 stamping_ = 0;  // the number the open transaction will have
   std::string startError_;
   int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
@@ -679,13 +783,24 @@ void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
   if (onCommit_) onCommit_();
 }
 
+int FileSink::Stamp() {
+  stamping_ = commitNumber_ >= INT32_MAX ? 1 : commitNumber_ + 1;
+  const std::string sql =
+      "PRAGMA application_id=" + std::to_string(SqliteSaveStore::kApplicationId) +
+      "; PRAGMA user_version=" + std::to_string(stamping_);
+  return Exec(sql.c_str());
+}
+
 bool FileSink::StartFile() {
   // The log is switched on here, not at opening: on a file still in the rollback-journal mode
   // (new, or from an older version) that is a write. A new file gets its first page, synced,
   // before the log exists, so a cut never leaves a log beside an empty file (SQLite would throw
   // such a log away). EXTRA syncs the log at every commit, and in the rollback mode of that
   // switch also the folder after the journal's removal.
-  int rc = Exec("PRAGMA synchronous=EXTRA");
+  sqlite3_int64 pages = 0;
+  int rc = QueryInt(db_, "PRAGMA page_count", pages);
+  if (rc == SQLITE_OK) rc = QueryInt(db_, "PRAGMA user_version", commitNumber_);
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=EXTRA");
   if (rc == SQLITE_OK) {
     std::string mode;
     rc = sqlite3_exec(
@@ -708,7 +823,12 @@ bool FileSink::StartFile() {
   }
   if (rc == SQLITE_OK) rc = WriteRestoredRows();
   if (rc == SQLITE_OK) rc = KeepUnreadableRows();
+  // A file that is sound and ours is not written here; a new one, or one this job changes, is.
+  const bool writes = pages == 0 || !unreadable_.empty() || !restored_.values.empty() ||
+                      !restored_.unreadable.empty() || !restored_.kept.empty();
+  if (rc == SQLITE_OK && writes) rc = Stamp();
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (rc == SQLITE_OK && writes) commitNumber_ = stamping_;
   for (const auto& [sql, out] : {std::pair{kUpsert, &upsert_}, std::pair{kKeepReplaced, &keep_}}) {
     if (rc == SQLITE_OK)
       rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
@@ -831,7 +951,9 @@ void FileSink::CommitBatch(const std::vector<SaveWriter::Entry>& batch) {
     rc = Apply(batch[i], kTags[batch[i].value.index()], kept);
     if (kept) keptAt.push_back(i);
   }
+  if (rc == SQLITE_OK) rc = Stamp();
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (rc == SQLITE_OK) commitNumber_ = stamping_;
   if (rc != SQLITE_OK) {
     const std::string why =
         upsert_ ? ErrorText(db_) : "the save file could not be prepared: " + startError_;
@@ -935,7 +1057,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     return nullptr;
   }
   if (attempt.status != OpenStatus::Ok) {
-    error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
+    error = "SAVE: cannot open \"" + path + "\": " +
+            (attempt.status == OpenStatus::Foreign
+                 ? "it is another program's database (" + attempt.reason + ")"
+                 : attempt.reason);
     for (const std::string& file : made) {
       // The save file itself only as SQLite makes it, empty.
       if (file != real || fs::file_size(real, ec) == 0) fs::remove(file, ec);

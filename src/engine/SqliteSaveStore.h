@@ -4,6 +4,7 @@
 // with one "SAVE: " line on standard error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,14 @@ namespace engine {
 // killed process is replayed at the next opening.
 class SqliteSaveStore final : public SaveStore {
  public:
+  // The mark of a save file, in the SQLite header's application id ("Bhop"). Every commit sets
+  // it and numbers itself in the header's user version, so each commit in the log carries the
+  // first page, by which a log is matched to its file. A file marked otherwise, or unmarked
+  // with a table that is not ours, is another program's: Open refuses it and leaves it alone.
+  // Files from before the mark (unmarked, with only our tables or none) are taken and marked
+  // at their first write.
+  static constexpr int32_t kApplicationId = 0x42686f70;
+
   // Opens the save file at `path`, creating the file and its folder when missing. A file that is
   // not a database, fails the integrity check or holds a table of our name in another shape is
   // moved to SetAsideName(path, now) and a fresh store is started. Returns null and sets `error`
