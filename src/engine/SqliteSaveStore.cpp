@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/SaveSalvage.h"
+#include "engine/SaveSidecars.h"
 
 namespace engine {
 
@@ -481,6 +482,33 @@ std::string FollowLinks(const std::string& path) {
   if (!fs::is_symlink(path, ec)) return path;
   const fs::path target = fs::canonical(path, ec);
   return ec ? path : target.string();
+}
+
+// Moves a journal or log that does not belong to the save file `real` (at `path`) aside, so
+// SQLite does not apply it, with one line each. False, with `error` set, when one cannot be
+// moved: then the file is not opened.
+bool KeepForeignSidecars(const std::string& path, const std::string& real, std::string& error) {
+  using Check = std::string (*)(const std::string&, int32_t);
+  for (const auto& [suffix, check] :
+       {std::pair<const char*, Check>{"-journal", ForeignJournal}, {"-wal", ForeignLog}}) {
+    const std::string why = check(real, SqliteSaveStore::kApplicationId);
+    if (why.empty()) continue;
+    const std::string sidecar = real + suffix;
+    const std::string kept =
+        SqliteSaveStore::SetAsideName(sidecar, std::chrono::system_clock::now());
+    std::error_code ec;
+    fs::rename(sidecar, kept, ec);
+    if (ec) {
+      error = "SAVE: cannot open \"" + path + "\": \"" + sidecar + "\" is not its own (" + why +
+              ") and could not be moved aside: " + ec.message();
+      return false;
+    }
+    std::fprintf(stderr,
+                 "SAVE: \"%s\" does not belong to \"%s\" (%s); kept it as \"%s\" and did not "
+                 "apply it\n",
+                 sidecar.c_str(), path.c_str(), why.c_str(), kept.c_str());
+  }
+  return true;
 }
 
 // The keys a salvage lost, for the message: ` "A", "B"`.
@@ -1011,6 +1039,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   // Through a link, the file it leads to is the save: that is what is checked, set aside and
   // made again, and SQLite keeps its journal and log beside it.
   const std::string real = FollowLinks(path);
+  if (!KeepForeignSidecars(path, real, error)) return nullptr;
   // What this opening creates (the file when missing, a journal or log not there yet), it
   // removes again if the store cannot start.
   std::error_code ec;
