@@ -289,13 +289,15 @@ int QueryInt(sqlite3* db, const char* sql, sqlite3_int64& out) {
   return rc;
 }
 
-// Every `name` that `sql` lists, each quoted: "\"a\", \"b\"".
+// Every name that `sql` lists (in its first column) quoted, each after the words in its second
+// column when there is one: "a view \"v\", a trigger \"t\"".
 int ListNames(sqlite3* db, const char* sql, std::string& names) {
   sqlite3_stmt* list = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &list, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(list)) == SQLITE_ROW) {
     rc = SQLITE_OK;
-    names += (names.empty() ? "\"" : ", \"") + ColumnText(list, 0) + "\"";
+    const std::string words = sqlite3_column_count(list) > 1 ? ColumnText(list, 1) + " " : "";
+    names += (names.empty() ? "" : ", ") + words + "\"" + ColumnText(list, 0) + "\"";
   }
   sqlite3_finalize(list);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -328,7 +330,8 @@ int CheckOwner(sqlite3* db, std::string& problem) {
 int CheckExtras(sqlite3* db, std::string& problem) {
   std::string extras;
   int rc = ListNames(db,
-                     "SELECT type || ' ' || name FROM sqlite_schema WHERE "
+                     "SELECT name, (CASE WHEN type = 'index' THEN 'an ' ELSE 'a ' END) || type "
+                     "FROM sqlite_schema WHERE "
                      "NOT (type = 'table' AND name IN ('save_values', 'kept_values')) AND "
                      "NOT (type = 'index' AND name = 'sqlite_autoindex_save_values_1') "
                      "ORDER BY name",
@@ -338,13 +341,19 @@ int CheckExtras(sqlite3* db, std::string& problem) {
     problem = "it has " + extras;
     return SQLITE_OK;
   }
-  std::string odd;
+  std::string strict, withoutRowid;
   rc = ListNames(db,
-                 "SELECT name || (CASE WHEN strict THEN ' is STRICT' ELSE ' is WITHOUT ROWID' END) "
-                 "FROM pragma_table_list WHERE schema = 'main' AND "
-                 "name IN ('save_values', 'kept_values') AND (strict OR wr) ORDER BY name",
-                 odd);
-  if (rc == SQLITE_OK && !odd.empty()) problem = "table " + odd;
+                 "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                 "name IN ('save_values', 'kept_values') AND strict ORDER BY name",
+                 strict);
+  if (rc == SQLITE_OK) {
+    rc = ListNames(db,
+                   "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                   "name IN ('save_values', 'kept_values') AND wr ORDER BY name",
+                   withoutRowid);
+  }
+  if (!strict.empty()) problem = "STRICT tables " + strict;
+  if (!withoutRowid.empty()) problem = "tables WITHOUT ROWID " + withoutRowid;
   return rc;
 }
 
@@ -534,7 +543,9 @@ bool SetAsideDamaged(const std::string& path, const std::string& real, const std
   }
   std::string outcome = "started a fresh save";
   if (!salvaged.values.empty() || !salvaged.kept.empty()) {
-    outcome += " with the " + std::to_string(salvaged.values.size()) + " values still readable";
+    const size_t n = salvaged.values.size();
+    outcome +=
+        " with the " + std::to_string(n) + (n == 1 ? " value" : " values") + " still readable";
   }
   if (!salvaged.lostKeys.empty()) outcome += "; lost the keys " + QuotedList(salvaged.lostKeys);
   if (salvaged.unnamedLoss) {
