@@ -144,6 +144,8 @@ struct Attempt {
   void Refuse(std::string why) {
     status = OpenStatus::Foreign;
     reason = std::move(why);
+    // Closing would fold that database's log into it.
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Close();
   }
   void Fail(int code, std::string why) {

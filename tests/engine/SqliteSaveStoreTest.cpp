@@ -874,6 +874,24 @@ const Place kPlaces[] = {
        return true;
      },
      Outcome::Refused, "another program's database (it holds the tables \"notes\")"},
+    {"another program's database with its log",
+     [](const fs::path&, const fs::path& f) {
+       // Copied while its program has it open, as a copy of that program would find it.
+       const fs::path open = f.string() + ".open";
+       sqlite3* db = nullptr;
+       EXPECT_EQ(sqlite3_open(open.c_str(), &db), SQLITE_OK);
+       EXPECT_EQ(sqlite3_exec(db,
+                              "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                              "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('a')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+       fs::copy_file(open, f);
+       fs::copy_file(open.string() + "-wal", f.string() + "-wal");
+       sqlite3_close(db);
+       fs::remove(open);
+       return true;
+     },
+     Outcome::Refused, "it is another program's database (it holds the tables \"notes\")"},
     {"another program's damaged database",
      [](const fs::path&, const fs::path& f) {
        ExecRaw(f, "PRAGMA application_id = 99; CREATE TABLE notes (text TEXT)");
