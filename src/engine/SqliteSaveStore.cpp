@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SaveSalvage.h"
+#include "engine/SaveSidecars.h"
+
 namespace engine {
 
 namespace {
@@ -58,9 +61,15 @@ struct TableShape {
   const char* name;
   std::vector<std::string> columns;
   int primaryKey;
+  // Declared types, upper case; a column without one keeps each value as it was bound, which
+  // the value column needs (a TEXT column would give back a saved int as text).
+  std::vector<std::string> types;
 };
-const TableShape kValuesShape{"save_values", {"key", "type", "value"}, 0};
-const TableShape kKeptShape{"kept_values", {"key", "type", "value", "kept_at", "reason"}, -1};
+const TableShape kValuesShape{"save_values", {"key", "type", "value"}, 0, {"TEXT", "TEXT", ""}};
+const TableShape kKeptShape{"kept_values",
+                            {"key", "type", "value", "kept_at", "reason"},
+                            -1,
+                            {"TEXT", "TEXT", "", "TEXT", "TEXT"}};
 
 // How long opening waits for another copy of the game that is just closing the file.
 constexpr int kBusyWaitMs = 500;
@@ -94,12 +103,19 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
-enum class OpenStatus { Ok, Damaged, InUse, Failed };
+enum class OpenStatus { Ok, Damaged, InUse, Foreign, Failed };
 
 // A row that cannot be decoded: its key and why.
 struct Unreadable {
   std::string key;
   std::string reason;
+};
+
+// What a fresh file takes over from the damaged file it replaces, written by its first job.
+struct Restored {
+  std::vector<SalvagedFile::Row> values;  // decodable rows, for save_values
+  std::vector<std::pair<SalvagedFile::Row, std::string>> unreadable;  // with why, for kept_values
+  std::vector<std::vector<SqlValue>> kept;  // the damaged file's kept_values rows
 };
 
 // One try at opening a save file; owns the connection until it is handed on.
@@ -124,6 +140,14 @@ struct Attempt {
   // Damage is a file that is not a database or whose pages are broken; a lock held by another
   // connection means another copy of the game; anything else (unreadable, no room) leaves the
   // file alone.
+  // Another program's database: never written, never moved.
+  void Refuse(std::string why) {
+    status = OpenStatus::Foreign;
+    reason = std::move(why);
+    // Closing would fold that database's log into it.
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Close();
+  }
   void Fail(int code, std::string why) {
     const int primary = code & 0xff;
     status = (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? OpenStatus::Damaged
@@ -208,11 +232,11 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
   sqlite3_stmt* info = nullptr;
   int rc = sqlite3_prepare_v2(
       db,
-      "SELECT m.type, p.name, p.pk FROM sqlite_schema AS m "
+      "SELECT m.type, p.name, p.pk, upper(p.type) FROM sqlite_schema AS m "
       "LEFT JOIN pragma_table_info(m.name) AS p WHERE m.name = ?1 ORDER BY p.cid",
       -1, &info, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text(info, 1, shape.name, -1, SQLITE_STATIC);
-  std::vector<std::string> columns;
+  std::vector<std::string> columns, types;
   int primaryKey = -1, keyColumns = 0;
   std::string kind;
   while (rc == SQLITE_OK && (rc = sqlite3_step(info)) == SQLITE_ROW) {
@@ -224,6 +248,7 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
       ++keyColumns;
     }
     columns.push_back(ColumnText(info, 1));
+    types.push_back(ColumnText(info, 3));
   }
   if (rc == SQLITE_DONE) rc = SQLITE_OK;
   if (rc != SQLITE_OK) problem = ErrorText(db);
@@ -236,6 +261,13 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
     std::string names;
     for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
     problem = std::string("table \"") + shape.name + "\" has the columns (" + names + ")";
+  } else if (types != shape.types) {
+    for (size_t i = 0; i < types.size(); ++i) {
+      if (types[i] == shape.types[i]) continue;
+      problem = std::string("column \"") + shape.name + "." + columns[i] + "\" is declared " +
+                (types[i].empty() ? std::string("without a type") : "as " + types[i]);
+      break;
+    }
   } else if (keyColumns != (shape.primaryKey < 0 ? 0 : 1) || primaryKey != shape.primaryKey) {
     problem =
         std::string("table \"") + shape.name + "\" " +
@@ -244,6 +276,87 @@ int CheckShape(sqlite3* db, const TableShape& shape, std::string& problem, bool&
                                     shape.columns[static_cast<size_t>(shape.primaryKey)] + "\"");
   }
   return SQLITE_OK;
+}
+
+// Runs `sql`, which gives one row of one integer, into `out`.
+int QueryInt(sqlite3* db, const char* sql, sqlite3_int64& out) {
+  sqlite3_stmt* query = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(query);
+  if (rc == SQLITE_ROW) {
+    out = sqlite3_column_int64(query, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(query);
+  return rc;
+}
+
+// Every name that `sql` lists (in its first column) quoted, each after the words in its second
+// column when there is one: "a view \"v\", a trigger \"t\"".
+int ListNames(sqlite3* db, const char* sql, std::string& names) {
+  sqlite3_stmt* list = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &list, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(list)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    const std::string words = sqlite3_column_count(list) > 1 ? ColumnText(list, 1) + " " : "";
+    names += (names.empty() ? "" : ", ") + words + "\"" + ColumnText(list, 0) + "\"";
+  }
+  sqlite3_finalize(list);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Sets `problem` when the file is another program's database: marked with another application
+// id, or unmarked (as our files were before the mark) and holding a table that is not ours.
+int CheckOwner(sqlite3* db, std::string& problem) {
+  sqlite3_int64 id = 0;
+  int rc = QueryInt(db, "PRAGMA application_id", id);
+  if (rc != SQLITE_OK || id == SqliteSaveStore::kApplicationId) return rc;
+  if (id != 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(id));
+    problem = std::string("its application id is ") + hex;
+    return SQLITE_OK;
+  }
+  std::string tables;
+  rc = ListNames(db,
+                 "SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                 "name NOT IN ('save_values', 'kept_values') AND name NOT LIKE 'sqlite\\_%' "
+                 "ESCAPE '\\' ORDER BY name",
+                 tables);
+  if (rc == SQLITE_OK && !tables.empty()) problem = "it holds the tables " + tables;
+  return rc;
+}
+
+// Sets `problem` when our tables take saves they would not give back: a trigger, view or index
+// of any kind beside them, or a table kept STRICT or WITHOUT ROWID.
+int CheckExtras(sqlite3* db, std::string& problem) {
+  std::string extras;
+  int rc = ListNames(db,
+                     "SELECT name, (CASE WHEN type = 'index' THEN 'an ' ELSE 'a ' END) || type "
+                     "FROM sqlite_schema WHERE "
+                     "NOT (type = 'table' AND name IN ('save_values', 'kept_values')) AND "
+                     "NOT (type = 'index' AND name = 'sqlite_autoindex_save_values_1') "
+                     "ORDER BY name",
+                     extras);
+  if (rc != SQLITE_OK) return rc;
+  if (!extras.empty()) {
+    problem = "it has " + extras;
+    return SQLITE_OK;
+  }
+  std::string strict, withoutRowid;
+  rc = ListNames(db,
+                 "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                 "name IN ('save_values', 'kept_values') AND strict ORDER BY name",
+                 strict);
+  if (rc == SQLITE_OK) {
+    rc = ListNames(db,
+                   "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
+                   "name IN ('save_values', 'kept_values') AND wr ORDER BY name",
+                   withoutRowid);
+  }
+  if (!strict.empty()) problem = "STRICT tables " + strict;
+  if (!withoutRowid.empty()) problem = "tables WITHOUT ROWID " + withoutRowid;
+  return rc;
 }
 
 // True when a rollback journal (by its magic number) lies beside the file. A new file whose first
@@ -270,6 +383,7 @@ bool HasLog(const std::string& path) {
 
 std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
                                           std::string& problem);
+std::optional<SaveStore::Value> DecodeSalvaged(const SalvagedFile::Row& row, std::string& problem);
 
 // Reads every row of save_values into `a.values`; rows that cannot be decoded go to
 // `a.unreadable` for the writer to move aside.
@@ -327,6 +441,10 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
   if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
 
   std::string problem;
+  // Another program's file is left as it is, damaged or not; an unreadable schema is damage,
+  // which the integrity check reports.
+  if (CheckOwner(a.db, problem) == SQLITE_OK && !problem.empty()) return a.Refuse(problem);
+  problem.clear();
   rc = CheckIntegrity(a.db, problem);
   if (rc != SQLITE_OK) return a.Fail(rc, problem);
   if (!problem.empty()) return a.Fail(SQLITE_CORRUPT, problem);
@@ -338,6 +456,9 @@ void TryOpen(const std::string& path, const std::string& vfs, Attempt& a) {
     if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
     if (shape == &kValuesShape) hasValues = present;
   }
+  rc = CheckExtras(a.db, problem);
+  if (rc != SQLITE_OK) return a.Fail(rc, ErrorText(a.db));
+  if (!problem.empty()) return a.Fail(SQLITE_NOTADB, "not a save file: " + problem);
   if (hasValues) {
     rc = ReadRows(a, problem);
     if (rc != SQLITE_OK) return a.Fail(rc, problem);
@@ -364,6 +485,95 @@ bool MoveAside(const std::string& path, const std::string& kept, std::string& er
   fs::rename(path, kept, ec);
   if (ec) error = ec.message();
   return !ec;
+}
+
+// The file `path` leads to through any links; `path` itself when it is no link.
+std::string FollowLinks(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  const fs::path target = fs::canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+// Moves a journal or log that does not belong to the save file `real` (at `path`) aside, so
+// SQLite does not apply it, with one line each. False, with `error` set, when one cannot be
+// moved: then the file is not opened.
+bool KeepForeignSidecars(const std::string& path, const std::string& real, std::string& error) {
+  using Check = std::string (*)(const std::string&, int32_t);
+  for (const auto& [suffix, check] :
+       {std::pair<const char*, Check>{"-journal", ForeignJournal}, {"-wal", ForeignLog}}) {
+    const std::string why = check(real, SqliteSaveStore::kApplicationId);
+    if (why.empty()) continue;
+    const std::string sidecar = real + suffix;
+    const std::string kept =
+        SqliteSaveStore::SetAsideName(sidecar, std::chrono::system_clock::now());
+    std::error_code ec;
+    fs::rename(sidecar, kept, ec);
+    if (ec) {
+      error = "SAVE: cannot open \"" + path + "\": \"" + sidecar + "\" is not its own (" + why +
+              ") and could not be moved aside: " + ec.message();
+      return false;
+    }
+    std::fprintf(stderr,
+                 "SAVE: \"%s\" does not belong to \"%s\" (%s); kept it as \"%s\" and did not "
+                 "apply it\n",
+                 sidecar.c_str(), path.c_str(), why.c_str(), kept.c_str());
+  }
+  return true;
+}
+
+// The keys a salvage lost, for the message: ` "A", "B"`.
+std::string QuotedList(const std::vector<std::string>& keys) {
+  std::string list;
+  for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+  return list;
+}
+
+// Reads what is still readable out of the damaged file `real` (the save at `path`), moves the
+// file and its sidecars aside and says so in one line. False, with `error` set, when the file
+// cannot be moved: then nothing was changed.
+bool SetAsideDamaged(const std::string& path, const std::string& real, const std::string& vfs,
+                     const std::string& reason, Restored& restored, std::string& error) {
+  SalvagedFile salvaged;
+  if (HasDatabaseHeader(real)) salvaged = SalvageSaveFile(real, vfs);
+  const std::string kept = SqliteSaveStore::SetAsideName(real, std::chrono::system_clock::now());
+  std::string moveError;
+  if (!MoveAside(real, kept, moveError)) {
+    error = "SAVE: \"" + path + "\" is damaged (" + reason +
+            ") and could not be moved aside: " + moveError;
+    return false;
+  }
+  std::string outcome = "started a fresh save";
+  if (!salvaged.values.empty() || !salvaged.kept.empty()) {
+    const size_t n = salvaged.values.size();
+    outcome +=
+        " with the " + std::to_string(n) + (n == 1 ? " value" : " values") + " still readable";
+  }
+  if (!salvaged.lostKeys.empty()) outcome += "; lost the keys " + QuotedList(salvaged.lostKeys);
+  if (salvaged.unnamedLoss) {
+    outcome += salvaged.lostKeys.empty() ? "; lost rows whose keys cannot be read"
+                                         : " and rows whose keys cannot be read";
+  }
+  std::fprintf(stderr, "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and %s\n", path.c_str(),
+               reason.c_str(), kept.c_str(), outcome.c_str());
+  for (SalvagedFile::Row& row : salvaged.values) restored.values.push_back(std::move(row));
+  restored.kept = std::move(salvaged.kept);
+  return true;
+}
+
+// Decodes the salvaged rows into `values`; those that do not decode go to the kept table.
+void TakeRestored(Restored& restored, std::map<std::string, SaveStore::Value>& values) {
+  std::vector<SalvagedFile::Row> readable;
+  for (SalvagedFile::Row& row : restored.values) {
+    std::string why;
+    if (auto value = DecodeSalvaged(row, why)) {
+      values.insert_or_assign(row.key, std::move(*value));
+      readable.push_back(std::move(row));
+    } else {
+      restored.unreadable.emplace_back(std::move(row), why);
+    }
+  }
+  restored.values = std::move(readable);
 }
 
 // Why `path` cannot hold a save file, or "" when it can: what is there (following links) must be
@@ -413,17 +623,22 @@ std::optional<SaveStore::BoolMap> DecodeMap(const std::string& text, std::string
   return map;
 }
 
-// Decodes the (type, value) pair starting at `column`; on failure says why in `problem`.
-std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
-                                          std::string& problem) {
-  const std::string type = ColumnText(statement, column);
-  const int storage = sqlite3_column_type(statement, column + 1);
+// A stored value as SQLite gives it back: its storage class and its integer or text form.
+struct StoredValue {
+  int storage;
+  sqlite3_int64 integer;
+  std::string text;
+};
+
+// Decodes a row's type tag and stored value; on failure says why in `problem`.
+std::optional<SaveStore::Value> DecodeValue(const std::string& type, const StoredValue& stored,
+                                            std::string& problem) {
   if (type == "map") {
-    if (storage != SQLITE_TEXT) {
+    if (stored.storage != SQLITE_TEXT) {
       problem = "stored map is not text";
       return std::nullopt;
     }
-    auto map = DecodeMap(ColumnText(statement, column + 1), problem);
+    auto map = DecodeMap(stored.text, problem);
     if (!map) return std::nullopt;
     return SaveStore::Value(std::move(*map));
   }
@@ -431,11 +646,11 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
     problem = "unknown stored type \"" + type + "\"";
     return std::nullopt;
   }
-  if (storage != SQLITE_INTEGER) {
+  if (stored.storage != SQLITE_INTEGER) {
     problem = "stored " + type + " is not an integer";
     return std::nullopt;
   }
-  const sqlite3_int64 n = sqlite3_column_int64(statement, column + 1);
+  const sqlite3_int64 n = stored.integer;
   if (type == "int") {
     if (n < INT_MIN || n > INT_MAX) {
       problem = "stored int " + std::to_string(n) + " is outside the 32-bit range";
@@ -453,6 +668,33 @@ std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
   const auto sinceEpoch =
       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(n));
   return SaveStore::Value(SaveStore::DateTime(sinceEpoch));
+}
+
+// Decodes the (type, value) pair starting at `column`.
+std::optional<SaveStore::Value> DecodeRow(sqlite3_stmt* statement, int column,
+                                          std::string& problem) {
+  // Each column is read in its own storage class only: a conversion would change what is kept.
+  const int storage = sqlite3_column_type(statement, column + 1);
+  const StoredValue stored{
+      storage, storage == SQLITE_INTEGER ? sqlite3_column_int64(statement, column + 1) : 0,
+      storage == SQLITE_TEXT ? ColumnText(statement, column + 1) : ""};
+  return DecodeValue(ColumnText(statement, column), stored, problem);
+}
+
+// Decodes a row read out of a damaged file.
+std::optional<SaveStore::Value> DecodeSalvaged(const SalvagedFile::Row& row, std::string& problem) {
+  const auto text = [](sqlite3_value* value) {
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return std::string();
+    const unsigned char* chars = sqlite3_value_text(value);
+    return chars ? std::string(reinterpret_cast<const char*>(chars),
+                               static_cast<size_t>(sqlite3_value_bytes(value)))
+                 : std::string();
+  };
+  const int storage = sqlite3_value_type(row.value.get());
+  const StoredValue stored{storage,
+                           storage == SQLITE_INTEGER ? sqlite3_value_int64(row.value.get()) : 0,
+                           text(row.value.get())};
+  return DecodeValue(text(row.type.get()), stored, problem);
 }
 
 // Binds the type tag and value of one row to parameters 2 and 3 of the upsert.
@@ -512,6 +754,8 @@ class FileSink final : public SaveWriter::Sink {
 
   bool Start() override;
   void Commit(const std::vector<SaveWriter::Entry>& batch) override;
+  // Rows read out of a damaged file, for the first job to write into this fresh one.
+  void Restore(Restored restored) { restored_ = std::move(restored); }
   // Why Start failed, and SQLite's code for it; read once WaitForStart has returned.
   const std::string& StartError() const { return startError_; }
   int StartCode() const { return startCode_; }
@@ -524,6 +768,9 @@ class FileSink final : public SaveWriter::Sink {
   void CommitBatch(const std::vector<SaveWriter::Entry>& batch);
   int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   int KeepUnreadableRows();
+  int WriteRestoredRows();
+  // Inside a write: marks the file as ours and gives the commit the next number.
+  int Stamp();
   // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
   int Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept);
 
@@ -533,6 +780,10 @@ class FileSink final : public SaveWriter::Sink {
   std::function<void()> onCommit_;
   bool fresh_;
   std::vector<std::string> made_;
+  Restored restored_;
+  // The number of the last commit, kept in the header (see Stamp).
+  sqlite3_int64 commitNumber_ = 0;
+  sqlite3_int64 stamping_ = 0;  // the number the open transaction will have
   std::string startError_;
   int startCode_ = SQLITE_OK;
   sqlite3_stmt* upsert_ = nullptr;
@@ -573,13 +824,24 @@ void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
   if (onCommit_) onCommit_();
 }
 
+int FileSink::Stamp() {
+  stamping_ = commitNumber_ >= INT32_MAX ? 1 : commitNumber_ + 1;
+  const std::string sql =
+      "PRAGMA application_id=" + std::to_string(SqliteSaveStore::kApplicationId) +
+      "; PRAGMA user_version=" + std::to_string(stamping_);
+  return Exec(sql.c_str());
+}
+
 bool FileSink::StartFile() {
   // The log is switched on here, not at opening: on a file still in the rollback-journal mode
   // (new, or from an older version) that is a write. A new file gets its first page, synced,
   // before the log exists, so a cut never leaves a log beside an empty file (SQLite would throw
   // such a log away). EXTRA syncs the log at every commit, and in the rollback mode of that
   // switch also the folder after the journal's removal.
-  int rc = Exec("PRAGMA synchronous=EXTRA");
+  sqlite3_int64 pages = 0;
+  int rc = QueryInt(db_, "PRAGMA page_count", pages);
+  if (rc == SQLITE_OK) rc = QueryInt(db_, "PRAGMA user_version", commitNumber_);
+  if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=EXTRA");
   if (rc == SQLITE_OK) {
     std::string mode;
     rc = sqlite3_exec(
@@ -600,8 +862,14 @@ bool FileSink::StartFile() {
   for (const char* setup : {kCreateTable, kCreateKeptTable}) {
     if (rc == SQLITE_OK) rc = Exec(setup);
   }
+  if (rc == SQLITE_OK) rc = WriteRestoredRows();
   if (rc == SQLITE_OK) rc = KeepUnreadableRows();
+  // A file that is sound and ours is not written here; a new one, or one this job changes, is.
+  const bool writes = pages == 0 || !unreadable_.empty() || !restored_.values.empty() ||
+                      !restored_.unreadable.empty() || !restored_.kept.empty();
+  if (rc == SQLITE_OK && writes) rc = Stamp();
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (rc == SQLITE_OK && writes) commitNumber_ = stamping_;
   for (const auto& [sql, out] : {std::pair{kUpsert, &upsert_}, std::pair{kKeepReplaced, &keep_}}) {
     if (rc == SQLITE_OK)
       rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
@@ -613,7 +881,61 @@ bool FileSink::StartFile() {
     return false;
   }
   unreadable_.clear();
+  restored_ = {};
   return true;
+}
+
+// Writes the rows salvaged from a damaged file, inside the first transaction.
+int FileSink::WriteRestoredRows() {
+  const std::string now = UtcStamp();
+  const auto run = [this](const char* sql, const auto& bind) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = bind(statement);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  int rc = SQLITE_OK;
+  for (const SalvagedFile::Row& row : restored_.values) {
+    if (rc == SQLITE_OK) {
+      rc = run("INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)",
+               [&row](sqlite3_stmt* s) {
+                 int r = BindKey(s, row.key);
+                 if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+                 return r == SQLITE_OK ? sqlite3_bind_value(s, 3, row.value.get()) : r;
+               });
+    }
+  }
+  for (const auto& [row, why] : restored_.unreadable) {
+    if (rc == SQLITE_OK) {
+      rc = run(
+          "INSERT INTO kept_values (key, type, value, kept_at, reason) "
+          "VALUES (?1, ?2, ?3, ?4, ?5)",
+          [&, &row = row, &why = why](sqlite3_stmt* s) {
+            int r = BindKey(s, row.key);
+            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 3, row.value.get());
+            if (r == SQLITE_OK) r = sqlite3_bind_text(s, 4, now.c_str(), -1, SQLITE_TRANSIENT);
+            return r == SQLITE_OK ? sqlite3_bind_text(s, 5, why.c_str(), -1, SQLITE_TRANSIENT) : r;
+          });
+    }
+  }
+  for (const std::vector<SqlValue>& row : restored_.kept) {
+    if (rc == SQLITE_OK) {
+      rc =
+          run("INSERT INTO kept_values (key, type, value, kept_at, reason) "
+              "VALUES (?1, ?2, ?3, ?4, ?5)",
+              [&row](sqlite3_stmt* s) {
+                int r = SQLITE_OK;
+                for (size_t i = 0; r == SQLITE_OK && i < row.size(); ++i) {
+                  r = sqlite3_bind_value(s, static_cast<int>(i) + 1, row[i].get());
+                }
+                return r;
+              });
+    }
+  }
+  return rc;
 }
 
 // Moves every row that could not be decoded to kept_values with the time and the reason, so no
@@ -670,7 +992,9 @@ void FileSink::CommitBatch(const std::vector<SaveWriter::Entry>& batch) {
     rc = Apply(batch[i], kTags[batch[i].value.index()], kept);
     if (kept) keptAt.push_back(i);
   }
+  if (rc == SQLITE_OK) rc = Stamp();
   if (rc == SQLITE_OK) rc = Exec("COMMIT");
+  if (rc == SQLITE_OK) commitNumber_ = stamping_;
   if (rc != SQLITE_OK) {
     const std::string why =
         upsert_ ? ErrorText(db_) : "the save file could not be prepared: " + startError_;
@@ -725,31 +1049,28 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
             std::strerror(errno) + ")";
     return nullptr;
   }
+  // Through a link, the file it leads to is the save: that is what is checked, set aside and
+  // made again, and SQLite keeps its journal and log beside it.
+  const std::string real = FollowLinks(path);
+  if (!KeepForeignSidecars(path, real, error)) return nullptr;
   // What this opening creates (the file when missing, a journal or log not there yet), it
   // removes again if the store cannot start.
   std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  const bool fresh = !existed || fs::file_size(path, ec) == 0;  // nothing stored in it yet
+  const bool existed = fs::exists(real, ec);
+  const bool fresh = !existed || fs::file_size(real, ec) == 0;  // nothing stored in it yet
   std::vector<std::string> made;
-  if (!existed) made.push_back(path);
+  if (!existed) made.push_back(real);
   for (const char* sidecar : {"-journal", "-wal"}) {
-    if (!fs::exists(path + sidecar, ec)) made.push_back(path + sidecar);
+    if (!fs::exists(real + sidecar, ec)) made.push_back(real + sidecar);
   }
 
   Attempt attempt;
-  TryOpen(path, vfs, attempt);
+  TryOpen(real, vfs, attempt);
+  Restored restored;
   if (attempt.status == OpenStatus::Damaged) {
-    const std::string kept = SetAsideName(path, std::chrono::system_clock::now());
-    std::string moveError;
-    if (!MoveAside(path, kept, moveError)) {
-      error = "SAVE: \"" + path + "\" is damaged (" + attempt.reason +
-              ") and could not be moved aside: " + moveError;
-      return nullptr;
-    }
-    std::fprintf(stderr,
-                 "SAVE: \"%s\" is damaged (%s); kept it as \"%s\" and started a fresh save\n",
-                 path.c_str(), attempt.reason.c_str(), kept.c_str());
-    TryOpen(path, vfs, attempt);
+    if (!SetAsideDamaged(path, real, vfs, attempt.reason, restored, error)) return nullptr;
+    TryOpen(real, vfs, attempt);
+    TakeRestored(restored, attempt.values);
   }
   std::unique_ptr<SaveWriter> writer;
   std::vector<Unreadable> unreadable;
@@ -760,8 +1081,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     // a game that saves nothing needs no file); a failure then, with nothing stored to lose, is
     // the writer's to report.
     unreadable = attempt.unreadable;
+    for (const auto& [row, why] : restored.unreadable) unreadable.push_back({row.key, why});
     auto sink = std::make_unique<FileSink>(path, attempt.db, std::move(attempt.unreadable),
                                            std::move(onCommit), fresh, made);
+    sink->Restore(std::move(restored));
     attempt.db = nullptr;
     const FileSink& file = *sink;
     writer = std::make_unique<SaveWriter>(
@@ -776,10 +1099,13 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
     return nullptr;
   }
   if (attempt.status != OpenStatus::Ok) {
-    error = "SAVE: cannot open \"" + path + "\": " + attempt.reason;
+    error = "SAVE: cannot open \"" + path + "\": " +
+            (attempt.status == OpenStatus::Foreign
+                 ? "it is another program's database (" + attempt.reason + ")"
+                 : attempt.reason);
     for (const std::string& file : made) {
       // The save file itself only as SQLite makes it, empty.
-      if (file != path || fs::file_size(path, ec) == 0) fs::remove(file, ec);
+      if (file != real || fs::file_size(real, ec) == 0) fs::remove(file, ec);
     }
     return nullptr;
   }

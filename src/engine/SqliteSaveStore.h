@@ -1,9 +1,10 @@
 // The durable save store: one SQLite file in the player's data folder, read whole into memory at
 // opening and written through by a SaveWriter, so a save costs the game thread no disk work. A
-// damaged file is never thrown away: it is kept under a new name and a fresh store is started,
-// with one "SAVE: " line on standard error.
+// damaged file is never thrown away: it is kept under a new name and a fresh store is started
+// with every row that could still be read, with one "SAVE: " line on standard error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,12 +46,25 @@ namespace engine {
 // killed process is replayed at the next opening.
 class SqliteSaveStore final : public SaveStore {
  public:
-  // Opens the save file at `path`, creating the file and its folder when missing. A file that is
-  // not a database, fails the integrity check or holds a table of our name in another shape is
-  // moved to SetAsideName(path, now) and a fresh store is started. Returns null and sets `error`
+  // The mark of a save file, in the SQLite header's application id ("Bhop"). Every commit sets
+  // it and numbers itself in the header's user version, so each commit in the log carries the
+  // first page, by which a log is matched to its file. A file marked otherwise, or unmarked
+  // with a table that is not ours, is another program's: Open refuses it and leaves it alone.
+  // Files from before the mark (unmarked, with only our tables or none) are taken and marked
+  // at their first write.
+  static constexpr int32_t kApplicationId = 0x42686f70;
+
+  // Opens the save file at `path`, creating the file and its folder when missing; through a link,
+  // the file it leads to. A file that is not a database, fails the integrity check, or holds
+  // our tables in another shape (other columns or declared types, STRICT, WITHOUT ROWID) or
+  // with anything beside them (a trigger, view or index) is moved to SetAsideName(path, now),
+  // and a fresh store is started with every row still readable from it; the line that says so
+  // names the keys whose rows were lost. A journal or log beside the file that is not its own
+  // (another database's, or an older log of the file: see SaveSidecars.h) is moved to
+  // SetAsideName(path + "-journal" or "-wal", now) and not applied. Returns null and sets `error`
   // (one line starting "SAVE: " that names the path and the reason), touching nothing stored,
-  // when the file cannot be used: in use by another copy, a folder, pipe, device or dangling
-  // link in its place, a read-only folder, a full disk.
+  // when the file cannot be used: in use by another copy, another program's database, a folder,
+  // pipe, device or dangling link in its place, a read-only folder, a full disk.
   // `vfs` names a registered SQLite file system to open through (tests use one that simulates
   // power loss); empty means the default one.
   // `mode` chooses where the writes run. `onCommit`, when given, is called after the writer's

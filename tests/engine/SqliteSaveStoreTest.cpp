@@ -734,6 +734,8 @@ struct Place {
   bool (*make)(const fs::path& dir, const fs::path& file);
   Outcome outcome;
   const char* says;  // part of the message
+  // KeptAside: the saved coins still read, and the fresh store starts with them.
+  bool keepsCoins = false;
 };
 
 const Place kPlaces[] = {
@@ -787,7 +789,7 @@ const Place kPlaces[] = {
                "INSERT INTO save_values VALUES ('coins', 'int', 5);");
        return true;
      },
-     Outcome::KeptAside, "table \"save_values\" has no unique key on \"key\""},
+     Outcome::KeptAside, "table \"save_values\" has no unique key on \"key\"", true},
     {"a view of our name",
      [](const fs::path&, const fs::path& f) {
        ExecRaw(f, "CREATE VIEW save_values AS SELECT 'coins' AS key, 'int' AS type, 5 AS value");
@@ -800,7 +802,7 @@ const Place kPlaces[] = {
        ExecRaw(f, "DROP TABLE kept_values; CREATE TABLE kept_values (note TEXT)");
        return true;
      },
-     Outcome::KeptAside, "table \"kept_values\" has the columns (note)"},
+     Outcome::KeptAside, "table \"kept_values\" has the columns (note)", true},
     {"a row of the wrong type",
      [](const fs::path&, const fs::path& f) {
        SaveCoins(f);
@@ -808,6 +810,97 @@ const Place kPlaces[] = {
        return true;
      },
      Outcome::RowMoved, "stored int is not an integer"},
+    // Shapes that take saves and do not give them back.
+    {"a value column of text",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f,
+               "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+               "value TEXT NOT NULL)");
+       return true;
+     },
+     Outcome::KeptAside, "column \"save_values.value\" is declared as TEXT"},
+    {"a strict table",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f,
+               "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+               "value ANY NOT NULL) STRICT; INSERT INTO save_values VALUES ('coins', 'int', 5)");
+       return true;
+     },
+     Outcome::KeptAside, "column \"save_values.value\" is declared as ANY", true},
+    {"a table without rowids",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f,
+               "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+               "value NOT NULL) WITHOUT ROWID");
+       return true;
+     },
+     Outcome::KeptAside, "tables WITHOUT ROWID \"save_values\""},
+    {"a trigger that deletes each save",
+     [](const fs::path&, const fs::path& f) {
+       SaveCoins(f);
+       ExecRaw(f,
+               "CREATE TRIGGER forget AFTER INSERT ON save_values BEGIN "
+               "DELETE FROM save_values WHERE key = NEW.key; END");
+       return true;
+     },
+     Outcome::KeptAside, "it has a trigger \"forget\"", true},
+    {"a unique index on the type",
+     [](const fs::path&, const fs::path& f) {
+       SaveCoins(f);
+       ExecRaw(f, "CREATE UNIQUE INDEX one_per_type ON save_values (type)");
+       return true;
+     },
+     Outcome::KeptAside, "it has an index \"one_per_type\"", true},
+    {"a view beside the tables",
+     [](const fs::path&, const fs::path& f) {
+       SaveCoins(f);
+       ExecRaw(f, "CREATE VIEW coins AS SELECT value FROM save_values WHERE key = 'coins'");
+       return true;
+     },
+     Outcome::KeptAside, "it has a view \"coins\"", true},
+    // Other programs' databases: never written, never moved.
+    {"another program's marked database",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f, "PRAGMA application_id = 1234; CREATE TABLE notes (text TEXT)");
+       return true;
+     },
+     Outcome::Refused, "it is another program's database (its application id is 0x000004d2)"},
+    {"an unmarked database with tables of its own",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f,
+               "PRAGMA journal_mode=DELETE; CREATE TABLE notes (text TEXT);"
+               "CREATE TABLE save_values (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+               "value NOT NULL); INSERT INTO notes VALUES ('keep me')");
+       return true;
+     },
+     Outcome::Refused, "another program's database (it holds the tables \"notes\")"},
+    {"another program's database with its log",
+     [](const fs::path&, const fs::path& f) {
+       // Copied while its program has it open, as a copy of that program would find it.
+       const fs::path open = f.string() + ".open";
+       sqlite3* db = nullptr;
+       EXPECT_EQ(sqlite3_open(open.c_str(), &db), SQLITE_OK);
+       EXPECT_EQ(sqlite3_exec(db,
+                              "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                              "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('a')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+       fs::copy_file(open, f);
+       fs::copy_file(open.string() + "-wal", f.string() + "-wal");
+       sqlite3_close(db);
+       fs::remove(open);
+       return true;
+     },
+     Outcome::Refused, "it is another program's database (it holds the tables \"notes\")"},
+    {"another program's damaged database",
+     [](const fs::path&, const fs::path& f) {
+       ExecRaw(f, "PRAGMA application_id = 99; CREATE TABLE notes (text TEXT)");
+       std::string bytes = ReadBytes(f);
+       bytes.resize(bytes.size() - 100);
+       WriteBytes(f, bytes);
+       return true;
+     },
+     Outcome::Refused, "its application id is 0x00000063"},
 };
 
 // What a folder holds: each name with its kind and, for files, its bytes.
@@ -890,7 +983,17 @@ TEST_P(SqliteSaveStoreTest, EachBadPlaceOrFileEndsAsItShouldAndTouchesNothingSto
       }
       ASSERT_EQ(kept.size(), 1u);
       EXPECT_EQ("file " + ReadBytes(kept[0]), before.at("save.db"));
-      EXPECT_TRUE(store->All().empty());
+      ExpectHolds(*store, place.keepsCoins ? std::map<std::string, Value>{{"coins", 5}}
+                                           : std::map<std::string, Value>{});
+      // The fresh file gives back what is saved in it.
+      store->SaveInt("coins", 6);
+      store->SaveMap("unlocked", {{1, true}});
+      store.reset();
+      testing::internal::CaptureStderr();
+      auto again = SqliteSaveStore::Open(file.string(), error, {}, GetParam());
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      ASSERT_NE(again, nullptr) << error;
+      ExpectHolds(*again, {{"coins", 6}, {"unlocked", BoolMap{{1, true}}}});
       continue;
     }
     if (place.outcome == Outcome::RowMoved) {
