@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -78,9 +79,8 @@ std::optional<std::string> GameProcess::ReadLine(std::chrono::milliseconds timeo
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     pollfd ready{out_, POLLIN, 0};
-    if (out_ < 0 || left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-      return std::nullopt;
-    }
+    const int wait = static_cast<int>(std::max<int64_t>(left.count(), 0));
+    if (out_ < 0 || poll(&ready, 1, wait) <= 0) return std::nullopt;
     char buffer[4096];
     const ssize_t n = read(out_, buffer, sizeof buffer);
     if (n <= 0) return std::nullopt;
