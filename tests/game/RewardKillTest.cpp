@@ -164,7 +164,7 @@ class ActionChain {
   ~ActionChain() { fs::remove_all(dir_); }
 
   // The first run does the action unkilled: it must come out whole, and it times the action,
-  // so later kills can be spread over it.
+  // so later kills can be spread over it (from its start to its own store line).
   void Calibrate() {
     GameProcess game(Options("calibrate"));
     std::optional<Json> before = Prepare(game, "calibrate");
@@ -196,7 +196,10 @@ class ActionChain {
     const int status = game.Kill();
     if (!WIFSIGNALED(status)) return Fault(name + ": ended by itself: " + game.Errors());
     // A kill after the action's own store line still has its result checked at the next start.
-    ++(game.ReadLine(std::chrono::milliseconds(0)) ? tally_.late : tally_.landed);
+    // The span follows the machine's speed: shorter after a late kill, longer after one inside.
+    const bool late = game.ReadLine(std::chrono::milliseconds(0)).has_value();
+    ++(late ? tally_.late : tally_.landed);
+    span_ = late ? span_ * 4 / 5 : span_ * 21 / 20;
     previous_ = std::move(before);
   }
 
