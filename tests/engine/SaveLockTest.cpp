@@ -59,7 +59,7 @@ void KillChild(pid_t pid) {
 TEST_F(SaveLockTest, ATakeSucceedsOnlyWhileNoOtherHolderLives) {
   struct Case {
     const char* name;
-    // Sets up the other holder; returns what undoes it before the second take, if anything.
+    // Sets up the other holder: a lock it returns, or a child process it puts in `child`.
     std::function<std::optional<SaveLock>(const std::string&, pid_t&)> other;
     bool killChildFirst;
     SaveLock::Status expected;
@@ -72,7 +72,7 @@ TEST_F(SaveLockTest, ATakeSucceedsOnlyWhileNoOtherHolderLives) {
        false, SaveLock::Status::HeldByAnother},
       {"a store released before",
        [](const std::string& s, pid_t&) {
-         SaveLock{SaveLock::Take(s)};
+         (void)SaveLock::Take(s);  // taken and released at once
          return std::optional<SaveLock>();
        },
        false, SaveLock::Status::Taken},
