@@ -5,13 +5,13 @@
 #include "collection/GachaDirection.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
+#include "engine/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace game {
-namespace {}  // namespace
 
 void GachaUICtr::OnEnable() {
   if (GachaDirection* direction = _gachaDirection.get()) direction->gameObject().SetActive(true);
@@ -21,7 +21,7 @@ void GachaUICtr::OnEnable() {
   coinsSubscription_ =
       CoinManager::CoinsUpdated().Subscribe([this](int coins) { ShowBalance(coins); });
   const CoinManager* coins = CoinManager::Instance();
-  ShowBalance(coins ? coins->Coins() : 0);
+  ShowBalance(coins ? coins->ShownCoins() : 0);
 }
 
 void GachaUICtr::OnDisable() {
@@ -54,6 +54,8 @@ void GachaUICtr::Btn_BoxOpenClose() {
   if (!CanAfford()) return;
   if (engine::Camera* camera = _staticCamera.get()) camera->cullingMask = kOpeningCullingMask;
   _btnState = BtnState::Close;
+  // The price and the prize are one commit: a draw is decided when it is paid for.
+  engine::SaveStore::Batch purchase(app().saveStore());
   CoinManager::Required().RemoveCoins(kPrice);
   engine::SetActiveIfAlive(_btn, false);
   if (GachaDirection* direction = _gachaDirection.get()) {

@@ -1,5 +1,7 @@
 // The coin balance: loaded when the scene starts, saved at once on every change, and announced
-// through CoinsUpdated.
+// through CoinsUpdated. A gift's coins may be stored before they are shown: the stored balance
+// holds them from the moment they are owed, while the shown balance (the one CoinsUpdated
+// announces) takes them when the gift's animation counts them up.
 #pragma once
 
 #include "engine/Component.h"
@@ -12,16 +14,23 @@ class CoinManager : public engine::Component, public engine::SingleInstance<Coin
  public:
   static constexpr const char* PPK_COINS = "MRLO_COINS";
 
-  // Raised after the balance is loaded or changed.
+  // Raised with the shown balance after the balance is loaded or changed.
   static engine::Event<int>& CoinsUpdated();
 
+  // The stored balance: what the wallet holds and what a price is checked against.
   int Coins() const { return _coins; }
+  // The balance on screen: the stored one less the coins stored but not yet shown.
+  int ShownCoins() const;
   // Balance loaded, CoinsUpdated raised.
   void Reset();
   // Both stop at INT_MAX / INT_MIN rather than overflow.
   void AddCoins(int amount);
   // Does not look at the balance: it may go below zero.
   void RemoveCoins(int amount);
+  // Stores `amount` more at once but leaves it off the shown balance until ShowAddedCoins.
+  void AddCoinsShownLater(int amount);
+  // Shows up to `amount` of the coins stored by AddCoinsShownLater.
+  void ShowAddedCoins(int amount);
 
  protected:
   void Awake() override;
@@ -32,6 +41,7 @@ class CoinManager : public engine::Component, public engine::SingleInstance<Coin
   void SetCoins(int coins);
 
   int _coins = 0;
+  int unshown_ = 0;  // stored but not yet shown; 0 <= unshown_
 };
 
 }  // namespace game

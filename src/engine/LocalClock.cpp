@@ -1,27 +1,40 @@
 #include "engine/LocalClock.h"
 
 #include "engine/Clock.h"
+#include "engine/SaturatingTime.h"
 
 namespace engine {
+namespace {
+
+// Seconds as a span, held at the longest span either way (a double beyond it has no int value).
+WallSpan SpanOf(double seconds) {
+  const double limit = std::chrono::duration<double>(WallSpan::max()).count();
+  if (seconds >= limit) return WallSpan::max();
+  if (seconds <= -limit) return WallSpan::min();
+  return std::chrono::duration_cast<WallSpan>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
 
 LocalClock::LocalClock(const Clock& steps, std::optional<TimePoint> start)
     : steps_(steps),
-      start_(start.value_or(std::chrono::system_clock::now())),
+      base_(start.value_or(std::chrono::system_clock::now())),
       stepsAtStart_(steps.Now()) {}
 
+std::chrono::system_clock::duration LocalClock::Passed() const {
+  return SpanOf(steps_.Now() - stepsAtStart_);
+}
+
 LocalClock::TimePoint LocalClock::Now() const {
-  const auto passed = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(steps_.Now() - stepsAtStart_));
-  return start_ + passed + offset_;
+  return SaturatingAdvance(base_, Passed());
 }
 
 void LocalClock::Shift(double seconds) {
-  offset_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  base_ = SaturatingAdvance(base_, SpanOf(seconds));
 }
 
 void LocalClock::Set(TimePoint when) {
-  offset_ += when - Now();
+  base_ = SaturatingAdvance(when, -Passed());
 }
 
 }  // namespace engine

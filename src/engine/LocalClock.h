@@ -20,15 +20,21 @@ class LocalClock {
   explicit LocalClock(const Clock& steps, std::optional<TimePoint> start = std::nullopt);
 
   TimePoint Now() const;
-  // Moves the clock by `seconds` (negative: back), or to `when`.
+  // Moves the clock by `seconds` (negative: back), or to `when`. Either may cross the whole
+  // range of a time point; the clock then stops at the range's end instead of wrapping round.
   void Shift(double seconds);
   void Set(TimePoint when);
 
  private:
+  // Time passed on `steps_` since the start.
+  std::chrono::system_clock::duration Passed() const;
+
   const Clock& steps_;
-  TimePoint start_;
+  // What the clock read at the start, moved by every Shift and Set: Now() is base_ + Passed().
+  // One time point rather than a start and an offset, since the offset from one end of the
+  // range to the other does not fit a duration.
+  TimePoint base_;
   double stepsAtStart_;
-  std::chrono::system_clock::duration offset_{};
 };
 
 }  // namespace engine

@@ -43,6 +43,12 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
     coinAmount = ads ? ads->constantCoins : kDefaultAdCoins;
   }
   _getCoinNum = coinAmount;
+  // The gift is the player's from now: stored at once, shown when the box has opened.
+  ShowOwedCoins();
+  if (CoinManager* coins = CoinManager::Instance()) {
+    coins->AddCoinsShownLater(_getCoinNum);
+    owedToShow_ = _getCoinNum;
+  }
   if (engine::Text* text = AmountText()) text->text = std::to_string(_getCoinNum);
   if (engine::GameObject* display = _coinNum.get()) display->transform().SetLocalScale(kRestScale);
 
@@ -65,7 +71,7 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
 }
 
 void CoinGetUICtr::UIShow(bool ads) {
-  if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(_getCoinNum);
+  ShowOwedCoins();
   engine::SetActiveIfAlive(_closeBtn, true);
   if (ads) engine::SetActiveIfAlive(_adsMultiBtn, true);
   engine::SetActiveIfAlive(_coinNum, true);
@@ -110,6 +116,15 @@ void CoinGetUICtr::OnCompRewardedAdCoins() {
 void CoinGetUICtr::OnDisable() {
   DropAdSubscription();
   KillSequences();
+  ShowOwedCoins();
+}
+
+// The shown balance catches up with a gift stored at ShowInit: at the credit's moment, or when
+// the presentation ends early.
+void CoinGetUICtr::ShowOwedCoins() {
+  if (owedToShow_ == 0) return;
+  if (CoinManager* coins = CoinManager::Instance()) coins->ShowAddedCoins(owedToShow_);
+  owedToShow_ = 0;
 }
 
 void CoinGetUICtr::OnDestroy() {

@@ -1,8 +1,8 @@
-// The coin reward screen: a gift box plays for 3 s, then the gift is credited and pops up, the
-// close button shows and, where allowed, a button that doubles the gift for another rewarded ad.
-// The ad's completion is followed through one held subscription, dropped when it arrives, when a
-// new request replaces it and when the screen closes or goes, so a gift is doubled at most once
-// and a gone screen is never called.
+// The coin reward screen: the gift is stored when the screen opens, a gift box plays for 3 s,
+// then the gift joins the shown balance and pops up, the close button shows and, where allowed, a
+// button that doubles the gift for another rewarded ad. The ad's completion is followed through one
+// held subscription, dropped when it arrives, when a new request replaces it and when the screen
+// closes or goes, so a gift is doubled at most once and a gone screen is never called.
 #pragma once
 
 #include "engine/Component.h"
@@ -27,7 +27,8 @@ class CoinGetUICtr : public engine::Component {
   // Starts the presentation of a gift of `coinAmount` (0: the advertising gift); `adsExist`
   // offers the double button.
   void ShowInit(int coinAmount, bool adsExist);
-  // Credits the gift and reveals the buttons.
+  // Shows the gift's coins in the balance (they are stored from ShowInit on) and reveals the
+  // buttons.
   void UIShow(bool ads);
   // Button operations.
   void Btn_UIClose();
@@ -51,8 +52,10 @@ class CoinGetUICtr : public engine::Component {
  private:
   void DropAdSubscription();
   void KillSequences();
+  void ShowOwedCoins();
 
   int _getCoinNum = 0;
+  int owedToShow_ = 0;  // stored by ShowInit, not yet in the shown balance
   bool doubled_ = false;
   RewardedRequest adRequest_;
   engine::SequencePtr showSequence_;

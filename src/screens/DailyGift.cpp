@@ -28,8 +28,11 @@ bool DailyGift::IsOffered() const {
 void DailyGift::Btn_DailyGift() {
   RewardUIController* panel = _rewardUI.get();
   DailyRewardController* daily = DailyRewardController::Instance();
-  if (!panel || !IsOffered()) return;
+  // A panel still busy with a reward would refuse this one, after the timer had moved on.
+  if (!panel || panel->IsRewarding() || !IsOffered()) return;
   const int amount = daily->DrawRewardAmount(app().random());
+  // The reward and the next reward time are one commit: the panel stores the coins as it starts.
+  engine::SaveStore::Batch claim(app().saveStore());
   daily->ResetNextRewardTime();
   if (engine::GameObject* button = _giftBtn.get()) button->SetActive(false);
   panel->gameObject().SetActive(true);

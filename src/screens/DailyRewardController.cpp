@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/LocalClock.h"
+#include "engine/SaturatingTime.h"
 #include "engine/SaveStore.h"
 
 namespace game {
@@ -20,24 +21,37 @@ DailyRewardController::TimePoint DailyRewardController::Now() const {
 }
 
 DailyRewardController::TimePoint DailyRewardController::GetNextRewardTime() const {
-  return app().saveStore().LoadDateTime(NextRewardTimePPK, Now());
+  return NextRewardTimeAt(Now());
+}
+
+DailyRewardController::TimePoint DailyRewardController::NextRewardTimeAt(TimePoint now) const {
+  engine::SaveStore& store = app().saveStore();
+  const TimePoint stored = store.LoadDateTime(NextRewardTimePPK, now);
+  const TimePoint latest = engine::SaturatingAdvance(now, RewardInterval());
+  if (stored <= latest) return stored;
+  store.SaveDateTime(NextRewardTimePPK, latest);
+  return latest;
 }
 
 DailyRewardController::Duration DailyRewardController::TimeUntilReward() const {
   // One reading of the clock for both sides, so a fresh installation reads exactly zero.
   const TimePoint now = Now();
-  return app().saveStore().LoadDateTime(NextRewardTimePPK, now) - now;
+  return engine::SaturatingDifference(NextRewardTimeAt(now), now);
 }
 
 bool DailyRewardController::CanRewardNow() const {
   return TimeUntilReward() <= Duration::zero();
 }
 
-void DailyRewardController::ResetNextRewardTime() {
+DailyRewardController::Duration DailyRewardController::RewardInterval() const {
   const auto interval = std::chrono::hours(rewardIntervalHours) +
                         std::chrono::minutes(rewardIntervalMinutes) +
                         std::chrono::seconds(rewardIntervalSeconds);
-  StoreNextRewardTime(Now() + std::chrono::duration_cast<Duration>(interval));
+  return std::chrono::duration_cast<Duration>(interval);
+}
+
+void DailyRewardController::ResetNextRewardTime() {
+  StoreNextRewardTime(engine::SaturatingAdvance(Now(), RewardInterval()));
 }
 
 void DailyRewardController::StoreNextRewardTime(TimePoint time) {

@@ -131,11 +131,15 @@ void GameOverUICtr::OnCompleteRewardedAdToEarnCoins() {
 void GameOverUICtr::Btn_DailyReward() {
   DailyRewardController* daily = DailyRewardController::Instance();
   if (!daily || !daily->CanRewardNow()) return;
+  // The gift is owed from the press: the coin reward screen stores it at once (and counts it up
+  // on screen later), in one commit with the beginner flag and the next reward time.
+  engine::SaveStore& store = app().saveStore();
+  engine::SaveStore::Batch claim(store);
   int amount = kBeginnerCoins;
-  if (app().saveStore().LoadBool(kBeginnerCoinKey, false)) {
+  if (store.LoadBool(kBeginnerCoinKey, false)) {
     amount = daily->DrawRewardAmount(app().random());
   } else {
-    app().saveStore().SaveBool(kBeginnerCoinKey, true);
+    store.SaveBool(kBeginnerCoinKey, true);
     engine::SetActiveIfAlive(_itemGetBtn, true);
   }
   engine::SetActiveIfAlive(_dailyRewardBtn, false);

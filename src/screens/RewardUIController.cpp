@@ -28,7 +28,19 @@ constexpr float kCongratsSeconds = 3;
 
 void RewardUIController::Reward(int rewardValue) {
   if (isRewarding) return;
+  // The coins are the player's from the start: stored now, shown when the count-up ends.
+  ShowOwedCoins();
+  if (CoinManager* coins = CoinManager::Instance(); coins && rewardValue > 0) {
+    coins->AddCoinsShownLater(rewardValue);
+    owedToShow_ = rewardValue;
+  }
   StartRoutine(CRReward(rewardValue));
+}
+
+void RewardUIController::ShowOwedCoins() {
+  if (owedToShow_ == 0) return;
+  if (CoinManager* coins = CoinManager::Instance()) coins->ShowAddedCoins(owedToShow_);
+  owedToShow_ = 0;
 }
 
 void RewardUIController::Close() {
@@ -36,9 +48,10 @@ void RewardUIController::Close() {
   gameObject().SetActive(false);
 }
 
-// Deactivation ends the routine, so the flag must not outlive it.
+// Deactivation ends the routine, so neither the flag nor the coins still to show outlive it.
 void RewardUIController::OnDisable() {
   isRewarding = false;
+  ShowOwedCoins();
 }
 
 engine::Routine RewardUIController::CRReward(int rewardValue) {
@@ -80,7 +93,7 @@ engine::Routine RewardUIController::CRReward(int rewardValue) {
     co_await engine::WaitSeconds{kCountStep};
   }
 
-  if (CoinManager* coins = CoinManager::Instance()) coins->AddCoins(rewardValue);
+  ShowOwedCoins();
   co_await engine::WaitSeconds{kCreditPause};
 
   engine::SetActiveIfAlive(congratsText, true);

@@ -1,5 +1,6 @@
-// A self-contained reward panel: a gift box shakes, swells and vanishes, the amount counts up
-// with a tick per coin, the coins are credited and a congratulation with a sunburst is shown.
+// A self-contained reward panel: the coins are stored at once, then a gift box shakes, swells and
+// vanishes, the amount counts up with a tick per coin, the coins join the shown balance and a
+// congratulation with a sunburst is shown.
 // While that runs the panel refuses both a new reward and closing.
 #pragma once
 
@@ -16,7 +17,8 @@ namespace game {
 
 class RewardUIController : public engine::Component {
  public:
-  // Starts the reward routine for `rewardValue` coins; ignored while one runs.
+  // Stores `rewardValue` coins and starts the reward routine that shows them; ignored while one
+  // runs.
   void Reward(int rewardValue);
   // Hides the panel; ignored while a reward runs.
   void Close();
@@ -35,8 +37,10 @@ class RewardUIController : public engine::Component {
 
  private:
   engine::Routine CRReward(int rewardValue);
+  void ShowOwedCoins();
 
   bool isRewarding = false;
+  int owedToShow_ = 0;  // stored by Reward, not yet in the shown balance
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
 // The capsule machine on the game scene: paying for a draw, what is drawn and saved, the opening
 // show and its hooks, the close press, the balance rule and the way in from the game-over screen.
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "RecordingSaveStore.h"
 #include "SceneFixture.h"
 #include "collection/GachaDirection.h"
 #include "collection/GachaUICtr.h"
@@ -143,6 +146,32 @@ TEST_P(CapsuleOwnershipTest, ALockedPrizeIsUnlockedAndMarkedNewAnOwnedOneIsOnlyM
   EXPECT_LT(MarkAlpha(), 0.95f);
   app().StepSeconds(0.25);
   EXPECT_FLOAT_EQ(MarkAlpha(), 1);
+}
+
+// The price, the unlock flag and the current item reach the store as one commit at the press: a
+// game closed at any moment of the show keeps the whole draw, paid and worn.
+TEST_P(CapsuleOwnershipTest, ThePriceAndThePrizeAreOneCommitThatOutlivesAClosedShow) {
+  auto disk = std::make_shared<RecordingSaveStore::Disk>();
+  makeSaveStore_ = [disk] { return std::make_unique<RecordingSaveStore>(disk); };
+  OpenPanel(250, GetParam());
+  const size_t before = disk->commits.size();
+  panel().Btn_BoxOpenClose();
+  const auto prize = *machine().LastPrize();
+  const int c = static_cast<int>(prize.category);
+  ASSERT_EQ(disk->commits.size(), before + 1);
+  EXPECT_EQ(RecordingSaveStore::Keys(disk->commits.back()),
+            (std::set<std::string>{CoinManager::PPK_COINS, kCurrentKeys[c], kUnlockKeys[c]}));
+
+  app().StepSeconds(1);  // the capsule is still on its way
+  app_.reset();          // the game is closed
+  Build();
+  app().StepFrame();
+  EXPECT_EQ(Coins(), 150);
+  const CharacterManager& catalogue = *CharacterManager::Instance();
+  const int current[] = {catalogue.CurrentCharacterIndex(), catalogue.CurrentPartsIndex(),
+                         catalogue.CurrentBlockIndex()};
+  EXPECT_EQ(current[c], prize.index);
+  EXPECT_TRUE(Unlocks(c).at(prize.index));
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnedOrLocked, CapsuleOwnershipTest, ::testing::Bool(),

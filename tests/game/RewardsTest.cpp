@@ -2,7 +2,14 @@
 // with the scripted services: what each set-up shows, what each gift credits and when, and that
 // rewarded ads credit only their own request, once, and never reach a screen that has gone.
 #include <chrono>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
+#include "RecordingSaveStore.h"
 #include "SceneFixture.h"
 #include "core/CoinManager.h"
 #include "engine/LocalClock.h"
@@ -46,7 +53,9 @@ class RewardsTest : public SceneFixture {
   GameOverUICtr& screen() { return *app().FindComponent<GameOverUICtr>(); }
   CoinGetUICtr& gift() { return *app().FindComponent<CoinGetUICtr>(); }
   DailyRewardController& daily() { return *DailyRewardController::Instance(); }
+  // The stored balance, and the one on screen.
   int Coins() { return CoinManager::Instance()->Coins(); }
+  std::string CoinText() { return app().FindComponent<UIManager>()->coinText->text; }
   bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->IsActiveInHierarchy(); }
   std::string Amount() { return gift().AmountText()->text; }
   long long SecondsUntil() {
@@ -80,13 +89,83 @@ TEST_F(RewardsTest, TheDailyTimerFollowsTheStoreAndTheClock) {
   EXPECT_FALSE(daily().CanRewardNow());
   EXPECT_EQ(SecondsUntil(), 6 * 3600 - 1 + (daily().TimeUntilReward() == std::chrono::hours(6)));
   app().localClock().Shift(-3600);
-  EXPECT_GT(SecondsUntil(), 6 * 3600);
+  EXPECT_EQ(SecondsUntil(), 6 * 3600);  // never more than one interval
   app().localClock().Shift(3600 + 6 * 3600);
   EXPECT_TRUE(daily().CanRewardNow());
   // Survives a reload as the one instance.
   DailyRewardController* before = &daily();
   app().LoadSceneNow("Game");
   EXPECT_EQ(&daily(), before);
+}
+
+// Stored times and clock readings across the clock's whole range (about 1678 to 2262): no
+// difference overflows, and the wait is never longer than one interval, so one interval after any
+// of them the reward is due.
+TEST_F(RewardsTest, TheWaitStaysWithinOneIntervalAcrossTheClocksRange) {
+  using namespace std::chrono;
+  using TimePoint = DailyRewardController::TimePoint;
+  const auto at = [](year_month_day date, hours hour = hours(0)) {
+    return time_point_cast<TimePoint::duration>(sys_days{date} + hour);
+  };
+  constexpr long long kInterval = 6 * 3600;
+  constexpr long long kDue = 0;
+  const TimePoint today = at(2027y / January / 2, hours(10));
+  struct Case {
+    const char* name;
+    TimePoint claimAt;                 // the clock at a claim, or
+    std::optional<TimePoint> stored;   // a next reward time already stored
+    TimePoint clock;                   // the clock afterwards
+    long long minSeconds, maxSeconds;  // the wait then
+  };
+  const Case cases[] = {
+      {"stored in 1700, clock today", today, at(1700y / January / 1), today, LLONG_MIN, kDue},
+      {"stored at the earliest, clock at the end", today, TimePoint::min(), at(2262y / April / 10),
+       LLONG_MIN, kDue},
+      {"stored at the latest, clock today", today, TimePoint::max(), today, kInterval, kInterval},
+      {"claim in 2199, clock back to 1900",
+       at(2199y / December / 31),
+       {},
+       at(1900y / January / 1),
+       kInterval,
+       kInterval},
+      {"claim in 2199, clock back to today",
+       at(2199y / December / 31),
+       {},
+       today,
+       kInterval,
+       kInterval},
+      {"claim, clock back an hour", today, {}, today - hours(1), kInterval, kInterval},
+      {"claim, clock on five hours", today, {}, today + hours(5), 3600, 3600},
+      {"claim, clock on six hours", today, {}, today + hours(6), LLONG_MIN, kDue},
+      {"claim in 1900, clock on to 2199",
+       at(1900y / January / 1),
+       {},
+       at(2199y / December / 31),
+       LLONG_MIN,
+       kDue},
+      {"claim an hour before the clock ends",
+       TimePoint::max() - hours(1),
+       {},
+       TimePoint::max() - hours(1),
+       1,
+       kInterval},
+  };
+  Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().localClock().Set(c.claimAt);
+    if (c.stored) {
+      daily().StoreNextRewardTime(*c.stored);
+    } else {
+      daily().ResetNextRewardTime();
+    }
+    app().localClock().Set(c.clock);
+    EXPECT_GE(SecondsUntil(), c.minSeconds);
+    EXPECT_LE(SecondsUntil(), c.maxSeconds);
+    EXPECT_EQ(daily().CanRewardNow(), c.maxSeconds <= kDue);
+    app().localClock().Shift(kInterval);
+    EXPECT_TRUE(daily().CanRewardNow());
+  }
 }
 
 TEST_F(RewardsTest, BelowOneHundredCoinsNoDrawShowsTheCapsuleButton) {
@@ -102,18 +181,20 @@ TEST_F(RewardsTest, BelowOneHundredCoinsNoDrawShowsTheCapsuleButton) {
   EXPECT_GT(shownWithEnough, 0);  // some draw came out 0
 }
 
-TEST_F(RewardsTest, TheFirstClaimGivesOneHundredAfterThreeSecondsAndRevealsTheCapsule) {
+TEST_F(RewardsTest, TheFirstClaimStoresOneHundredShowsThemAfterThreeSecondsAndRevealsTheCapsule) {
   ToGameOver();
   EXPECT_TRUE(Shown(screen()._dailyRewardBtn));  // the beginner gift is still due
   screen().Btn_DailyReward();
   EXPECT_TRUE(Shown(screen()._itemGetBtn));
   EXPECT_FALSE(Shown(screen()._dailyRewardBtn));
   EXPECT_GT(SecondsUntil(), 6 * 3600 - 2);
+  EXPECT_EQ(Coins(), 100);  // owed from the press
   app().StepSeconds(2.9);
-  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(CoinText(), "0");
   EXPECT_FALSE(Shown(gift()._closeBtn));
   app().StepSeconds(0.2);
-  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Coins(), 100);  // shown, not credited again
+  EXPECT_EQ(CoinText(), "100");
   EXPECT_TRUE(Shown(gift()._closeBtn));
   EXPECT_TRUE(Shown(gift()._adsMultiBtn));
   EXPECT_EQ(Amount(), "100");
@@ -134,6 +215,129 @@ TEST_F(RewardsTest, ALaterClaimPaysAMultipleOfFiveInTheRangeAndAnEarlyPressNothi
   app().StepSeconds(3.1);
   EXPECT_EQ(Coins(), paid);
   EXPECT_FALSE(gift().gameObject().IsActiveInHierarchy());
+}
+
+// Every gift that moves coins, from the moment it is earned: one commit holds the coins with the
+// rest of the claim, and a game closed in the middle of the gift's show keeps all of it.
+TEST_F(RewardsTest, EachGiftIsOneCommitWhenEarnedAndOutlivesAClosedShow) {
+  const auto laterClaims = [this] {
+    app().saveStore().SaveBool(GameOverUICtr::kBeginnerCoinKey, true);
+    daily().minRewardValue = daily().maxRewardValue = 45;
+  };
+  const std::string coins = CoinManager::PPK_COINS;
+  const std::string next = DailyRewardController::NextRewardTimePPK;
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // up to the moment before the gift is earned
+    std::function<void()> earn;
+    std::set<std::string> keys;
+    int gain;
+  };
+  const Case cases[] = {
+      {"first daily claim",
+       [this] { ToGameOver(); },
+       [this] { screen().Btn_DailyReward(); },
+       {GameOverUICtr::kBeginnerCoinKey, coins, next},
+       100},
+      {"later daily claim",
+       [&] {
+         ToGameOver();
+         laterClaims();
+       },
+       [this] { screen().Btn_DailyReward(); },
+       {coins, next},
+       45},
+      {"start screen's gift",
+       [&] {
+         Build();
+         laterClaims();
+         app().StepFrame();
+       },
+       [this] { engine::FindButtonByOperation(app(), "Btn_DailyGift")->Click(); },
+       {next, coins},
+       45},
+      {"coins for an ad",
+       [this] { ToGameOver(); },
+       [this] {
+         screen().Btn_AdsCoin();
+         app().StepFrame();  // the ad completes
+       },
+       {coins},
+       50},
+      {"the double's extra",
+       [this] {
+         ToGameOver();
+         screen().Btn_DailyReward();
+         app().StepSeconds(3.1);
+       },
+       [this] {
+         gift().Btn_MultiCoin();
+         app().StepFrame();  // the ad completes
+       },
+       {coins},
+       100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto disk = std::make_shared<RecordingSaveStore::Disk>();
+    makeSaveStore_ = [disk] { return std::make_unique<RecordingSaveStore>(disk); };
+    c.before();
+    const int before = Coins();
+    const size_t commits = disk->commits.size();
+    c.earn();
+    EXPECT_EQ(disk->commits.size(), commits + 1);
+    if (disk->commits.size() > commits) {
+      EXPECT_EQ(RecordingSaveStore::Keys(disk->commits[commits]), c.keys);
+    }
+    EXPECT_EQ(app().saveStore().LoadInt(coins, 0), before + c.gain);
+
+    app().StepSeconds(1);  // the gift's show still runs
+    app_.reset();          // the game is closed
+    Build();
+    app().StepFrame();
+    EXPECT_EQ(Coins(), before + c.gain);
+    EXPECT_EQ(CoinText(), std::to_string(before + c.gain));
+    if (c.keys.count(next)) {
+      EXPECT_FALSE(daily().CanRewardNow());
+    }
+  }
+}
+
+// A gift's show that ends early (its screen hidden before the count-up) leaves no lag behind:
+// the shown balance catches up with the stored one at once, and nothing is credited twice.
+TEST_F(RewardsTest, AShowHiddenEarlyShowsTheStoredBalance) {
+  struct Case {
+    const char* name;
+    std::function<engine::GameObject&()> open;  // starts a gift of 100 and returns its screen
+  };
+  const Case cases[] = {
+      {"coin reward screen",
+       [this]() -> engine::GameObject& {
+         ToGameOver();
+         screen().Btn_DailyReward();
+         return gift().gameObject();
+       }},
+      {"reward panel",
+       [this]() -> engine::GameObject& {
+         Build();
+         app().StepFrame();
+         RewardUIController& panel = *app().FindComponent<RewardUIController>();
+         panel.gameObject().SetActive(true);
+         panel.Reward(100);
+         return panel.gameObject();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& shown = c.open();
+    app().StepSeconds(1);
+    EXPECT_EQ(CoinText(), "0");
+    shown.SetActive(false);
+    EXPECT_EQ(CoinText(), "100");
+    app().StepSeconds(8);
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_EQ(CoinText(), "100");
+  }
 }
 
 TEST_F(RewardsTest, TheNextGameOverShowsTheTimeLeftOnADisabledButton) {
@@ -201,9 +405,11 @@ TEST_F(RewardsTest, ASkippedDoubleLeavesOnlyTheCloseAndALaterAdCannotAnswerIt) {
   Ads("rewarded", "complete");
   screen().Btn_AdsCoin();  // the game-over screen's own request, answered by its own screen
   app().StepSeconds(0.1);
-  EXPECT_EQ(Coins(), 100);  // the coin gift is credited 3 s later, not a double
+  EXPECT_EQ(Coins(), 150);  // the coin gift, stored as its ad completes, and no double
+  EXPECT_EQ(CoinText(), "100");
   app().StepSeconds(3.1);
   EXPECT_EQ(Coins(), 150);
+  EXPECT_EQ(CoinText(), "150");
 }
 
 TEST_F(RewardsTest, AReloadWithAnAdPendingLeavesNothingToCall) {
@@ -274,19 +480,21 @@ TEST_F(RewardsTest, TheTripleBurstPlacesThreeEffectsApartAndRemovesEachAfterThre
   EXPECT_EQ(live(), before);
 }
 
-TEST_F(RewardsTest, TheRewardPanelCountsUpCreditsAfterAndRefusesWhileItRuns) {
+TEST_F(RewardsTest, TheRewardPanelStoresAtOnceShowsAfterTheCountAndRefusesWhileItRuns) {
   Build();
   app().StepFrame();
   RewardUIController& panel = *app().FindComponent<RewardUIController>();
   panel.gameObject().SetActive(true);
   panel.Reward(5);
   panel.Reward(50);  // refused
+  EXPECT_EQ(Coins(), 5);
   app().StepSeconds(2.1);
-  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(CoinText(), "0");
   EXPECT_TRUE(panel.IsRewarding());
   app().StepSeconds(0.3);  // swell done, counting
   app().StepSeconds(0.2);
   EXPECT_EQ(panel.rewardText->text, "5");
+  EXPECT_EQ(CoinText(), "5");
   EXPECT_EQ(Coins(), 5);
   app().StepSeconds(0.2);
   panel.Close();  // refused

@@ -10,6 +10,7 @@ void SceneFixture::Build(std::uint64_t seed) {
   options.seed = seed;
   options.language = language_;
   app_ = std::make_unique<engine::Application>(options);
+  if (makeSaveStore_) app_->SetSaveStore(makeSaveStore_());
   const GameData* data = &data_;
   app_->RegisterScene("Game", [data](engine::Application& a) { BuildGameScene(a, *data); });
   app_->LoadSceneNow("Game");

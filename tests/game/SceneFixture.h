@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,8 @@ class SceneFixture : public ::testing::Test {
 
   GameData data_;
   std::string language_ = "en";
+  // The store each Build gives its application; none keeps the application's own.
+  std::function<std::unique_ptr<engine::SaveStore>()> makeSaveStore_;
   std::unique_ptr<engine::Application> app_;
 };
 
