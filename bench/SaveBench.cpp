@@ -179,4 +179,31 @@ void BM_SaveIntOnTheGameThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveIntOnTheGameThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What opening costs the game's start: Open alone, on a save file that does not exist yet (made
+// at the first save) and on one that holds the game's values; closing and the set-up are left
+// out of the time.
+void BM_OpenStore(benchmark::State& state) {
+  const bool existing = state.range(0) == 1;
+  const fs::path dir = FreshDir(existing ? "open-existing" : "open-new");
+  const std::string path = (dir / "save.db").string();
+  if (existing) {
+    auto store = OpenStore(dir, Mode::Thread);
+    if (!store) return state.SkipWithError("cannot make the save file");
+    for (int i = 0; i < 16; ++i) store->SaveInt("KEY_" + std::to_string(i), i);
+  }
+  for (auto _ : state) {
+    std::string error;
+    auto store = engine::SqliteSaveStore::Open(path, error);
+    state.PauseTiming();
+    if (!store) state.SkipWithError(error.c_str());
+    store.reset();
+    if (!existing) fs::remove(path);
+    state.ResumeTiming();
+  }
+  state.SetLabel(existing ? "existing file" : "new file");
+  std::error_code ec;
+  fs::remove_all(BenchRoot(), ec);
+}
+BENCHMARK(BM_OpenStore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

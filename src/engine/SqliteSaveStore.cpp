@@ -1049,9 +1049,19 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
             std::strerror(errno) + ")";
     return nullptr;
   }
-  // Through a link, the file it leads to is the save: that is what is checked, set aside and
-  // made again, and SQLite keeps its journal and log beside it.
+  // Through a link, the file it leads to is the save: that is what is locked, checked, set aside
+  // and made again, and SQLite keeps its journal and log beside it.
   const std::string real = FollowLinks(path);
+  // One copy of the game per save, decided before anything is read, moved or made; two links to
+  // one file share its lock.
+  SaveLock lock = SaveLock::Take(real);
+  if (!lock.IsTaken()) {
+    error = lock.status() == SaveLock::Status::HeldByAnother
+                ? "SAVE: \"" + path + "\" is in use by another copy of the game (" +
+                      lock.problem() + ")"
+                : "SAVE: cannot open \"" + path + "\": " + lock.problem();
+    return nullptr;
+  }
   if (!KeepForeignSidecars(path, real, error)) return nullptr;
   // What this opening creates (the file when missing, a journal or log not there yet), it
   // removes again if the store cannot start.
@@ -1114,7 +1124,7 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
                  row.key.c_str(), row.reason.c_str(), path.c_str());
   }
   return std::unique_ptr<SqliteSaveStore>(
-      new SqliteSaveStore(path, std::move(attempt.values), std::move(writer)));
+      new SqliteSaveStore(path, std::move(lock), std::move(attempt.values), std::move(writer)));
 }
 
 std::string SqliteSaveStore::SetAsideName(const std::string& path, DateTime when) {
@@ -1132,9 +1142,13 @@ std::string SqliteSaveStore::SetAsideName(const std::string& path, DateTime when
   return name;
 }
 
-SqliteSaveStore::SqliteSaveStore(std::string path, std::map<std::string, Value> values,
+SqliteSaveStore::SqliteSaveStore(std::string path, SaveLock lock,
+                                 std::map<std::string, Value> values,
                                  std::unique_ptr<SaveWriter> writer)
-    : path_(std::move(path)), values_(std::move(values)), writer_(std::move(writer)) {}
+    : path_(std::move(path)),
+      lock_(std::move(lock)),
+      values_(std::move(values)),
+      writer_(std::move(writer)) {}
 
 SqliteSaveStore::~SqliteSaveStore() = default;
 

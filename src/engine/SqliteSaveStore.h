@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/SaveLock.h"
 #include "engine/SaveStore.h"
 #include "engine/SaveWriter.h"
 
@@ -26,10 +27,11 @@ namespace engine {
 // it then reads as absent. A save that replaces a value of another type copies the old row there
 // first. Nothing in kept_values is ever changed or deleted, so a later version can recover it.
 //
-// Locking: the store holds the file's exclusive lock (locking_mode=EXCLUSIVE) from opening until
-// it is destroyed, so a second copy of the game on the same file is refused at opening instead of
-// silently overwriting the first one's saves. The lock is the operating system's and dies with
-// the process.
+// Locking: the store holds the save's SaveLock (a lock on "<path>.lock") and the file's own
+// exclusive lock (locking_mode=EXCLUSIVE) from opening until it is destroyed, so a second copy of
+// the game on the same file is refused at opening instead of silently overwriting the first one's
+// saves, also on a file that does not exist yet (it is made at the first save). Both locks are
+// the operating system's and die with the process.
 //
 // Reads and writes: every value is read into memory at opening; loads are answered from there
 // and see each save at once. Each save goes to the writer, which commits it (together with any
@@ -94,10 +96,11 @@ class SqliteSaveStore final : public SaveStore {
   void Write(std::vector<Entry> entries) override;
 
  private:
-  SqliteSaveStore(std::string path, std::map<std::string, Value> values,
+  SqliteSaveStore(std::string path, SaveLock lock, std::map<std::string, Value> values,
                   std::unique_ptr<SaveWriter> writer);
 
   std::string path_;
+  SaveLock lock_;  // declared before the writer, so it is released after the file is closed
   std::map<std::string, Value> values_;  // what the file holds once the writer is done
   std::unique_ptr<SaveWriter> writer_;   // owns the connection
 };

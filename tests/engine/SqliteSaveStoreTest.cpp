@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <regex>
 
@@ -593,7 +595,7 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   std::string error;
   EXPECT_EQ(SqliteSaveStore::Open(path_, error, {}, GetParam()), nullptr);
   EXPECT_EQ(error, "SAVE: \"" + path_ + "\" is in use by another copy of the game (" +
-                       "database is locked)");
+                       "another copy holds the lock file \"" + path_ + ".lock\")");
   // The first store goes on saving, and a raw reader cannot see past its lock either.
   first->SaveInt("best", 31);
   first->SaveInt("coins", 4);
@@ -605,28 +607,80 @@ TEST_P(SqliteSaveStoreTest, ASecondStoreOnTheSameFileIsRefusedAndNeitherLosesAVa
   ExpectHolds(*second, {{"best", 31}, {"coins", 4}});
 }
 
-// Two copies that both open the same new file before either saved: the first to save keeps the
-// file, the other says so at its first save and keeps nothing, removing nothing.
-TEST_P(SqliteSaveStoreTest, TwoStoresOnOneNewFileLeaveItToTheFirstThatSaves) {
-  auto first = OpenStore();
-  auto second = OpenStore();
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  first->SaveInt("best", 30);
-  first->Flush();
-  testing::internal::CaptureStderr();
-  second->SaveInt("best", 5);
-  second->Flush();
-  second.reset();
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(
-      said.find("SAVE: another copy of the game is using the new save file \"" + path_ + "\""),
-      std::string::npos)
-      << said;
-  EXPECT_NE(said.find("SAVE: key \"best\": could not be saved"), std::string::npos) << said;
-  first->SaveInt("coins", 4);
-  first.reset();
-  ExpectHolds(*OpenStore(), {{"best", 30}, {"coins", 4}});
+// Two copies of the game on one save file that does not exist yet, each opening, saving and
+// closing, in every order of those steps: a copy that opens while the other holds the save is
+// refused with one "in use" line and saves nothing; every value a holder saved survives, and a
+// copy that opens after the other closed starts from its values.
+TEST_P(SqliteSaveStoreTest, ALinkAndTheFileItLeadsToAreOneSaveWithOneLock) {
+  const std::string link = (dir_ / "link.db").string();
+  fs::create_symlink(path_, link);
+  for (const auto& [first, second] : {std::pair{path_, link}, std::pair{link, path_}}) {
+    SCOPED_TRACE(first);
+    std::string error;
+    auto holder = SqliteSaveStore::Open(first, error, {}, GetParam());
+    ASSERT_NE(holder, nullptr) << error;
+    // Refused before the first copy has made the file, as well as after.
+    EXPECT_EQ(SqliteSaveStore::Open(second, error, {}, GetParam()), nullptr);
+    EXPECT_NE(error.find("is in use by another copy of the game"), std::string::npos) << error;
+    holder->SaveInt("coins", first == link ? 2 : 1);
+    holder->Flush();
+    EXPECT_EQ(SqliteSaveStore::Open(second, error, {}, GetParam()), nullptr);
+    holder.reset();
+    auto next = SqliteSaveStore::Open(second, error, {}, GetParam());
+    ASSERT_NE(next, nullptr) << error;
+    EXPECT_EQ(next->LoadInt("coins", 0), first == link ? 2 : 1);
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_P(SqliteSaveStoreTest, TwoCopiesOnOneNewFileInEveryOrderLeaveItToTheHolder) {
+  std::string order =
+      "AAABBB";  // a copy's first letter opens it, the second saves, the third closes
+  int orders = 0;
+  do {
+    SCOPED_TRACE(order);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::map<char, std::unique_ptr<SqliteSaveStore>> copies;
+    std::map<char, int> steps;
+    std::map<std::string, Value> expected;
+    testing::internal::CaptureStderr();
+    for (const char copy : order) {
+      const char other = copy == 'A' ? 'B' : 'A';
+      std::unique_ptr<SqliteSaveStore>& store = copies[copy];
+      switch (steps[copy]++) {
+        case 0: {
+          std::string error;
+          store = SqliteSaveStore::Open(path_, error, {}, GetParam());
+          if (copies[other]) {
+            EXPECT_EQ(store, nullptr);
+            EXPECT_EQ(error, "SAVE: \"" + path_ +
+                                 "\" is in use by another copy of the game (another copy holds "
+                                 "the lock file \"" +
+                                 path_ + ".lock\")");
+          } else {
+            EXPECT_NE(store, nullptr) << error;
+            if (store) ExpectHolds(*store, expected);
+          }
+          break;
+        }
+        case 1:
+          if (!store) break;
+          store->SaveInt("best", copy == 'A' ? 30 : 5);
+          store->SaveInt(std::string("coins of ") + copy, 4);
+          store->Flush();
+          expected["best"] = copy == 'A' ? 30 : 5;
+          expected[std::string("coins of ") + copy] = 4;
+          break;
+        default:
+          store.reset();
+      }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ExpectHolds(*OpenStore(), expected);
+    ++orders;
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(orders, 20);
 }
 
 // A file kept in the rollback-journal mode (an older version's, or another tool's) opens with its
@@ -751,6 +805,9 @@ const Place kPlaces[] = {
        return symlink((d / "gone" / "save.db").c_str(), f.c_str()) == 0;
      },
      Outcome::Refused, "it is a link to a missing file"},
+    {"a folder in the lock file's place",
+     [](const fs::path&, const fs::path& f) { return fs::create_directory(f.string() + ".lock"); },
+     Outcome::Refused, "cannot open the lock file"},
     {"a read-only folder, no save yet",
      [](const fs::path& d, const fs::path&) { return MountTmpfs(d, 256) && MakeReadOnly(d); },
      Outcome::Refused, "cannot write in the folder"},
@@ -903,11 +960,15 @@ const Place kPlaces[] = {
      Outcome::Refused, "its application id is 0x00000063"},
 };
 
-// What a folder holds: each name with its kind and, for files, its bytes.
+// What a folder holds: each name with its kind and, for files, its bytes. The save's empty lock
+// file is left out: an opening makes it and it stays, by design.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> all;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const auto name = entry.path().filename().string();
+    if (name == "save.db.lock" && entry.is_regular_file() && fs::file_size(entry.path()) == 0) {
+      continue;
+    }
     if (entry.is_symlink()) {
       all[name] = "link to " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include "GameProcess.h"
 
 extern char** environ;
 
@@ -35,39 +38,25 @@ bool LongRun() {
 constexpr const char* kNeverBackwards[] = {"HIGHSCORE", "MRLO_COINS"};
 
 // The game's script: print the store at the start and after every half second of play.
+constexpr size_t kPrintedLines = 81;
 std::string KilledScript() {
   std::string script = "store\nwait 1\npress StartGame\nbot perfect\n";
-  for (int i = 0; i < 80; ++i) script += "wait 0.5\nstore\n";
+  for (size_t i = 1; i < kPrintedLines; ++i) script += "wait 0.5\nstore\n";
   return script;
 }
 
-// The game's data with each song cut to one bar of one track: the songs are rendered at start-up
-// and would take most of each run's time in the sanitizer build. Nothing saved depends on them.
-fs::path QuickData(const fs::path& dir) {
-  const fs::path assets = fs::path(BLOCKHOP_TEST_DIR).parent_path() / "assets";
-  fs::create_directories(dir / "sounds");
-  // Copies, not links: the game refuses data paths that lead out of its data folder.
-  fs::copy(assets / "data", dir / "data", fs::copy_options::recursive);
-  fs::copy(assets / "sprites", dir / "sprites", fs::copy_options::recursive);
-  fs::copy_file(assets / "sounds" / "effects.json", dir / "sounds" / "effects.json");
-  Json music = Json::parse(std::ifstream(assets / "sounds" / "music.json"));
-  for (auto& [name, song] : music["songs"].items()) {
-    song.erase("sections");
-    song.erase("form");
-    song["bars"] = 1;
-    Json track = song["tracks"][0];
-    track.erase("parts");
-    track["notes"] = {"C5/" + std::to_string(song["beatsPerBar"].get<int>())};
-    song["tracks"] = Json::array({track});
-  }
-  std::ofstream(dir / "sounds" / "music.json") << music.dump();
-  return dir;
-}
+using Clock = std::chrono::steady_clock;
+constexpr uint64_t kNoDeadlineUs = 3600ull * 1000 * 1000;
 
 std::string Slurp(const fs::path& file) {
   std::ostringstream text;
   text << std::ifstream(file).rdbuf();
   return text.str();
+}
+
+size_t LinesIn(const fs::path& file) {
+  const std::string text = Slurp(file);
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 struct Tally {
@@ -117,18 +106,25 @@ class KillChain {
     const pid_t pid = Spawn("play.txt", name, random_());
     const fs::path out = dir_ / (name + ".out");
     if (pid <= 0) return Fault(name + ": cannot start the game");
-    // One kill in four may land anywhere from the start (opening the save, first writes); the
-    // others wait for the first printed line, so they land in play, among the saves.
+    // The moment comes from the run's own progress, never from the machine's speed alone: one
+    // kill in four lands in the start-up (opening the save, the first writes), at a random time
+    // or at the first printed line, whichever comes first; the others after a random number of
+    // printed lines, up to half the script's, so they land in play, among the saves, with at
+    // least half the play still to come.
+    const bool inStartUp = random_() % 4 == 0;
+    const size_t lines = inStartUp ? 1 : 1 + random_() % (kPrintedLines / 2);
+    const auto deadline =
+        Clock::now() +
+        std::chrono::microseconds(inStartUp ? random_() % (static_cast<uint64_t>(maxKillMs_) * 1000)
+                                            : kNoDeadlineUs);
     int status = 0;
     bool ended = false;
-    if (random_() % 4 != 0) {
-      while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && fs::file_size(out) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && Clock::now() < deadline &&
+           LinesIn(out) < lines) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     if (!ended) {
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(random_() % (static_cast<uint64_t>(maxKillMs_) * 1000)));
+      if (!inStartUp) std::this_thread::sleep_for(std::chrono::microseconds(random_() % 2000));
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
     }
@@ -143,6 +139,8 @@ class KillChain {
     }
     Absorb(name);
   }
+
+  int Killed() const { return tally_.killed; }
 
   // A last, unkilled start that checks what the chain left.
   Tally Finish() {
@@ -250,13 +248,17 @@ TEST(SaveKillTest, KillsAtRandomMomentsNeverLoseAPrintedValueOrDamageTheSave) {
   constexpr int kMaxKillMs = 300;
   const fs::path root = fs::temp_directory_path() / ("blockhop-kills-" + std::to_string(getpid()));
   fs::remove_all(root);
-  const fs::path data = QuickData(root / "data");
+  const fs::path data = game::testing::QuickData(root / "data");
   std::vector<Tally> tallies(kChains);
   std::vector<std::thread> workers;
   for (int c = 0; c < kChains; ++c) {
     workers.emplace_back([&, c] {
       KillChain chain(root / ("chain" + std::to_string(c)), data, 1000 + c, kMaxKillMs);
-      for (int i = c; i < iterations; i += kChains) chain.Iterate(i / kChains % kFreshEvery == 0);
+      // Runs until its share of kills landed; a run that ends first is a fault of its own.
+      const int share = (iterations - c + kChains - 1) / kChains;
+      for (int run = 0; chain.Killed() < share && run < 2 * share; ++run) {
+        chain.Iterate(run % kFreshEvery == 0);
+      }
       tallies[c] = chain.Finish();
     });
   }
@@ -270,9 +272,9 @@ TEST(SaveKillTest, KillsAtRandomMomentsNeverLoseAPrintedValueOrDamageTheSave) {
             << total.valuesChecked << " values checked, " << total.journalsLeft << " journals and "
             << total.logsLeft << " logs left by a kill, " << total.faults.size() << " faults\n";
   for (const std::string& fault : total.faults) ADD_FAILURE() << fault;
-  EXPECT_EQ(total.iterations, iterations);
-  // Kills must land inside runs that saved, or nothing was attacked.
-  EXPECT_GT(total.killed, iterations / 2);
+  // Every chain kills until its share landed inside runs that saved (the kills wait for the
+  // run's own progress, so one that finishes first is rare, and is run again).
+  EXPECT_EQ(total.killed, iterations);
   EXPECT_GT(total.valuesChecked, iterations);
 }
 

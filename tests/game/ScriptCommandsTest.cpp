@@ -251,8 +251,10 @@ TEST_F(ScriptCommandsTest, ASecondCopyOnTheSameSaveIsToldItIsInUseAndPlaysWithou
                   "wait 1\npress StartGame\nbot perfect\nwait 30\nstate\nstore\n");
   ASSERT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 0) << second.err;
   EXPECT_EQ(second.err, "SAVE: \"" + save +
-                            "\" is in use by another copy of the game (database is locked); "
-                            "playing without saving, nothing stored was changed\n");
+                            "\" is in use by another copy of the game (another copy holds the "
+                            "lock file \"" +
+                            save +
+                            ".lock\"); playing without saving, nothing stored was changed\n");
   const std::vector<std::string> lines = Lines(second.out);
   ASSERT_EQ(lines.size(), 2u) << second.out;
   const nlohmann::json state = nlohmann::json::parse(lines[0]);
