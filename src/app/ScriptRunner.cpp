@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -129,18 +130,20 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // A decimal number ("12", "-0.5", "+3", "1e3"); hexadecimal ("0x10"), "inf" and "nan" are
-// refused, since a script that writes them means something else.
+// refused, since a script that writes them means something else. strtod would take those too,
+// so only decimal characters reach it (the browser's C++ library has no from_chars for doubles).
 double Number(const std::string& word, const std::string& what) {
-  const char* begin = word.data();
-  const char* end = begin + word.size();
-  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
-  double v = 0;
-  const auto [used, ec] = std::from_chars(begin, end, v, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range && used == end) {
+  const bool decimal =
+      !word.empty() && word.find_first_not_of("0123456789+-.eE") == std::string::npos;
+  char* used = nullptr;
+  errno = 0;
+  const double v = decimal ? std::strtod(word.c_str(), &used) : 0;
+  const bool whole = decimal && used == word.c_str() + word.size();
+  if (whole && errno == ERANGE) {
     // Beyond a double (1e400) or below its smallest step (1e-400): refused, not rounded.
     throw ScriptError(what + " " + word + " is out of range");
   }
-  if (ec != std::errc() || used != end || !std::isfinite(v)) {
+  if (!whole || !std::isfinite(v)) {
     throw ScriptError(what + " must be a number in decimal digits, got \"" + word + "\"");
   }
   return v;
