@@ -478,18 +478,7 @@ void ScriptRunner::SaveValue(const std::string& line) {
   const SavedKey* key = FindSavedKey(m[1].str());
   if (!key) throw ScriptError("save: the game saves nothing under \"" + m[1].str() + "\"");
   try {
-    const engine::SaveStore::Value value = ParseSavedValue(*key, m[2].str());
-    engine::SaveStore& store = session_->app().saveStore();
-    const std::string name(key->key);
-    std::visit(
-        [&](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, int>) store.SaveInt(name, v);
-          if constexpr (std::is_same_v<T, bool>) store.SaveBool(name, v);
-          if constexpr (std::is_same_v<T, engine::SaveStore::DateTime>) store.SaveDateTime(name, v);
-          if constexpr (std::is_same_v<T, engine::SaveStore::BoolMap>) store.SaveMap(name, v);
-        },
-        value);
+    session_->app().saveStore().Save(std::string(key->key), ParseSavedValue(*key, m[2].str()));
   } catch (const ValueTextError& e) {
     throw ScriptError(std::string("save: ") + e.what());
   }

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,8 @@ class SaveStore {
   void SaveBool(const std::string& key, bool value) { Put(key, value); }
   void SaveDateTime(const std::string& key, DateTime value) { Put(key, value); }
   void SaveMap(const std::string& key, const BoolMap& value) { Put(key, value); }
+  // A value of whichever type it holds (a debug panel's or a tool's save).
+  void Save(const std::string& key, Value value) { Put(key, std::move(value)); }
 
   bool HasKey(const std::string& key) { return Find(key).has_value(); }
   // Every stored key and value, in key order (with an open batch's values).

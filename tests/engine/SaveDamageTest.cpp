@@ -12,24 +12,19 @@
 #include <optional>
 #include <regex>
 
+#include "SaveFileTools.h"
 #include "engine/SqliteSaveStore.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_tools::ExecRaw;
+using testing_tools::ReadBytes;
+using testing_tools::WriteBytes;
 using namespace std::chrono_literals;
 using Value = SaveStore::Value;
 using Values = std::map<std::string, Value>;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The first row `sql` gives on the file, every column as text ("NULL" for null), or nothing when
 // it gives none or fails; read with a plain read-only connection of its own.
@@ -54,20 +49,6 @@ std::optional<std::vector<std::string>> FirstRow(const std::string& path, const 
   return row;
 }
 
-// Runs `sql` on the file with a plain connection of its own, which it leaves open (for a
-// transaction still running) until `whileOpen` has run.
-void ExecRaw(const std::string& path, const std::string& sql,
-             const std::function<void()>& whileOpen = {}) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-      << (message ? message : "");
-  sqlite3_free(message);
-  if (whileOpen) whileOpen();
-  sqlite3_close(db);
-}
-
 std::vector<fs::path> SetAside(const fs::path& dir, const std::string& name) {
   std::vector<fs::path> kept;
   const std::regex pattern(std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") +
@@ -88,24 +69,12 @@ constexpr const char* kSpillingRows =
     "PRAGMA cache_size=2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
     "WHERE i < 2000) INSERT INTO save_values SELECT 'row' || i, 'int', randomblob(300) FROM n;";
 
-void Save(SaveStore& store, const std::string& key, const Value& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int>) store.SaveInt(key, v);
-        if constexpr (std::is_same_v<T, bool>) store.SaveBool(key, v);
-        if constexpr (std::is_same_v<T, SaveStore::DateTime>) store.SaveDateTime(key, v);
-        if constexpr (std::is_same_v<T, SaveStore::BoolMap>) store.SaveMap(key, v);
-      },
-      value);
-}
-
 // A store on `path` holding `values`, each saved and flushed.
 std::unique_ptr<SqliteSaveStore> OpenAndSave(const std::string& path, const Values& values) {
   std::string error;
   auto store = SqliteSaveStore::Open(path, error);
   EXPECT_NE(store, nullptr) << error;
-  for (const auto& [key, value] : values) Save(*store, key, value);
+  for (const auto& [key, value] : values) store->Save(key, value);
   store->Flush();
   return store;
 }
@@ -169,7 +138,7 @@ class SaveDamageTest : public testing::Test {
       auto store = SqliteSaveStore::Open(path_, error);
       EXPECT_NE(store, nullptr) << error;
       for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& [key, value] : kPlayerSave) Save(*store, key, value);
+        for (const auto& [key, value] : kPlayerSave) store->Save(key, value);
       }
     }
     for (const auto& entry : kPlayerSave) {

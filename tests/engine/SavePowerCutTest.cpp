@@ -40,18 +40,6 @@ std::string IntegrityVerdict(const std::string& path) {
   return verdict;
 }
 
-void Save(SaveStore& store, const std::string& key, const Value& value) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int>) store.SaveInt(key, v);
-        if constexpr (std::is_same_v<T, bool>) store.SaveBool(key, v);
-        if constexpr (std::is_same_v<T, SaveStore::DateTime>) store.SaveDateTime(key, v);
-        if constexpr (std::is_same_v<T, SaveStore::BoolMap>) store.SaveMap(key, v);
-      },
-      value);
-}
-
 // The n-th save of a trial: the game's kinds of values, each new value unlike the one before.
 std::pair<std::string, Value> NthSave(int trial, int n) {
   const int step = trial * 100 + n;
@@ -132,7 +120,7 @@ TEST_P(SavePowerCutModes, AfterEveryCutTheFileIsIntactAndHoldsEveryFlushedSave) 
         for (int size = 1 + static_cast<int>(random() % 3); size > 0 && n < kSavesPerTrial;
              --size, ++n) {
           burst.push_back(NthSave(trial, n));
-          Save(*store, burst.back().first, burst.back().second);
+          store->Save(burst.back().first, burst.back().second);
         }
         store->Flush();
         if (vfs.Dead()) {

@@ -19,36 +19,20 @@
 #include <regex>
 
 #include "CrashVfs.h"
+#include "SaveFileTools.h"
 #include "engine/SqliteSaveStore.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_tools::ExecRaw;
+using testing_tools::ReadBytes;
+using testing_tools::WriteBytes;
 using namespace std::chrono_literals;
 using DateTime = SaveStore::DateTime;
 using BoolMap = SaveStore::BoolMap;
 using Value = SaveStore::Value;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Runs fixed SQL on the file directly, the way another tool or an older version might.
-void ExecRaw(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-      << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
-}
 
 // Every row of `sql` as text (NULL as "NULL"), read with a connection of its own.
 std::vector<std::vector<std::string>> QueryRows(const std::string& path, const std::string& sql) {
