@@ -30,6 +30,7 @@
 #include "app/StateDump.h"
 #include "core/SavedKeys.h"
 #include "data/DataError.h"
+#include "engine/SaveLock.h"
 #include "engine/SaveStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VideoBackend.h"
@@ -456,8 +457,16 @@ void ScriptRunner::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
 
 void ScriptRunner::Screenshot(const std::string& path) {
   const std::string& save = session_->options().savePath;
-  if (!save.empty() && IsSameFile(path, save)) {
-    throw ScriptError("screenshot: " + path + " is the save file; a picture would overwrite it");
+  if (!save.empty()) {
+    // The save, the files SQLite keeps beside it, its lock and the leaderboard beside it.
+    for (const std::string& file : {save, save + "-journal", save + "-wal", save + "-shm",
+                                    engine::SaveLock::LockPath(save), save + ".scores.json"}) {
+      if (IsSameFile(path, file)) {
+        throw ScriptError("screenshot: " + path + " is " +
+                          (file == save ? "the save file" : "a file of the save, " + file) +
+                          "; a picture would overwrite it");
+      }
+    }
   }
   if (!renderer_) {
     std::string error;

@@ -274,7 +274,7 @@ TEST_F(ScriptCommandsTest, ASecondCopyOnTheSameSaveIsToldItIsInUseAndPlaysWithou
 
 // A picture written over the save file would end every saved value; whatever the spelling of
 // the path (another form of it, a symbolic or a hard link), the screenshot is refused.
-TEST_F(ScriptCommandsTest, AScreenshotOntoTheSaveFileIsRefusedAndTheSaveIsKept) {
+TEST_F(ScriptCommandsTest, AScreenshotOntoTheSaveOrAFileBesideItIsRefusedAndTheSaveIsKept) {
   const fs::path save = dir_ / "save.db";
   ScriptRunner runner(Options(), out_, err_);
   Run(runner, "save MRLO_COINS 321\nstore\n");
@@ -288,6 +288,14 @@ TEST_F(ScriptCommandsTest, AScreenshotOntoTheSaveFileIsRefusedAndTheSaveIsKept) 
     err_.str("");
     EXPECT_NE(runner.Run(script), 0);
     EXPECT_THAT(err_.str(), ::testing::HasSubstr("is the save file"));
+  }
+  for (const char* companion : {"-wal", ".lock", ".scores.json", "-journal"}) {
+    const std::string path = save.string() + companion;
+    SCOPED_TRACE(path);
+    std::istringstream script("screenshot " + path + "\n");
+    err_.str("");
+    EXPECT_NE(runner.Run(script), 0);
+    EXPECT_THAT(err_.str(), ::testing::HasSubstr("is a file of the save"));
   }
   const std::string picture = (dir_ / "frame.png").string();
   Run(runner, "screenshot " + picture + "\nrestart-app\n");
