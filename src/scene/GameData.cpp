@@ -62,12 +62,16 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.capsule["button_open"] = RequireSprite(assetDir, "sprites/ui/button_pink.svg");
   data.sprites.capsule["button_close"] = RequireSprite(assetDir, "sprites/ui/button_green.svg");
   const std::filesystem::path scenery = std::filesystem::path(assetDir) / "sprites/scenery";
+  // Stepped with an error code: a folder that fails mid-way is a data error, never a throw of
+  // the standard library's own.
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(scenery, ec)) {
-    if (entry.path().extension() != ".svg") continue;
-    data.sprites.scenery[entry.path().stem().string()] =
-        RequireSprite(assetDir, "sprites/scenery/" + entry.path().filename().string());
+  for (std::filesystem::directory_iterator it(scenery, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->path().extension() != ".svg") continue;
+    data.sprites.scenery[it->path().stem().string()] =
+        RequireSprite(assetDir, "sprites/scenery/" + it->path().filename().string());
   }
+  if (ec) throw DataError(scenery.string() + ": cannot read the folder (" + ec.message() + ")");
   if (data.sprites.scenery.empty()) throw DataError(scenery.string() + ": no scenery sprites");
   data.links = LoadLinkSettings(assetDir + "/data/links.json");
   data.achievements = LoadAchievementData(assetDir + "/data/achievements.json");
