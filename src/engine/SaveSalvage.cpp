@@ -141,18 +141,12 @@ class RowidWalk {
   int probes_ = 0;
 };
 
-// A row of save_values as read, before the rows are matched with the index.
-struct RawRow {
-  std::string key;
-  SqlValue type;
-  SqlValue value;
-};
-
 // Keeps a row of save_values (columns: rowid, key, type, value) unless its key is not text,
 // which only damage makes.
-void AddValueRow(sqlite3_stmt* row, std::map<Rowid, RawRow>& rows) {
+void AddValueRow(sqlite3_stmt* row, std::map<Rowid, SalvagedFile::Row>& rows) {
   if (sqlite3_column_type(row, 1) != SQLITE_TEXT) return;
-  rows.try_emplace(sqlite3_column_int64(row, 0), RawRow{Text(row, 1), Copy(row, 2), Copy(row, 3)});
+  rows.try_emplace(sqlite3_column_int64(row, 0),
+                   SalvagedFile::Row{Text(row, 1), Copy(row, 2), Copy(row, 3)});
 }
 
 // The index's entries, key by rowid; true when it read from end to end in one pass.
@@ -182,7 +176,7 @@ bool ReadIndex(sqlite3* db, std::map<Rowid, std::string>& keys) {
 
 // Reads save_values into `file`: the walk, then the rows the index points at that the walk missed.
 void SalvageValues(sqlite3* db, SalvagedFile& file) {
-  std::map<Rowid, RawRow> rows;
+  std::map<Rowid, SalvagedFile::Row> rows;
   Statement scan(
       db, "SELECT rowid, key, type, value FROM save_values WHERE rowid >= ?1 ORDER BY rowid");
   bool rowsWhole = false;
@@ -211,8 +205,7 @@ void SalvageValues(sqlite3* db, SalvagedFile& file) {
     if (!added && !indexNamesKept) it->second = rowid;
   }
   for (const auto& [key, rowid] : chosen) {
-    RawRow& row = rows.at(rowid);
-    file.values.push_back({key, std::move(row.type), std::move(row.value)});
+    file.values.push_back(std::move(rows.at(rowid)));
   }
   std::set<std::string> lost;
   for (const auto& entry : indexed) {

@@ -328,7 +328,7 @@ int CheckOwner(sqlite3* db, std::string& problem) {
 }
 
 // Sets `problem` when our tables take saves they would not give back: a trigger, view or index
-// of any kind beside them, or a table kept STRICT or WITHOUT ROWID.
+// of any kind beside them, or a table kept WITHOUT ROWID.
 int CheckExtras(sqlite3* db, std::string& problem) {
   std::string extras;
   int rc = ListNames(db,
@@ -343,18 +343,13 @@ int CheckExtras(sqlite3* db, std::string& problem) {
     problem = "it has " + extras;
     return SQLITE_OK;
   }
-  std::string strict, withoutRowid;
+  // (A STRICT table never gets here: it must declare a type for every column, and CheckShape
+  // refuses a typed value column.)
+  std::string withoutRowid;
   rc = ListNames(db,
                  "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
-                 "name IN ('save_values', 'kept_values') AND strict ORDER BY name",
-                 strict);
-  if (rc == SQLITE_OK) {
-    rc = ListNames(db,
-                   "SELECT name FROM pragma_table_list WHERE schema = 'main' AND "
-                   "name IN ('save_values', 'kept_values') AND wr ORDER BY name",
-                   withoutRowid);
-  }
-  if (!strict.empty()) problem = "STRICT tables " + strict;
+                 "name IN ('save_values', 'kept_values') AND wr ORDER BY name",
+                 withoutRowid);
   if (!withoutRowid.empty()) problem = "tables WITHOUT ROWID " + withoutRowid;
   return rc;
 }
