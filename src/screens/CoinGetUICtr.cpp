@@ -44,11 +44,7 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
   }
   _getCoinNum = coinAmount;
   // The gift is the player's from now: stored at once, shown when the box has opened.
-  ShowOwedCoins();
-  if (CoinManager* coins = CoinManager::Instance()) {
-    coins->AddCoinsShownLater(_getCoinNum);
-    owedToShow_ = _getCoinNum;
-  }
+  owed_.Store(_getCoinNum);
   if (engine::Text* text = AmountText()) text->text = std::to_string(_getCoinNum);
   if (engine::GameObject* display = _coinNum.get()) display->transform().SetLocalScale(kRestScale);
 
@@ -71,7 +67,7 @@ void CoinGetUICtr::ShowInit(int coinAmount, bool adsExist) {
 }
 
 void CoinGetUICtr::UIShow(bool ads) {
-  ShowOwedCoins();
+  owed_.Show();
   engine::SetActiveIfAlive(_closeBtn, true);
   if (ads) engine::SetActiveIfAlive(_adsMultiBtn, true);
   engine::SetActiveIfAlive(_coinNum, true);
@@ -116,15 +112,7 @@ void CoinGetUICtr::OnCompRewardedAdCoins() {
 void CoinGetUICtr::OnDisable() {
   DropAdSubscription();
   KillSequences();
-  ShowOwedCoins();
-}
-
-// The shown balance catches up with a gift stored at ShowInit: at the credit's moment, or when
-// the presentation ends early.
-void CoinGetUICtr::ShowOwedCoins() {
-  if (owedToShow_ == 0) return;
-  if (CoinManager* coins = CoinManager::Instance()) coins->ShowAddedCoins(owedToShow_);
-  owedToShow_ = 0;
+  owed_.Show();
 }
 
 void CoinGetUICtr::OnDestroy() {

@@ -5,6 +5,7 @@
 // closes or goes, so a gift is doubled at most once and a gone screen is never called.
 #pragma once
 
+#include "core/OwedCoins.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
@@ -52,10 +53,9 @@ class CoinGetUICtr : public engine::Component {
  private:
   void DropAdSubscription();
   void KillSequences();
-  void ShowOwedCoins();
 
   int _getCoinNum = 0;
-  int owedToShow_ = 0;  // stored by ShowInit, not yet in the shown balance
+  OwedCoins owed_;  // stored by ShowInit, shown at the credit or when the screen goes
   bool doubled_ = false;
   RewardedRequest adRequest_;
   engine::SequencePtr showSequence_;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/CoinManager.h"
 #include "engine/Application.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
@@ -29,18 +28,8 @@ constexpr float kCongratsSeconds = 3;
 void RewardUIController::Reward(int rewardValue) {
   if (isRewarding) return;
   // The coins are the player's from the start: stored now, shown when the count-up ends.
-  ShowOwedCoins();
-  if (CoinManager* coins = CoinManager::Instance(); coins && rewardValue > 0) {
-    coins->AddCoinsShownLater(rewardValue);
-    owedToShow_ = rewardValue;
-  }
+  if (rewardValue > 0) owed_.Store(rewardValue);
   StartRoutine(CRReward(rewardValue));
-}
-
-void RewardUIController::ShowOwedCoins() {
-  if (owedToShow_ == 0) return;
-  if (CoinManager* coins = CoinManager::Instance()) coins->ShowAddedCoins(owedToShow_);
-  owedToShow_ = 0;
 }
 
 void RewardUIController::Close() {
@@ -51,7 +40,7 @@ void RewardUIController::Close() {
 // Deactivation ends the routine, so neither the flag nor the coins still to show outlive it.
 void RewardUIController::OnDisable() {
   isRewarding = false;
-  ShowOwedCoins();
+  owed_.Show();
 }
 
 engine::Routine RewardUIController::CRReward(int rewardValue) {
@@ -93,7 +82,7 @@ engine::Routine RewardUIController::CRReward(int rewardValue) {
     co_await engine::WaitSeconds{kCountStep};
   }
 
-  ShowOwedCoins();
+  owed_.Show();
   co_await engine::WaitSeconds{kCreditPause};
 
   engine::SetActiveIfAlive(congratsText, true);

@@ -4,6 +4,7 @@
 // While that runs the panel refuses both a new reward and closing.
 #pragma once
 
+#include "core/OwedCoins.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -37,10 +38,9 @@ class RewardUIController : public engine::Component {
 
  private:
   engine::Routine CRReward(int rewardValue);
-  void ShowOwedCoins();
 
   bool isRewarding = false;
-  int owedToShow_ = 0;  // stored by Reward, not yet in the shown balance
+  OwedCoins owed_;  // stored by Reward, shown when the count-up ends
 };
 
 }  // namespace game
