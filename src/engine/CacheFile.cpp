@@ -7,18 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
-#include "engine/Threading.h"
+#include "engine/SerialWorker.h"
 
 namespace engine {
 namespace {
@@ -51,8 +49,8 @@ std::uint64_t Checksum(const unsigned char* bytes, std::size_t size) {
   return HashBytes(h, bytes + i, size - i);
 }
 
-// Prunes cache folders on a thread of its own, so a write in the middle of a frame never waits
-// for a folder listing. A folder asked for again while it waits is pruned once.
+// Prunes cache folders on a worker thread, so a write in the middle of a frame never waits for a
+// folder listing. A folder asked for again while it waits is pruned once.
 class Pruner {
  public:
   static Pruner& Get() {
@@ -61,54 +59,25 @@ class Pruner {
   }
 
   void Request(const std::filesystem::path& folder) {
-    if (!kThreadsAvailable) {
-      PruneCacheFolder(folder, kCacheFolderBytes);
-      return;
-    }
-    std::lock_guard lock(mutex_);
-    if (std::find(queue_.begin(), queue_.end(), folder) == queue_.end()) queue_.push_back(folder);
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    wake_.notify_one();
-  }
-
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
-  }
-
-  ~Pruner() {
     {
       std::lock_guard lock(mutex_);
-      stopping_ = true;
+      if (!waiting_.insert(folder).second) return;
     }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    worker_.Post([this, folder] {
+      {
+        std::lock_guard lock(mutex_);
+        waiting_.erase(folder);
+      }
+      PruneCacheFolder(folder, kCacheFolderBytes);
+    });
   }
+
+  void Wait() { worker_.Wait(); }
 
  private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return !queue_.empty() || stopping_; });
-      if (queue_.empty()) return;
-      const std::filesystem::path folder = queue_.front();
-      queue_.pop_front();
-      busy_ = true;
-      lock.unlock();
-      PruneCacheFolder(folder, kCacheFolderBytes);
-      lock.lock();
-      busy_ = false;
-      idle_.notify_all();
-    }
-  }
-
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<std::filesystem::path> queue_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::set<std::filesystem::path> waiting_;  // under mutex_
+  SerialWorker worker_;                      // last: destroyed first, pruning what still waits
 };
 
 }  // namespace
