@@ -9,6 +9,16 @@
 
 namespace game {
 
+namespace {
+
+template <class Table>
+std::string NameAt(const Table* table, int index) {
+  if (!table || index < 0 || index >= static_cast<int>(table->Items.size())) return {};
+  return table->Items[index].name;
+}
+
+}  // namespace
+
 void CharacterManager::Awake() {
   ClaimInstance(this);
 }
@@ -81,6 +91,18 @@ int CharacterManager::ItemCount(ItemCategory category) const {
       break;
   }
   return static_cast<int>(std::min<size_t>(count, INT_MAX));
+}
+
+std::string CharacterManager::ItemName(ItemCategory category, int index) const {
+  switch (category) {
+    case ItemCategory::Character:
+      return NameAt(charaInfo, index);
+    case ItemCategory::Parts:
+      return NameAt(partsInfo, index);
+    case ItemCategory::Block:
+      break;
+  }
+  return NameAt(blockInfo, index);
 }
 
 bool CharacterManager::IsUnlocked(ItemCategory category, int index) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "collection/SelectItem.h"
 #include "core/SavedKeys.h"
@@ -34,6 +35,8 @@ class CharacterManager : public engine::Component, public engine::SingleInstance
 
   // The number of items in a category's table (0 without a table).
   int ItemCount(ItemCategory category) const;
+  // The name of item `index` of a category; empty for an index outside its table.
+  std::string ItemName(ItemCategory category, int index) const;
   // Whether the player owns item `index` now: item 0 always, another by its flag.
   bool IsUnlocked(ItemCategory category, int index) const;
   // The item the player wears in a category: the current index when it names an owned item,

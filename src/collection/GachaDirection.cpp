@@ -34,28 +34,16 @@ CategoryKeys KeysOf(GachaDirection::Category category) {
           &CharacterManager::unlockInfoBlock};
 }
 
-int ItemCount(const CharacterManager& c, GachaDirection::Category category) {
+ItemCategory ItemCategoryOf(GachaDirection::Category category) {
   switch (category) {
     case GachaDirection::Category::Character:
-      return c.charaInfo ? static_cast<int>(c.charaInfo->Items.size()) : 0;
+      return ItemCategory::Character;
     case GachaDirection::Category::Parts:
-      return c.partsInfo ? static_cast<int>(c.partsInfo->Items.size()) : 0;
+      return ItemCategory::Parts;
     case GachaDirection::Category::Block:
       break;
   }
-  return c.blockInfo ? static_cast<int>(c.blockInfo->Items.size()) : 0;
-}
-
-std::string ItemName(const CharacterManager& c, GachaDirection::Category category, int index) {
-  switch (category) {
-    case GachaDirection::Category::Character:
-      return c.charaInfo->Items[index].name;
-    case GachaDirection::Category::Parts:
-      return c.partsInfo->Items[index].name;
-    case GachaDirection::Category::Block:
-      break;
-  }
-  return c.blockInfo->Items[index].name;
+  return ItemCategory::Block;
 }
 
 }  // namespace
@@ -86,7 +74,7 @@ void GachaDirection::BoxOpen() {
 
   engine::Random& random = app().random();
   const auto category = static_cast<Category>(random.Range(0, 3));
-  const int count = ItemCount(*catalogue, category);
+  const int count = catalogue->ItemCount(ItemCategoryOf(category));
   // Item 0 is everyone's from the start: never a prize. A table of one item has nothing to win.
   if (count < 2) return;
   const int index = random.Range(1, count);
@@ -101,7 +89,7 @@ void GachaDirection::BoxOpen() {
     flag->second = true;
     _newItem = true;
   }
-  _itemName = ItemName(*catalogue, category, index);
+  _itemName = catalogue->ItemName(ItemCategoryOf(category), index);
   engine::SaveStore& store = app().saveStore();
   store.SaveInt(keys.current, index);
   store.SaveMap(keys.unlock, flags);
