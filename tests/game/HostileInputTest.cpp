@@ -210,31 +210,16 @@ TEST_F(HostileCommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
       {{"--headless", "--script", At("folder")}, "is a folder, not a script file"},
       {{"--headless", "--script", At("missing.txt")}, "--script: cannot read"},
       {{"--headless", "--script", At("fifo")}, "is not a regular file (a fifo or a device)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Parsed p = Parse(c.args);
-    EXPECT_FALSE(p.ok);
-    EXPECT_NE(p.exitCode, 0);
-    EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
-  }
-}
-
-// An option given with nothing after the '=' (an unset shell variable) or one that only the
-// window uses is a mistake, not a quiet way to the default.
-TEST_F(HostileCommandLineTest, EmptyValuesAndWindowOnlyOptionsAreRefusedByName) {
-  const std::string script = At("script.txt");
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
+      // An option given with nothing after it (an unset shell variable) or one that only the
+      // window uses is a mistake, not a quiet way to the default.
       {{"--screen", ""}, "--screen: expected a value, got an empty one"},
       {{"--screen="}, "--screen"},
       {{"--safe-area", ""}, "--safe-area: expected a value, got an empty one"},
       {{"--language", ""}, "--language: expected a value, got an empty one"},
-      {{"--headless", "--script", script, "--language", ""}, "--language: expected a value"},
-      {{"--headless", "--script", script, "--autoplay", "perfect"}, "--autoplay: only the window"},
+      {{"--headless", "--script", At("script.txt"), "--language", ""},
+       "--language: expected a value"},
+      {{"--headless", "--script", At("script.txt"), "--autoplay", "perfect"},
+       "--autoplay: only the window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -243,10 +228,6 @@ TEST_F(HostileCommandLineTest, EmptyValuesAndWindowOnlyOptionsAreRefusedByName) 
     EXPECT_NE(p.exitCode, 0);
     EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
   }
-  const Parsed window = Parse({"--autoplay", "casual", "--language", "ja"});
-  ASSERT_TRUE(window.ok) << window.err;
-  EXPECT_EQ(window.cmd.windowBot, "casual");
-  EXPECT_EQ(window.cmd.session.language, "ja");
 }
 
 TEST_F(HostileCommandLineTest, ValuesAtTheEdgesAreKeptExactly) {

@@ -1,5 +1,6 @@
 // A save store whose values live in a Disk that outlives the application, so a test can close the
-// game at any moment and open the same save again; the disk also keeps every commit it received.
+// game at any moment and open the same save again; the disk also keeps every commit it received
+// and every key read or written.
 #pragma once
 
 #include <map>
@@ -19,6 +20,7 @@ class RecordingSaveStore final : public engine::SaveStore {
   struct Disk {
     std::map<std::string, Value> values;
     std::vector<std::vector<Entry>> commits;
+    std::set<std::string> touched;
   };
 
   explicit RecordingSaveStore(std::shared_ptr<Disk> disk) : disk_(std::move(disk)) {}
@@ -32,13 +34,17 @@ class RecordingSaveStore final : public engine::SaveStore {
 
  protected:
   std::optional<Value> Read(const std::string& key) override {
+    disk_->touched.insert(key);
     auto it = disk_->values.find(key);
     if (it == disk_->values.end()) return std::nullopt;
     return it->second;
   }
   std::map<std::string, Value> Stored() override { return disk_->values; }
   void Write(std::vector<Entry> entries) override {
-    for (const Entry& entry : entries) disk_->values.insert_or_assign(entry.key, entry.value);
+    for (const Entry& entry : entries) {
+      disk_->touched.insert(entry.key);
+      disk_->values.insert_or_assign(entry.key, entry.value);
+    }
     disk_->commits.push_back(std::move(entries));
   }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "RecordingSaveStore.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "core/SavedKeys.h"
@@ -21,29 +22,6 @@
 
 namespace game::testing {
 namespace {
-
-// A memory store that remembers every key read or written.
-class RecordingStore final : public engine::SaveStore {
- public:
-  std::set<std::string> touched;
-
- protected:
-  std::optional<Value> Read(const std::string& key) override {
-    touched.insert(key);
-    auto it = values_.find(key);
-    return it == values_.end() ? std::nullopt : std::optional<Value>(it->second);
-  }
-  std::map<std::string, Value> Stored() override { return values_; }
-  void Write(std::vector<Entry> entries) override {
-    for (Entry& entry : entries) {
-      touched.insert(entry.key);
-      values_.insert_or_assign(entry.key, std::move(entry.value));
-    }
-  }
-
- private:
-  std::map<std::string, Value> values_;
-};
 
 // The type a `store` line shows for a value of each saved type.
 bool ShowsType(const nlohmann::json& value, SavedType type) {
@@ -65,9 +43,8 @@ TEST(SavedKeysTest, ListsExactlyTheKeysTheGameReadsAndSavesWithTheirTypes) {
   options.seed = 5;
   options.language = "en";
   GameSession session(options);
-  auto owned = std::make_unique<RecordingStore>();
-  RecordingStore& store = *owned;
-  session.app().SetSaveStore(std::move(owned));
+  auto disk = std::make_shared<RecordingSaveStore::Disk>();
+  session.app().SetSaveStore(std::make_unique<RecordingSaveStore>(disk));
   // From here on the scene is a first start on the recording store.
   session.app().LoadSceneNow(GameSession::kSceneName);
 
@@ -105,7 +82,7 @@ TEST(SavedKeysTest, ListsExactlyTheKeysTheGameReadsAndSavesWithTheirTypes) {
     EXPECT_TRUE(ShowsType(value, entry->type))
         << key << " is listed as " << SavedTypeName(entry->type) << " but holds " << value;
   }
-  EXPECT_EQ(store.touched, listed) << "every key the game reads or saves, and no other, is listed";
+  EXPECT_EQ(disk->touched, listed) << "every key the game reads or saves, and no other, is listed";
 }
 
 }  // namespace
