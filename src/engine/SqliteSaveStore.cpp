@@ -54,6 +54,8 @@ constexpr const char* kKeepReplaced =
 constexpr const char* kKeepUnreadable =
     "INSERT INTO kept_values (key, type, value, kept_at, reason) "
     "SELECT key, type, value, ?2, ?3 FROM save_values WHERE key = ?1";
+constexpr const char* kInsertKept =
+    "INSERT INTO kept_values (key, type, value, kept_at, reason) VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kDeleteKey = "DELETE FROM save_values WHERE key = ?1";
 
 // The columns each table must have, in order, and which of them is the primary key (none: -1).
@@ -212,6 +214,18 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 int BindKey(sqlite3_stmt* statement, const std::string& key) {
   return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Prepares `sql`, lets `bind` bind its parameters, runs it once and finalizes it: for the first
+// job's one-off writes.
+template <class Bind>
+int RunOnce(sqlite3* db, const char* sql, const Bind& bind) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) rc = bind(statement);
+  if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // The time a row is kept aside, in UTC: "2024-03-05T07:08:09Z".
@@ -883,51 +897,37 @@ bool FileSink::StartFile() {
 // Writes the rows salvaged from a damaged file, inside the first transaction.
 int FileSink::WriteRestoredRows() {
   const std::string now = UtcStamp();
-  const auto run = [this](const char* sql, const auto& bind) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK) rc = bind(statement);
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-  };
   int rc = SQLITE_OK;
   for (const SalvagedFile::Row& row : restored_.values) {
     if (rc == SQLITE_OK) {
-      rc = run("INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)",
-               [&row](sqlite3_stmt* s) {
-                 int r = BindKey(s, row.key);
-                 if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
-                 return r == SQLITE_OK ? sqlite3_bind_value(s, 3, row.value.get()) : r;
-               });
+      rc = RunOnce(db_, "INSERT INTO save_values (key, type, value) VALUES (?1, ?2, ?3)",
+                   [&row](sqlite3_stmt* s) {
+                     int r = BindKey(s, row.key);
+                     if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+                     return r == SQLITE_OK ? sqlite3_bind_value(s, 3, row.value.get()) : r;
+                   });
     }
   }
   for (const auto& [row, why] : restored_.unreadable) {
     if (rc == SQLITE_OK) {
-      rc = run(
-          "INSERT INTO kept_values (key, type, value, kept_at, reason) "
-          "VALUES (?1, ?2, ?3, ?4, ?5)",
-          [&, &row = row, &why = why](sqlite3_stmt* s) {
-            int r = BindKey(s, row.key);
-            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
-            if (r == SQLITE_OK) r = sqlite3_bind_value(s, 3, row.value.get());
-            if (r == SQLITE_OK) r = sqlite3_bind_text(s, 4, now.c_str(), -1, SQLITE_TRANSIENT);
-            return r == SQLITE_OK ? sqlite3_bind_text(s, 5, why.c_str(), -1, SQLITE_TRANSIENT) : r;
-          });
+      rc = RunOnce(db_, kInsertKept, [&, &row = row, &why = why](sqlite3_stmt* s) {
+        int r = BindKey(s, row.key);
+        if (r == SQLITE_OK) r = sqlite3_bind_value(s, 2, row.type.get());
+        if (r == SQLITE_OK) r = sqlite3_bind_value(s, 3, row.value.get());
+        if (r == SQLITE_OK) r = sqlite3_bind_text(s, 4, now.c_str(), -1, SQLITE_TRANSIENT);
+        return r == SQLITE_OK ? sqlite3_bind_text(s, 5, why.c_str(), -1, SQLITE_TRANSIENT) : r;
+      });
     }
   }
   for (const std::vector<SqlValue>& row : restored_.kept) {
     if (rc == SQLITE_OK) {
-      rc =
-          run("INSERT INTO kept_values (key, type, value, kept_at, reason) "
-              "VALUES (?1, ?2, ?3, ?4, ?5)",
-              [&row](sqlite3_stmt* s) {
-                int r = SQLITE_OK;
-                for (size_t i = 0; r == SQLITE_OK && i < row.size(); ++i) {
-                  r = sqlite3_bind_value(s, static_cast<int>(i) + 1, row[i].get());
-                }
-                return r;
-              });
+      rc = RunOnce(db_, kInsertKept, [&row](sqlite3_stmt* s) {
+        int r = SQLITE_OK;
+        for (size_t i = 0; r == SQLITE_OK && i < row.size(); ++i) {
+          r = sqlite3_bind_value(s, static_cast<int>(i) + 1, row[i].get());
+        }
+        return r;
+      });
     }
   }
   return rc;
@@ -938,21 +938,15 @@ int FileSink::WriteRestoredRows() {
 int FileSink::KeepUnreadableRows() {
   const std::string now = UtcStamp();
   for (const Unreadable& row : unreadable_) {
-    for (const char* sql : {kKeepUnreadable, kDeleteKey}) {
-      sqlite3_stmt* statement = nullptr;
-      int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-      if (rc == SQLITE_OK) rc = BindKey(statement, row.key);
-      if (rc == SQLITE_OK && sql == kKeepUnreadable) {
-        rc = sqlite3_bind_text(statement, 2, now.c_str(), -1, SQLITE_TRANSIENT);
-        if (rc == SQLITE_OK) {
-          rc = sqlite3_bind_text(statement, 3, row.reason.c_str(), -1, SQLITE_TRANSIENT);
-        }
-      }
-      if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-      sqlite3_finalize(statement);
-      if (rc != SQLITE_OK) return rc;
+    int rc = RunOnce(db_, kKeepUnreadable, [&](sqlite3_stmt* s) {
+      int r = BindKey(s, row.key);
+      if (r == SQLITE_OK) r = sqlite3_bind_text(s, 2, now.c_str(), -1, SQLITE_TRANSIENT);
+      return r == SQLITE_OK ? sqlite3_bind_text(s, 3, row.reason.c_str(), -1, SQLITE_TRANSIENT) : r;
+    });
+    if (rc == SQLITE_OK) {
+      rc = RunOnce(db_, kDeleteKey, [&](sqlite3_stmt* s) { return BindKey(s, row.key); });
     }
+    if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
 }
