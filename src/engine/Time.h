@@ -19,6 +19,9 @@ class Time {
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   long frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
+  // How far the frame's time has run past the last physics step, as a share of one step (0 to
+  // 1): where drawing puts interpolated bodies between their last two steps.
+  float fixedStepFraction() const;
 
  private:
   friend class Application;
@@ -32,5 +35,10 @@ class Time {
   bool inFixedStep_ = false;
   double fixedAccumulator_ = 0;
 };
+
+inline float Time::fixedStepFraction() const {
+  const double f = fixedAccumulator_ / kFixedDeltaTime;
+  return f <= 0 ? 0.0f : f >= 1 ? 1.0f : static_cast<float>(f);
+}
 
 }  // namespace engine

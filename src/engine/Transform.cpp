@@ -24,6 +24,12 @@ void Transform::SetLocalScale(Vec3 s) {
   ++changeStamp_;
 }
 
+void Transform::RestoreLocalPose(const LocalPose& pose) {
+  localPosition_ = pose.position;
+  localEuler_ = pose.euler;
+  changeStamp_ = pose.stamp;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
   const Vec3 scaled = Scale(local, lossyScale());
   const Vec2 turned = RotateZ(scaled.xy(), eulerAngles().z);

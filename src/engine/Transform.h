@@ -37,6 +37,16 @@ class Transform {
   // that mirror the transform (physics bodies) notice a direct placement cheaply.
   unsigned ChangeStamp() const { return changeStamp_; }
 
+  // The local position and rotation with the change stamp: a pose moved for a moment (drawing
+  // in-between physics poses) and put back with RestoreLocal leaves no trace of the move.
+  struct LocalPose {
+    Vec3 position;
+    Vec3 euler;
+    unsigned stamp = 0;
+  };
+  LocalPose SaveLocalPose() const { return {localPosition_, localEuler_, changeStamp_}; }
+  void RestoreLocalPose(const LocalPose& pose);
+
  private:
   GameObject& owner_;
   Vec3 localPosition_{};

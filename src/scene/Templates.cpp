@@ -25,6 +25,7 @@ engine::TemplateOf<BlockProperties> BlockTemplate(const GameData& data) {
             // Blocks stay where they are put unless their mover moves them.
             engine::Rigidbody2DDef bodyDef;
             bodyDef.bodyType = engine::BodyType::Kinematic;
+            bodyDef.interpolation = engine::RigidbodyInterpolation2D::Interpolate;
             auto& body = root.AddComponent<engine::Rigidbody2D>(bodyDef);
             engine::BoxCollider2DDef boxDef;
             boxDef.size = {skin->width(), skin->height()};
@@ -75,6 +76,7 @@ engine::Template CharacterTemplate(const engine::SpritePtr& sprite,
             bodyDef.gravityScale = tuning.gravityScale;
             bodyDef.constraints = engine::RigidbodyConstraints2D::FreezePositionX |
                                   engine::RigidbodyConstraints2D::FreezeRotation;
+            bodyDef.interpolation = engine::RigidbodyInterpolation2D::Interpolate;
             auto& body = root.AddComponent<engine::Rigidbody2D>(bodyDef);
             // A little narrower than the picture, feet on its bottom edge.
             const float w = sprite->width();

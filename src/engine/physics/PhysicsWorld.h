@@ -48,6 +48,7 @@ class PhysicsWorld {
 
  private:
   friend class Collider2D;
+  friend class DrawnPoses;
   friend class Rigidbody2D;
   class ContactListener;
 

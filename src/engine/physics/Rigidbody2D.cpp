@@ -253,7 +253,17 @@ Vec2 Rigidbody2D::MaskFrozen(Vec2 v) const {
   return v;
 }
 
+Vec2 Rigidbody2D::DrawnPositionOffset(float fraction) const {
+  return stepMotion_ * (fraction - 1);
+}
+
+float Rigidbody2D::DrawnRotationOffset(float fraction) const {
+  return stepTurn_ * (fraction - 1);
+}
+
 void Rigidbody2D::BeforeStep(float dt) {
+  stepMotion_ = {};
+  stepTurn_ = 0;
   if (!body_) return;
   const Transform& t = transform();
   const Vec3 p = t.position();
@@ -269,6 +279,8 @@ void Rigidbody2D::BeforeStep(float dt) {
     body_->SetLinearVelocity(ToB2((moveTarget_ - ToVec2(body_->GetPosition())) * (1.0f / dt)));
   }
   heldPosition_ = ToVec2(body_->GetPosition());
+  stepStartPosition_ = heldPosition_;
+  stepStartAngle_ = body_->GetAngle();
   if (body_->IsFixedRotation() && body_->GetAngularVelocity() != 0) body_->SetAngularVelocity(0);
   const Vec2 v = ToVec2(body_->GetLinearVelocity());
   const Vec2 masked = MaskFrozen(v);
@@ -292,6 +304,8 @@ void Rigidbody2D::AfterStep() {
   const Vec2 v = ToVec2(body_->GetLinearVelocity());
   const Vec2 masked = MaskFrozen(v);
   if (masked != v) body_->SetLinearVelocity(ToB2(masked));
+  stepMotion_ = p - stepStartPosition_;
+  stepTurn_ = (body_->GetAngle() - stepStartAngle_) * kRadToDeg;
   WriteTransform();
 }
 

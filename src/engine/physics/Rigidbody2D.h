@@ -44,6 +44,11 @@ constexpr bool HasConstraint(RigidbodyConstraints2D set, RigidbodyConstraints2D 
   return (set & flags) == flags;
 }
 
+// None: drawn where the last physics step left the body. Interpolate: drawn between its last two
+// steps at the frame's moment, so it moves smoothly at any frame rate; the simulation and the
+// transform that game code reads are the same either way.
+enum class RigidbodyInterpolation2D { None, Interpolate };
+
 struct Rigidbody2DDef {
   BodyType bodyType = BodyType::Dynamic;
   float mass = 1;
@@ -54,6 +59,7 @@ struct Rigidbody2DDef {
   bool simulated = true;
   // Continuous collision against other moving bodies too (fast, thin objects).
   bool bullet = false;
+  RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
   // Starting velocity; angular in degrees per second.
   Vec2 velocity{};
   float angularVelocity = 0;
@@ -80,6 +86,14 @@ class Rigidbody2D : public Component {
   // An unsimulated body stays where it is, touches nothing and is touched by nothing.
   bool IsSimulated() const { return def_.simulated; }
   void SetSimulated(bool simulated);
+
+  RigidbodyInterpolation2D interpolation() const { return def_.interpolation; }
+  void SetInterpolation(RigidbodyInterpolation2D mode) { def_.interpolation = mode; }
+  // Where the body is drawn when the frame is `fraction` (0 to 1) of a step past the last step:
+  // the transform's pose less the part of that step's motion not yet shown. Relative to the
+  // transform, so a teleport since the step moves the drawn pose along with it.
+  Vec2 DrawnPositionOffset(float fraction) const;
+  float DrawnRotationOffset(float fraction) const;
 
   // World pose. SetPosition / SetRotation teleport: body and transform change at once.
   Vec2 position() const;
@@ -130,6 +144,12 @@ class Rigidbody2D : public Component {
   Vec2 moveTarget_{};
   Vec2 velocityBeforeMove_{};
   Vec2 heldPosition_{};  // the frozen axes' values during a step
+  // The pose at the start of the last step and the motion the simulation made in it (none for a
+  // body left out of the step); teleports are not motion.
+  Vec2 stepStartPosition_{};
+  float stepStartAngle_ = 0;
+  Vec2 stepMotion_{};
+  float stepTurn_ = 0;  // degrees
 
   // The transform's world pose as last written or read by the physics: a difference means game
   // code moved the object, and the body follows it before the next step.

@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/DrawnPoses.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
@@ -96,6 +97,8 @@ void Renderer::DrawFrame() {
   const Screen& screen = app_.screen();
   if (backend_->Width() != screen.width || backend_->Height() != screen.height)
     backend_->Resize(screen.width, screen.height);
+  // Moving bodies are drawn where they are at this moment, between their last two steps.
+  const DrawnPoses shown(app_.physics(), app_.time().fixedStepFraction());
   const std::vector<Camera*> cameras = Camera::AllInDrawOrder(app_);
   // A camera that clears to a colour hides everything drawn before it, so the frame starts with
   // the last such camera (or black when none clears).

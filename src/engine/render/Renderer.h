@@ -2,7 +2,8 @@
 // background, later ones clear only when they ask to) draws the visible SpriteRenderers,
 // ParticleSystems and WorldTexts on the layers of its culling mask, followed by what is drawn
 // with that camera (the camera pass, e.g. canvases bound to it); then the overlays (the user
-// interface) in the order they were added. Drawing reads the scene and changes none.
+// interface) in the order they were added. Drawing reads the scene and changes none: interpolated
+// bodies are shown at the frame's moment and put back (DrawnPoses).
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,7 @@ void TextRecordingBackend::Begin(Color clear) {
 void TextRecordingBackend::RecordingPainter::DrawSprite(const Sprite& sprite, Rect dst,
                                                         float degrees, Vec2 pivot, Color tint,
                                                         float glow) {
-  boxes.push_back({dst, tint.a, ++calls});
+  boxes.push_back({dst, tint.a, ++calls, &sprite});
   inner_.painter().DrawSprite(sprite, dst, degrees, pivot, tint, glow);
 }
 
@@ -24,7 +24,7 @@ void TextRecordingBackend::RecordingPainter::DrawSpriteFlipped(const Sprite& spr
                                                                float degrees, Vec2 pivot,
                                                                Color tint, float glow, bool flipX,
                                                                bool flipY) {
-  boxes.push_back({dst, tint.a, ++calls});
+  boxes.push_back({dst, tint.a, ++calls, &sprite});
   inner_.painter().DrawSpriteFlipped(sprite, dst, degrees, pivot, tint, glow, flipX, flipY);
 }
 

@@ -18,11 +18,12 @@ struct DrawnText {
   int order = 0;  // place among all the frame's drawing calls
 };
 
-// A sprite or rectangle: its box on screen (unrotated) and its alpha.
+// A sprite or rectangle: its box on screen (unrotated), its alpha and the picture drawn.
 struct DrawnBox {
   Rect box;
   float alpha = 1;
   int order = 0;
+  const Sprite* sprite = nullptr;  // which picture; none for a rectangle
 };
 
 class TextRecordingBackend final : public VideoBackend {
