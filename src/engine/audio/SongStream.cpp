@@ -106,11 +106,10 @@ SongStream::SongStream(std::shared_ptr<const SongPlan> plan, float gain)
         state.sounding.push_back({tone.order, renderer});
       }
     }
-    std::sort(state.sounding.begin(), state.sounding.end(),
-              [](const Sounding& a, const Sounding& b) {
-                return a.order != b.order ? a.order < b.order
-                                          : a.tone.position() < b.tone.position();
-              });
+    std::sort(
+        state.sounding.begin(), state.sounding.end(), [](const Sounding& a, const Sounding& b) {
+          return a.order != b.order ? a.order < b.order : a.tone.position() < b.tone.position();
+        });
   }
 }
 
@@ -156,8 +155,7 @@ void SongStream::RenderBlock(float* out, int frames) {
     // Stretches between tone starts: a tone that ends before the next starts has left the list
     // by then, so the list never holds more than the plan's most at once.
     for (int done = 0; done < frames;) {
-      while (state.next < part.tones.size() &&
-             part.tones[state.next].start == position_ + done) {
+      while (state.next < part.tones.size() && part.tones[state.next].start == position_ + done) {
         Start(state, part, part.tones[state.next++]);
       }
       int until = frames;
