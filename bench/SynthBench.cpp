@@ -1,5 +1,5 @@
 // What streaming a song costs: the game's songs read a callback's block (1024 frames) at a time,
-// reported as the share of one core per second of song (core_share = CPU seconds / song seconds),
+// reported as the time taken per second of song (cpu_per_song_second; 10 ms is 1 % of a core),
 // against the whole loop rendered at once; the peak pass a song's preparation runs once; and the
 // effects rendered whole, as the bank prepares them.
 #include <benchmark/benchmark.h>
@@ -26,8 +26,8 @@ const engine::SongDef& Song(int index) {
 }
 
 void SetSongCounters(benchmark::State& state, double songSeconds) {
-  state.counters["core_share"] = benchmark::Counter(
-      songSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_per_song_second"] =
+      benchmark::Counter(songSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(Song(static_cast<int>(state.range(0))).name);
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <optional>
 #include <thread>
@@ -65,9 +64,8 @@ class WindowGame::ClipPreparer {
     if constexpr (engine::kThreadsAvailable) {
       if (!worker_.joinable()) worker_ = std::thread([bank] { engine::PrepareSoundBank(bank); });
     } else {
-      constexpr auto kBudget = std::chrono::milliseconds(4);
       if (!pieces_) pieces_.emplace(bank);
-      if (!done_) done_ = pieces_->Step(kBudget);
+      if (!done_) done_ = pieces_->Step(engine::kPrepareTimePerFrame);
     }
   }
   ~ClipPreparer() {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,7 +16,6 @@
 #include "engine/audio/SynthCounter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
-#include "play/PlayerController.h"
 
 namespace game::testing {
 namespace {
@@ -41,7 +39,7 @@ TEST(FirstRunSoundTest, ARunsFramesSynthesiseNothingOnTheGameThread) {
        ++frame) {
     if (frame == 20000) break;
     app.audio().Poll();
-    prepared = preparer.Step(std::chrono::milliseconds(4));
+    prepared = preparer.Step(engine::kPrepareTimePerFrame);
     app.StepFrame();
     if (frame > 600 && app.audio().IsSilent()) break;
   }

@@ -32,13 +32,9 @@ class ByteWriter {
 };
 
 std::atomic<std::size_t> liveBytes = 0;
-std::atomic<std::size_t> peakBytes = 0;
 
 void Hold(std::size_t bytes) {
-  const std::size_t now = liveBytes += bytes;
-  std::size_t peak = peakBytes;
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
+  liveBytes += bytes;
 }
 
 // Calls `each` with the clip's samples a block at a time, streamed clips included.
@@ -105,10 +101,6 @@ AudioClip::~AudioClip() {
 
 std::size_t AudioClip::LiveSampleBytes() {
   return liveBytes;
-}
-
-std::size_t AudioClip::PeakSampleBytes() {
-  return peakBytes;
 }
 
 std::unique_ptr<ClipStream> AudioClip::OpenStream() const {

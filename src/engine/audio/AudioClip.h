@@ -52,9 +52,8 @@ class AudioClip {
   bool PrepareStep() const;
   void Prepare() const;
 
-  // Bytes of samples held by all clips alive, and the most ever held at once.
+  // Bytes of samples held by all clips alive.
   static std::size_t LiveSampleBytes();
-  static std::size_t PeakSampleBytes();
   // Seconds.
   float length() const { return static_cast<float>(frameCount()) / kSampleRate; }
 

@@ -2,9 +2,13 @@
 // ClipStreams, each reading the clip's frames from its start, a block at a time, looping.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace engine {
+
+// The part of each frame a loop without threads lends to preparing clips.
+inline constexpr std::chrono::milliseconds kPrepareTimePerFrame{4};
 
 class ClipStream {
  public:

@@ -61,8 +61,7 @@ void MixerDevice::Poll() {
 }
 
 void MixerDevice::PrepareWaitingClips() {
-  constexpr auto kBudget = std::chrono::milliseconds(4);
-  const auto until = std::chrono::steady_clock::now() + kBudget;
+  const auto until = std::chrono::steady_clock::now() + kPrepareTimePerFrame;
   for (const AudioClipPtr& clip : waiting_) {
     while (clip && !clip->PrepareStep()) {
       if (std::chrono::steady_clock::now() >= until) return;

@@ -180,11 +180,15 @@ TEST(StreamMixerTest, AddsTheSongAsAChannelOfItsSixteenBitSamplesWould) {
   EXPECT_GT(loud, 2000) << "a converted stream plays too";
 }
 
+// What the bank's effects (the clips of effects.json) hold once rendered.
 std::size_t EffectBytes(const SoundBank& bank) {
+  std::string error;
   std::size_t bytes = 0;
-  for (const auto& [name, clip] : bank) {
-    if (!clip->IsStreamed()) bytes += clip->frameCount() * clip->channels() * sizeof(float);
+  for (const EffectDef& effect : LoadEffectDefs(kSounds + "/effects.json", error)) {
+    const AudioClip& clip = *bank.at(effect.name);
+    bytes += static_cast<std::size_t>(clip.frameCount()) * clip.channels() * sizeof(float);
   }
+  EXPECT_EQ(error, "");
   return bytes;
 }
 
