@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "app/Bot.h"
@@ -52,14 +53,19 @@ engine::Screen WindowScreen(const engine::Screen* device, bool videoUp) {
 
 }  // namespace
 
-// Renders the sound bank's clips on a worker once the first frame is up, so the first plays
-// find them ready (a play of a clip still rendering waits for that clip alone). Without
-// threads nothing is started: each clip renders at its first play.
+// Prepares the sound bank's clips once the first frame is up (renders the effects, measures
+// the songs' peaks), so no play has to: on a worker, or without threads a few milliseconds of
+// each frame, the title's idle frames among them. A play that still comes first prepares its
+// clip alone (a song on the device's worker or in its Poll's pieces).
 class WindowGame::ClipPreparer {
  public:
-  void Start(const engine::SoundBank& bank) {
+  // Each frame from the first shown on.
+  void Step(const engine::SoundBank& bank) {
     if constexpr (engine::kThreadsAvailable) {
       if (!worker_.joinable()) worker_ = std::thread([bank] { engine::PrepareSoundBank(bank); });
+    } else {
+      if (!pieces_) pieces_.emplace(bank);
+      if (!done_) done_ = pieces_->Step(engine::kPrepareTimePerFrame);
     }
   }
   ~ClipPreparer() {
@@ -68,6 +74,8 @@ class WindowGame::ClipPreparer {
 
  private:
   std::thread worker_;
+  std::optional<engine::SoundBankPreparer> pieces_;
+  bool done_ = false;
 };
 
 std::unique_ptr<WindowGame> WindowGame::Open(WindowGameOptions options, std::string& error,
@@ -124,7 +132,7 @@ bool WindowGame::Step() {
   // The sound starts after the first frame is shown, so neither the card nor the clips hold it
   // up (and a run that ends at its first frame never opens the card).
   if (framesPresented_ > 0) {
-    clips_->Start(session_->data().sounds);
+    clips_->Step(session_->data().sounds);
     app.audio().Poll();
   }
   if (!renderer_->PollEvents() || app.IsQuitRequested()) return false;

@@ -31,12 +31,35 @@ class ByteWriter {
   std::size_t at_ = 0;
 };
 
+std::atomic<std::size_t> liveBytes = 0;
+
+void Hold(std::size_t bytes) {
+  liveBytes += bytes;
+}
+
+// Calls `each` with the clip's samples a block at a time, streamed clips included.
+template <class Each>
+void ForEachBlock(const AudioClip& clip, Each each) {
+  if (!clip.IsStreamed()) {
+    each(clip.samples().data(), clip.samples().size());
+    return;
+  }
+  const std::unique_ptr<ClipStream> stream = clip.OpenStream();
+  constexpr int kFrames = 4096;
+  std::vector<float> block(static_cast<std::size_t>(kFrames) * clip.channels());
+  for (int at = 0; at < clip.frameCount(); at += kFrames) {
+    const int frames = std::min(kFrames, clip.frameCount() - at);
+    stream->Read(block.data(), frames);
+    each(block.data(), static_cast<std::size_t>(frames) * clip.channels());
+  }
+}
+
+}  // namespace
+
 std::int16_t ToPcm16(float v) {
   const float c = std::clamp(v, -1.0f, 1.0f);
   return static_cast<std::int16_t>(std::lround(c * 32767.0f));
 }
-
-}  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels), samples_(std::move(samples)) {
@@ -45,6 +68,7 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
   frameCount_ = static_cast<int>(samples_.size()) / channels_;
   std::call_once(rendered_, [] {});
   ready_ = true;
+  Hold(samples_.size() * sizeof(float));
 }
 
 AudioClip::AudioClip(std::string name, int channels, int frameCount, Render render)
@@ -56,6 +80,44 @@ AudioClip::AudioClip(std::string name, int channels, int frameCount, Render rend
   assert(render_);
 }
 
+AudioClip::AudioClip(std::string name, int channels, int frameCount,
+                     std::shared_ptr<StreamSource> source)
+    : name_(std::move(name)),
+      channels_(channels),
+      frameCount_(std::max(frameCount, 0)),
+      source_(std::move(source)) {
+  assert(channels_ == 1 || channels_ == 2);
+  assert(source_);
+  render_ = [this] {
+    std::vector<float> all(static_cast<std::size_t>(frameCount_) * channels_);
+    OpenStream()->Read(all.data(), frameCount_);
+    return all;
+  };
+}
+
+AudioClip::~AudioClip() {
+  liveBytes -= samples_.size() * sizeof(float);
+}
+
+std::size_t AudioClip::LiveSampleBytes() {
+  return liveBytes;
+}
+
+std::unique_ptr<ClipStream> AudioClip::OpenStream() const {
+  return source_ ? source_->Open() : nullptr;
+}
+
+bool AudioClip::PrepareStep() const {
+  if (source_) return source_->PrepareStep();
+  samples();
+  return true;
+}
+
+void AudioClip::Prepare() const {
+  while (!PrepareStep()) {
+  }
+}
+
 const std::vector<float>& AudioClip::samples() const {
   std::call_once(rendered_, [this] {
     samples_ = render_();
@@ -64,27 +126,32 @@ const std::vector<float>& AudioClip::samples() const {
     // promise wins so timing stays as announced.
     assert(samples_.size() == static_cast<std::size_t>(frameCount_) * channels_);
     samples_.resize(static_cast<std::size_t>(frameCount_) * channels_);
-    ready_ = true;
+    Hold(samples_.size() * sizeof(float));
+    if (!source_) ready_ = true;
   });
   return samples_;
 }
 
 bool AudioClip::IsRendered() const {
-  return ready_;
+  return source_ ? source_->IsPrepared() : ready_.load();
 }
 
 float AudioClip::Peak() const {
   float peak = 0;
-  for (float s : samples()) peak = std::max(peak, std::fabs(s));
+  ForEachBlock(*this, [&](const float* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(s[i]));
+  });
   return peak;
 }
 
 float AudioClip::Rms() const {
-  const std::vector<float>& all = samples();
-  if (all.empty()) return 0;
+  const std::size_t count = static_cast<std::size_t>(frameCount()) * channels();
+  if (count == 0) return 0;
   double sum = 0;
-  for (float s : all) sum += static_cast<double>(s) * s;
-  return static_cast<float>(std::sqrt(sum / all.size()));
+  ForEachBlock(*this, [&](const float* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(s[i]) * s[i];
+  });
+  return static_cast<float>(std::sqrt(sum / count));
 }
 
 std::vector<std::uint8_t> AudioClip::ToWav(int outChannels) const {

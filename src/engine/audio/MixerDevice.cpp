@@ -55,7 +55,18 @@ std::unique_ptr<MixerDevice> MixerDevice::OpenInBackground() {
 
 void MixerDevice::Poll() {
   if (IsOpening()) PollOpening();
-  if (open_) StartRenderedClips();
+  if (!open_) return;
+  if constexpr (!kThreadsAvailable) PrepareWaitingClips();
+  StartRenderedClips();
+}
+
+void MixerDevice::PrepareWaitingClips() {
+  const auto until = std::chrono::steady_clock::now() + kPrepareTimePerFrame;
+  for (const AudioClipPtr& clip : waiting_) {
+    while (clip && !clip->PrepareStep()) {
+      if (std::chrono::steady_clock::now() >= until) return;
+    }
+  }
 }
 
 void MixerDevice::PollOpening() {
@@ -114,6 +125,8 @@ void MixerDevice::FinishOpen() {
   Uint16 format = 0;
   mix_->QuerySpec(&rate, &format, &channels);
   outputChannels_ = channels;
+  streams_.SetOutput(rate, format, channels);
+  mix_->HookMusic(&StreamMixer::Hook, &streams_);
   open_ = true;
   ApplyMaster();
 }
@@ -147,6 +160,9 @@ void MixerDevice::ApplyMaster() {
     if (AudioSource* s = SourceById(channels_[ch].source))
       mix_->Volume(ch, Volume(*s, channels_[ch].scale));
   }
+  for (int id = 0; id < kMaxSources; ++id) {
+    if (AudioSource* s = SourceById(id)) streams_.SetVolume(id, Volume(*s, 1));
+  }
 }
 
 int MixerDevice::Volume(const AudioSource& source, float scale) const {
@@ -158,6 +174,7 @@ MixerDevice::~MixerDevice() {
   if (opening_ == Opening::Succeeded) mixerOpen_ = true;
   if (!mixerOpen_) return;
   mix_->SetPostMix(nullptr, nullptr);
+  mix_->HookMusic(nullptr, nullptr);
   mix_->HaltChannel(-1);
   for (auto& [key, cached] : chunks_) mix_->FreeChunk(cached.chunk);
   mix_->CloseAudio();
@@ -190,22 +207,29 @@ void MixerDevice::StartClip(AudioSource& source) {
   if (!open_) return;
   const int ch = source.id();
   mix_->HaltChannel(ch);
+  streams_.Stop(ch);
   waiting_[ch].reset();
   const AudioClipPtr& clip = StartedClip(source);
-  if constexpr (kThreadsAvailable) {
-    if (!clip->IsRendered()) {
-      // A clip Play starts may be a whole song: it renders on a worker and starts at the Poll
-      // that finds it ready, instead of holding up the frame.
-      waiting_[ch] = clip;
-      renders_.push_back(std::async(std::launch::async, [clip] { clip->samples(); }));
-      return;
+  if (!clip->IsRendered()) {
+    // A clip Play starts may be a song still measuring its peak: that goes on on a worker (or
+    // in Poll's pieces) and the clip starts at the Poll that finds it ready, instead of
+    // holding up the frame.
+    waiting_[ch] = clip;
+    if constexpr (kThreadsAvailable) {
+      renders_.push_back(std::async(std::launch::async, [clip] { clip->Prepare(); }));
     }
+    return;
   }
   PlayOnChannel(source, clip);
 }
 
 void MixerDevice::PlayOnChannel(AudioSource& source, const AudioClipPtr& clip) {
   const int ch = source.id();
+  if (clip->IsStreamed()) {
+    channels_[ch] = {.source = source.id(), .scale = 1};
+    streams_.Start(ch, *clip, source.loop(), Volume(source, 1));
+    return;
+  }
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
@@ -231,23 +255,27 @@ void MixerDevice::StartOneShot(AudioSource& source, const AudioClipPtr& clip, fl
 void MixerDevice::PauseSource(AudioSource& source) {
   if (!open_) return;
   ForChannelsOf(source, [this](int ch, Channel&) { mix_->Pause(ch); });
+  streams_.SetPaused(source.id(), true);
 }
 
 void MixerDevice::ResumeSource(AudioSource& source) {
   if (!open_) return;
   ForChannelsOf(source, [this](int ch, Channel&) { mix_->Resume(ch); });
+  streams_.SetPaused(source.id(), false);
 }
 
 void MixerDevice::StopSource(AudioSource& source) {
   if (!open_) return;
   if (source.id() < kMaxSources) waiting_[source.id()].reset();
   ForChannelsOf(source, [this](int ch, Channel&) { mix_->HaltChannel(ch); });
+  streams_.Stop(source.id());
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {
   if (!open_) return;
   ForChannelsOf(source,
                 [this, &source](int ch, Channel& c) { mix_->Volume(ch, Volume(source, c.scale)); });
+  streams_.SetVolume(source.id(), Volume(source, 1));
 }
 
 bool MixerDevice::IsClipSounding(const AudioSource& source) const {
@@ -256,6 +284,8 @@ bool MixerDevice::IsClipSounding(const AudioSource& source) const {
     const AudioClipPtr& clip = StartedClip(source);
     return clip && (source.loop() || Elapsed(source) < clip->length());
   }
+  if (StartedClip(source) && StartedClip(source)->IsStreamed())
+    return streams_.IsPlaying(source.id());
   return mix_->Playing(source.id()) != 0;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/StreamMixer.h"
 
 struct Mix_Chunk;
 
@@ -38,9 +39,11 @@ class MixerDevice : public AudioDevice {
 
   bool IsSilent() const override { return !open_; }
   void SetMaster(float headroom, const LimiterSettings& limiter) override;
-  // Finishes the background open and starts the clips that waited for their rendering. A
-  // lazy clip Play starts renders on a worker (in place without threads) and sounds from the
-  // Poll that finds it ready; one-shots, short by nature, render in place.
+  // Finishes the background open and starts the clips that waited for their preparation. A
+  // clip Play starts that is not ready yet (a streamed song measuring its peak, a lazy clip)
+  // is prepared on a worker, or without threads a few milliseconds per Poll, and sounds from
+  // the Poll that finds it ready; one-shots, short by nature, render in place. Streamed clips
+  // play through the mixer's music hook, synthesised a block ahead of the card.
   void Poll() override;
   // Still waiting for the sound card (Poll has not seen the open end, well or badly).
   bool IsOpening() const { return !open_ && !failed_; }
@@ -76,6 +79,8 @@ class MixerDevice : public AudioDevice {
   void FinishOpen();
   // Starts what waits for its clip to finish rendering, once it has.
   void StartRenderedClips();
+  // Without threads: a few milliseconds of the preparation of the clips that wait.
+  void PrepareWaitingClips();
   void PlayOnChannel(AudioSource& source, const AudioClipPtr& clip);
   void ApplyMaster();
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
@@ -106,6 +111,8 @@ class MixerDevice : public AudioDevice {
   // The clip each source's Play waits for while it renders, and those renders.
   std::array<AudioClipPtr, kMaxSources> waiting_{};
   std::vector<std::future<void>> renders_;
+  // Read by the mixer thread inside the music hook, which is installed while the mixer is open.
+  StreamMixer streams_;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ const MixerLibrary* Linked() {
       .AllocateChannels = &Mix_AllocateChannels,
       .ReserveChannels = &Mix_ReserveChannels,
       .SetPostMix = &Mix_SetPostMix,
+      .HookMusic = &Mix_HookMusic,
       .LoadWAV_RW = &Mix_LoadWAV_RW,
       .FreeChunk = &Mix_FreeChunk,
       .PlayChannelTimed = &Mix_PlayChannelTimed,
@@ -63,6 +64,7 @@ std::unique_ptr<MixerLibrary> Open(const std::string& file, std::string& error) 
                   Find(handle, "Mix_AllocateChannels", m.AllocateChannels, file, error) &&
                   Find(handle, "Mix_ReserveChannels", m.ReserveChannels, file, error) &&
                   Find(handle, "Mix_SetPostMix", m.SetPostMix, file, error) &&
+                  Find(handle, "Mix_HookMusic", m.HookMusic, file, error) &&
                   Find(handle, "Mix_LoadWAV_RW", m.LoadWAV_RW, file, error) &&
                   Find(handle, "Mix_FreeChunk", m.FreeChunk, file, error) &&
                   Find(handle, "Mix_PlayChannelTimed", m.PlayChannelTimed, file, error) &&

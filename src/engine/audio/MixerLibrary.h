@@ -17,6 +17,7 @@ struct MixerLibrary {
   decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
   decltype(&Mix_ReserveChannels) ReserveChannels = nullptr;
   decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+  decltype(&Mix_HookMusic) HookMusic = nullptr;
   decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
   decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;

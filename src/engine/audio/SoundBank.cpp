@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/audio/SongSource.h"
 #include "engine/audio/SoundDefinitions.h"
 
 namespace engine {
@@ -60,19 +61,36 @@ SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
                  cache, [effect] { return RenderEffectSamples(effect); });
   }
   for (const SongDef& song : songs) {
-    bank[song.name] =
-        LazyClip(song.name, 2, SongFrameCount(song), ClipCache::Key(song.name, definitions), cache,
-                 [song] { return RenderSongSamples(song); });
+    bank[song.name] = std::make_shared<const AudioClip>(
+        song.name, 2, SongFrameCount(song),
+        std::make_shared<SongSource>(song, cache, ClipCache::Key(song.name, definitions)));
   }
   return bank;
 }
 
-void PrepareSoundBank(const SoundBank& bank) {
-  // Songs are the bank's stereo clips.
+SoundBankPreparer::SoundBankPreparer(const SoundBank& bank) {
+  // Songs (the streamed clips) first: the music starts before most effects are needed.
   for (const auto& [name, clip] : bank) {
-    if (clip->channels() == 2) clip->samples();
+    if (clip->IsStreamed()) clips_.push_back(clip);
   }
-  for (const auto& [name, clip] : bank) clip->samples();
+  for (const auto& [name, clip] : bank) {
+    if (!clip->IsStreamed()) clips_.push_back(clip);
+  }
+}
+
+bool SoundBankPreparer::Step(std::chrono::steady_clock::duration budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (next_ < clips_.size()) {
+    if (clips_[next_]->PrepareStep()) ++next_;
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  return next_ == clips_.size();
+}
+
+void PrepareSoundBank(const SoundBank& bank) {
+  SoundBankPreparer preparer(bank);
+  while (!preparer.Step(std::chrono::hours(1))) {
+  }
 }
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 // Every clip the game can play, from the definitions in a sounds folder (effects.json and
-// music.json), looked up by name. Clips are lazy: loading reads and checks the definitions
-// only, and a clip is rendered (or read from the clip cache) the first time it is played.
+// music.json), looked up by name. Loading reads and checks the definitions only. Effects are
+// lazy clips, rendered (or read from the clip cache) when first needed; songs are streamed
+// clips, synthesised as they play, whose preparation (their peak, which the cache keeps) runs
+// once before.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipCache.h"
@@ -20,7 +24,20 @@ using SoundBank = std::map<std::string, AudioClipPtr>;
 SoundBank LoadSoundBank(const std::string& soundsDir, std::string& error,
                         std::shared_ptr<const ClipCache> cache = nullptr);
 
-// Renders every clip not rendered yet, the songs (the longest) first, on the calling thread.
+// Prepares every clip not prepared yet, the songs first, on the calling thread.
 void PrepareSoundBank(const SoundBank& bank);
+
+// The same a little at a time, for a loop without threads that lends it part of each frame.
+class SoundBankPreparer {
+ public:
+  explicit SoundBankPreparer(const SoundBank& bank);
+  // Takes steps (each a few milliseconds at most) until `budget` has passed; true once every
+  // clip is ready.
+  bool Step(std::chrono::steady_clock::duration budget);
+
+ private:
+  std::vector<AudioClipPtr> clips_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace engine

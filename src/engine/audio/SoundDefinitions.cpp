@@ -19,8 +19,9 @@ namespace {
 
 using nlohmann::json;
 
-// Every song is rendered whole at start-up: five minutes of loop is already seconds of work and
-// about a hundred megabytes, so a longer one is a mistake in the table, not a longer song.
+// Every song's peak is measured in one pass over its loop before it first plays: five minutes of
+// loop is already a second or more of work, so a longer one is a mistake in the table, not a
+// longer song.
 constexpr double kMaxSongSeconds = 300;
 // The shortest note: a section repeats its part note by note, so a part of vanishing notes would
 // expand into billions of them.

@@ -1,4 +1,4 @@
-// Synthesiser: band-limited oscillators, envelopes, filters and the note sequencer.
+// Synthesiser: effects mixed from tones, and songs rendered whole by the note sequencer.
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
@@ -6,147 +6,21 @@
 #include <cstdint>
 #include <numbers>
 
+#include "engine/audio/ToneRenderer.h"
+
 namespace engine {
 
 namespace {
 
 constexpr double kRate = AudioClip::kSampleRate;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kEndFadeSeconds = 0.006;
-constexpr int kControlFrames = 16;
 
-// Shape of decays and releases: 1 at x = 0 falling to exactly 0 at x = 1, fast at first.
-double Fall(double x) {
-  static const double kTail = std::exp(-4.0);
-  if (x >= 1) return 0;
-  return (std::exp(-4.0 * x) - kTail) / (1 - kTail);
-}
-
-double EnvelopeWhileHeld(const Envelope& e, double t) {
-  if (t < e.attack) {
-    const double x = t / e.attack;
-    return x * x * (3 - 2 * x);  // smooth start, no click
-  }
-  t -= e.attack;
-  if (t < e.decay) return e.sustain + (1 - e.sustain) * Fall(t / e.decay);
-  return e.sustain;
-}
-
-// Cancels the step of a saw or square edge at phase 0 (PolyBLEP).
-double Blep(double p, double dt) {
-  if (p < dt) {
-    p /= dt;
-    return p + p - p * p - 1;
-  }
-  if (p > 1 - dt) {
-    p = (p - 1) / dt;
-    return p * p + p + p + 1;
-  }
-  return 0;
-}
-
-struct Noise {
-  std::uint32_t state;
-  double Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / static_cast<double>(1u << 23) - 1.0;
-  }
-};
-
-// One tone: `f0` gliding to `f1`, key held for `gate` seconds, then released.
+// One tone rendered whole.
 std::vector<float> RenderTone(const Voice& v, double f0, double f1, double gate,
                               std::uint32_t seed) {
-  const Envelope& env = v.envelope;
-  const double total = gate + env.release;
-  const int frames = static_cast<int>(std::ceil(total * kRate));
-  std::vector<float> out(std::max(frames, 0));
-  const double sweepTime = v.sweepTime > 0 ? v.sweepTime : total;
-  const double releaseFrom = EnvelopeWhileHeld(env, gate);
-  const bool sweeping = f1 > 0 && f1 != f0;
-  const bool gliding = v.lowpass > 0 && v.lowpassEnd > 0 && v.lowpassEnd != v.lowpass;
-  auto lowpassCoeff = [](double cutoff) { return 1 - std::exp(-kTwoPi * cutoff / kRate); };
-  const double hpCoeff = v.highpass > 0 ? lowpassCoeff(v.highpass) : 0;
-  double lpCoeff = v.lowpass > 0 ? lowpassCoeff(v.lowpass) : 1;
-  Noise noise{seed * 2654435761u + 12345u};
-  double held = noise.Next();
-  double phase = 0;
-  double lp1 = 0, lp2 = 0, hp = 0;
-  // Pitch, level and the gliding cutoff change slowly: they are worked out every kControlFrames
-  // frames and followed in straight lines between, which keeps the exp/pow/sin calls off the
-  // per-sample path (a minute of chords is millions of samples).
-  struct Control {
-    double f, level, lpCoeff;
-  };
-  auto control = [&](double t) {
-    Control c{f0, 0, lpCoeff};
-    if (sweeping) {
-      const double u = std::min(t / sweepTime, 1.0);
-      c.f = v.sweep == Sweep::Exponential ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
-    }
-    if (v.vibratoDepth > 0 && v.vibratoRate > 0) {
-      c.f *= std::exp2(v.vibratoDepth / 12.0 * std::sin(kTwoPi * v.vibratoRate * t));
-    }
-    c.level = t < gate ? EnvelopeWhileHeld(env, t)
-                       : releaseFrom * Fall((t - gate) / std::max<double>(env.release, 1e-6));
-    if (gliding) {
-      const double cutoff =
-          v.lowpass * std::pow(v.lowpassEnd / v.lowpass, std::min(t / total, 1.0));
-      c.lpCoeff = lowpassCoeff(cutoff);
-    }
-    return c;
-  };
-  Control from = control(0), to = from;
-  for (int i = 0; i < frames; ++i) {
-    const int step = i % kControlFrames;
-    if (step == 0) {
-      from = i == 0 ? from : to;
-      to = control((i + kControlFrames) / kRate);
-    }
-    const double w = static_cast<double>(step) / kControlFrames;
-    const double f = from.f + (to.f - from.f) * w;
-    const double level = from.level + (to.level - from.level) * w;
-    lpCoeff = from.lpCoeff + (to.lpCoeff - from.lpCoeff) * w;
-    const double dt = std::min(f / kRate, 1.0);
-    double s = 0;
-    switch (v.wave) {
-      case Wave::Sine:
-        s = std::sin(kTwoPi * phase);
-        break;
-      case Wave::Triangle:
-        s = 1 - 4 * std::fabs(phase - 0.5);
-        break;
-      case Wave::Saw:
-        s = 2 * phase - 1 - Blep(phase, dt);
-        break;
-      case Wave::Square: {
-        const double duty = v.duty;
-        s = phase < duty ? 1 : -1;
-        s += Blep(phase, dt) - Blep(std::fmod(phase + 1 - duty, 1.0), dt);
-        s -= 2 * duty - 1;  // keep it centred for narrow duties
-        break;
-      }
-      case Wave::Noise:
-        s = held;
-        break;
-    }
-    phase += dt;
-    if (phase >= 1) {
-      phase -= std::floor(phase);
-      if (v.wave == Wave::Noise) held = noise.Next();
-    }
-    if (v.wave == Wave::Noise && (f <= 0 || f >= kRate)) held = noise.Next();
-
-    if (v.lowpass > 0) {
-      lp1 += lpCoeff * (s - lp1);
-      lp2 += lpCoeff * (lp1 - lp2);
-      s = lp2;
-    }
-    if (hpCoeff > 0) {
-      hp += hpCoeff * (s - hp);
-      s -= hp;
-    }
-    out[i] = static_cast<float>(s * level * v.volume);
-  }
+  ToneRenderer tone(v, f0, f1, gate, seed);
+  std::vector<float> out(static_cast<std::size_t>(tone.frameCount()));
+  tone.Render(out.data(), tone.frameCount());
   return out;
 }
 

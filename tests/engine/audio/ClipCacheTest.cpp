@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/ClipCache.h"
+#include "engine/audio/SongStream.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundDefinitions.h"
 #include "engine/audio/Synth.h"
@@ -91,8 +94,26 @@ TEST_F(ClipCacheTest, AStoredClipIsReadInsteadOfRendered) {
   EXPECT_EQ(Load(cache_).at("blip")->samples(), planted);
 }
 
+TEST_F(ClipCacheTest, AStoredSongPeakIsUsedInsteadOfThePeakPass) {
+  // A song's file holds the peak its loop is normalised by; a planted one twice the real peak
+  // halves the song.
+  std::string error;
+  const SongDef song = ParseSongDefs(kMusic, "music.json", error).at(0);
+  SongStream raw(std::make_shared<const SongPlan>(song), 1.0f);
+  std::vector<float> loop(2 * static_cast<std::size_t>(SongFrameCount(song)));
+  raw.Read(loop.data(), SongFrameCount(song));
+  float peak = 0;
+  for (float s : loop) peak = std::max(peak, std::fabs(s));
+  const std::uint64_t definitions =
+      ClipCache::DefinitionsKey(std::string(kEffects) + '\0' + kMusic);
+  const float target = std::pow(10.0f, song.peakDb / 20);
+  EXPECT_NEAR(Load(cache_).at("tune")->Peak(), target, 1e-6f);
+  ASSERT_TRUE(cache_->Store("tune", ClipCache::Key("tune", definitions), {2 * peak}));
+  EXPECT_NEAR(Load(cache_).at("tune")->Peak(), target / 2, 1e-6f);
+}
+
 TEST_F(ClipCacheTest, ABadFileIsRenderedAgainAndRewritten) {
-  const std::string clip = "tune";
+  const std::string clip = "blip";
   using Damage = std::function<void(const fs::path&)>;
   auto patch = [](std::streamoff at, char byte) {
     return [at, byte](const fs::path& p) {
@@ -114,7 +135,7 @@ TEST_F(ClipCacheTest, ABadFileIsRenderedAgainAndRewritten) {
       {"cut inside the header", [](const fs::path& p) { fs::resize_file(p, 20); }},
       {"another clip's file",
        [&](const fs::path& p) {
-         fs::copy_file(cache_->PathFor("blip"), p, fs::copy_options::overwrite_existing);
+         fs::copy_file(cache_->PathFor("crash"), p, fs::copy_options::overwrite_existing);
        }},
   };
   for (const auto& row : table) {
