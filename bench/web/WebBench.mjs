@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 import {gzipSync} from 'node:zlib';
 
-import {blockhopReady, launchChromium, serveFolder, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
+import {blockhopReady, kGpuCompositingFlags, launchChromium, serveFolder, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
 
 const kDownloadTarget = 3 * 1024 * 1024;
 const kStartTarget = 2;  // at most twice the desktop window's start
@@ -33,6 +33,7 @@ const {values: args} = parseArgs({
     'smooth-seconds': {type: 'string', default: '60'},
     throttle: {type: 'string', default: '4'},
     'smooth-screen': {type: 'string', default: '1170x2532'},
+    'gpu-compositing': {type: 'boolean', default: false},
   },
 });
 const parts = new Set(args.parts.split(','));
@@ -263,16 +264,16 @@ function desktopRenderedFrame(height) {
   }
 }
 
-// Percentiles of a run's per-frame times: median, p99, maximum, and how many went over a 60 Hz
-// frame.
-function frameRow(what, values) {
+// Percentiles of a run's per-frame times: median, p99, maximum, and how many went over `limit`
+// ms.
+function frameRow(what, values, limit, limitText) {
   const v = [...values].sort((a, b) => a - b);
   const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))];
-  const over = v.filter((ms) => ms > kFrameBudgetMs).length;
+  const over = v.filter((ms) => ms > limit).length;
   console.log(
       `${what.padEnd(46)} median ${at(0.5).toFixed(2).padStart(7)}  p99 ${
           at(0.99).toFixed(2).padStart(7)}  max ${v[v.length - 1].toFixed(2).padStart(7)} ms` +
-      `  (${v.length} frames, ${over} over ${kFrameBudgetMs.toFixed(1)} ms)`);
+      `  (${v.length} frames, ${over} ${limitText})`);
 }
 
 // The animation frames' timestamps, recorded from the moment it is evaluated.
@@ -287,7 +288,10 @@ const kAnimationFrames = `(() => {
 // frames, over `smoothSeconds` of play.
 async function smoothRun(site) {
   const [width, height] = args['smooth-screen'].split('x').map(Number);
-  const browser = await launchChromium({logPath: join(work, 'chromium.log')});
+  const browser = await launchChromium({
+    logPath: join(work, 'chromium.log'),
+    flags: args['gpu-compositing'] ? kGpuCompositingFlags : [],
+  });
   try {
     const page = browser.page;
     await page.send('Emulation.setCPUThrottlingRate', {rate: throttle});
@@ -389,12 +393,18 @@ async function framesSection(site) {
 
 async function smoothSection(site) {
   console.log(`\nsmooth play: the perfect bot for ${smoothSeconds} s at ${
-      args['smooth-screen']}, CPU throttled ${throttle}x`);
+      args['smooth-screen']}, CPU throttled ${throttle}x, compositing ${
+      args['gpu-compositing'] ? 'on the GPU process' : 'in software'}`);
   const run = await smoothRun(site);
   console.log(`  presented through ${run.presenter}; stack ${run.state.stack}, state ${
       run.state.state}`);
-  frameRow('  page, step and present (blockhop.frameTimes)', run.times);
-  frameRow('  between animation frames', run.intervals);
+  frameRow(
+      '  page, step and present (blockhop.frameTimes)', run.times, kFrameBudgetMs,
+      `over ${kFrameBudgetMs.toFixed(1)} ms`);
+  // An interval is a display frame or more: over one and a half, a frame was missed.
+  frameRow(
+      '  between animation frames', run.intervals, 1.5 * kFrameBudgetMs, 'missed a display frame');
+  console.log(`  ${(run.intervals.length / smoothSeconds).toFixed(1)} animation frames a second`);
 }
 
 async function main() {
