@@ -50,8 +50,9 @@ if (heights.some((h) => !(h >= 1))) {
 const smoothSeconds = Number(args['smooth-seconds']);
 const throttle = Number(args.throttle);
 if (!(smoothSeconds > 0) || !(throttle >= 1) || !/^\d+x\d+$/.test(args['smooth-screen'])) {
-  console.error('--smooth-seconds and --throttle take numbers (throttle >= 1), ' +
-                '--smooth-screen WIDTHxHEIGHT');
+  console.error(
+      '--smooth-seconds and --throttle take numbers (throttle >= 1), ' +
+      '--smooth-screen WIDTHxHEIGHT');
   process.exit(2);
 }
 if (!args.site || (!args.release && !args['skip-desktop'])) {
@@ -208,8 +209,9 @@ function desktopStart() {
   if (!existsSync(bench)) return null;
   const result = spawnSync(bench, ['--runs', String(runs)], {encoding: 'utf8', timeout: 600000});
   const rowOf = (label) => {
-    const line = new RegExp(`${label}\\s+min\\s+([\\d.]+)\\s+median\\s+([\\d.]+)\\s+max\\s+([\\d.]+)`)
-                     .exec(result.stdout ?? '');
+    const line =
+        new RegExp(`${label}\\s+min\\s+([\\d.]+)\\s+median\\s+([\\d.]+)\\s+max\\s+([\\d.]+)`)
+            .exec(result.stdout ?? '');
     return line ? {min: +line[1], median: +line[2], max: +line[3]} : null;
   };
   const firstFrame = rowOf('\\(b\\) window start to first present');
@@ -300,10 +302,12 @@ async function smoothRun(site) {
             `${site}index.html?bot=perfect&seed=1&audio=0&language=en&screen=${width}x${height}`),
         120000, 'loading');
     await withTimeout(blockhopReady(page), 120000, 'blockhop.ready');
-    const playing = await withTimeout(page.evaluate(`new Promise((ok) => {
+    const playing = await withTimeout(
+        page.evaluate(`new Promise((ok) => {
       const poll = () => JSON.parse(blockhop.run("state")).state === "Playing" ?
           ok(true) : setTimeout(poll, 100);
-      poll(); })`), 60000, 'the bot starting a game');
+      poll(); })`),
+        60000, 'the bot starting a game');
     if (!playing) throw new Error('the bot did not start a game');
     await page.evaluate(kAnimationFrames);
     await sleep(smoothSeconds * 1000);
@@ -326,7 +330,8 @@ async function smoothRun(site) {
 async function startSection(site) {
   console.log('\nstart: navigation to the start screen\'s first frame');
   const moments = {};
-  const web = row('  page, to blockhop.firstFrameMs', await startTimes(site, undefined, moments), 'ms');
+  const web =
+      row('  page, to blockhop.firstFrameMs', await startTimes(site, undefined, moments), 'ms');
   for (const name
            of ['blockhop.js arrived', 'blockhop.data arrived', 'blockhop.wasm arrived',
                'runtime initialised']) {
@@ -346,9 +351,9 @@ async function startSection(site) {
   }
   const desktop = args['skip-desktop'] ? null : desktopStart();
   if (!desktop) return;
-  const show = (label, r) => console.log(`${label.padEnd(46)} min ${
-      r.min.toFixed(1).padStart(9)}  median ${r.median.toFixed(1).padStart(9)}  max ${
-      r.max.toFixed(1).padStart(9)} ms`);
+  const show = (label, r) =>
+      console.log(`${label.padEnd(46)} min ${r.min.toFixed(1).padStart(9)}  median ${
+          r.median.toFixed(1).padStart(9)}  max ${r.max.toFixed(1).padStart(9)} ms`);
   show('  desktop window, first frame (start_bench (b))', desktop.firstFrame);
   show('  desktop window, start screen (start_bench (d))', desktop.startScreen);
   // The same moment on both sides: the start screen comes after the title, in game time.
@@ -372,9 +377,11 @@ async function framesSection(site) {
     if (!f) continue;
     // The desktop's tower is held at the top level (TowerSetup.h); no script line sets a level,
     // so the page plays at the level the score has reached.
-    console.log(`  stack ${height} (built in ${(f.buildMs / 1000).toFixed(1)} s, level ${f.level})`);
+    console.log(
+        `  stack ${height} (built in ${(f.buildMs / 1000).toFixed(1)} s, level ${f.level})`);
     const steps = row('    page, steps only', f.steps.map((ms) => ms * 1000), 'us', 0);
-    const presented = row('    page, step and present', f.presented.map((ms) => ms * 1000), 'us', 0);
+    const presented =
+        row('    page, step and present', f.presented.map((ms) => ms * 1000), 'us', 0);
     if (desk && desk[height]) {
       console.log(
           `    desktop headless frame (BM_FrameAtStack/${height}) median ${
@@ -396,8 +403,8 @@ async function smoothSection(site) {
       args['smooth-screen']}, CPU throttled ${throttle}x, compositing ${
       args['gpu-compositing'] ? 'on the GPU process' : 'in software'}`);
   const run = await smoothRun(site);
-  console.log(`  presented through ${run.presenter}; stack ${run.state.stack}, state ${
-      run.state.state}`);
+  console.log(
+      `  presented through ${run.presenter}; stack ${run.state.stack}, state ${run.state.state}`);
   frameRow(
       '  page, step and present (blockhop.frameTimes)', run.times, kFrameBudgetMs,
       `over ${kFrameBudgetMs.toFixed(1)} ms`);

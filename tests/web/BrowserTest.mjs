@@ -290,8 +290,7 @@ async function unlikeDesktop(page, lines, name) {
   return {
     desktopState,
     line,
-    unlike: compared.status === 0 ? null :
-                                    `${line}; see ${desktopPng}, ${webPng} and ${diffPng}`,
+    unlike: compared.status === 0 ? null : `${line}; see ${desktopPng}, ${webPng} and ${diffPng}`,
   };
 }
 
