@@ -181,7 +181,8 @@
   let resolveReady;
   let runLine = null;
   let frames = 0;
-  // How the frames reach the canvas, known at the first: 'webgl', or '2d' where there is none.
+  // How the frames reach the canvas, known at the first: 'webgl2', 'webgl', or '2d' where the
+  // page has no WebGL.
   let presenter = null;
   // The time each call of the game's frame took (its step and present), in ms, as a ring.
   const frameTimes = [];
@@ -268,8 +269,10 @@
     // Called by the game after each frame it puts on the canvas.
     blockhopPresented(count, startScreen) {
       frames = count;
-      // A canvas holding a 2D context has no WebGL one to give, and the other way round.
-      if (presenter === null) presenter = canvas.getContext('webgl') ? 'webgl' : '2d';
+      // A canvas gives only the kind of context it holds.
+      if (presenter === null) {
+        presenter = ['webgl2', 'webgl'].find((kind) => canvas.getContext(kind)) ?? '2d';
+      }
       if (canvas.style.visibility !== 'visible') {
         fitCanvas();
         canvas.style.visibility = 'visible';

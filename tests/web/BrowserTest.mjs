@@ -5,7 +5,7 @@
 // and with the IndexedDB lease of browsers without them), that after a fixed script the page's
 // `state` line and frame are the headless desktop run's (the frame within the golden-image
 // tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
-// too, through WebGL and through the 2D canvas of a browser without it.
+// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL.
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -45,16 +45,17 @@ const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568'
 // canvas, so a change it missed stays on the page's last frame.
 const kStepwiseLines =
     ['wait 1.5', 'press StartGame', 'bot perfect', 'wait 3', ...Array(150).fill('frames 1')];
-// How the page shows its frames: WebGL, and the 2D canvas of a browser without WebGL (the page
-// then gets no WebGL context from the canvas).
+// How the page shows its frames: WebGL 2, WebGL 1 (rows, not rectangles, go up) and the 2D
+// canvas of a browser without WebGL; `hide` is the canvas contexts the page cannot get.
 const kPresenters = [
-  {name: 'WebGL', presenter: 'webgl', hideWebGl: false},
-  {name: '2D canvas, no WebGL', presenter: '2d', hideWebGl: true},
+  {name: 'WebGL 2', presenter: 'webgl2', hide: null},
+  {name: 'WebGL 1', presenter: 'webgl', hide: '^webgl2$'},
+  {name: '2D canvas, no WebGL', presenter: '2d', hide: 'webgl'},
 ];
-const kHideWebGl = `(() => {
+const hideContexts = (pattern) => `(() => {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-    return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+    return /${pattern}/i.test(kind) ? null : getContext.call(this, kind, ...rest);
   };
 })();`;
 // The saved run for the reload check: long enough for the perfect bot to collect coins.
@@ -337,11 +338,11 @@ async function checkFixedFrame(page, site) {
 
 // Frames shown one at a time while the bot plays, through `presenter`: the page's last frame is
 // the desktop's.
-function checkStepwiseFrames({name, presenter, hideWebGl}) {
+function checkStepwiseFrames({name, presenter, hide}) {
   return async (page, site) => {
     step = `frames one at a time (${name})`;
-    if (hideWebGl) {
-      await page.send('Page.addScriptToEvaluateOnNewDocument', {source: kHideWebGl});
+    if (hide) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {source: hideContexts(hide)});
     }
     await openPaused(page, site);
     const shownBy = await page.evaluate('blockhop.presenter');

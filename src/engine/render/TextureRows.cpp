@@ -26,7 +26,8 @@ std::vector<RowBand> RowBandsToUpload(const std::vector<SDL_Rect>& changed, int 
   return merged;
 }
 
-void TextureRows::Reset(int height) {
+void TextureRows::Reset(int width, int height) {
+  width_ = width;
   height_ = height;
   start_ = 0;
 }
@@ -37,22 +38,33 @@ void TextureRows::Scroll(int dy) {
   start_ = ((start_ - dy) % height_ + height_) % height_;
 }
 
-void TextureRows::AddSpans(int y, int h, std::vector<Span>& out) const {
+void TextureRows::AddSpans(int y, int h, int x, int w, std::vector<Span>& out) const {
   const int textureY = (y + start_) % height_;
   const int before = std::min(h, height_ - textureY);
-  out.push_back({y, textureY, before});
-  if (before < h) out.push_back({y + before, 0, h - before});
+  out.push_back({y, textureY, before, x, w});
+  if (before < h) out.push_back({y + before, 0, h - before, x, w});
 }
 
-std::vector<TextureRows::Span> TextureRows::Uploads(const std::vector<SDL_Rect>& changed) const {
+std::vector<TextureRows::Span> TextureRows::Uploads(const std::vector<SDL_Rect>& changed,
+                                                    bool wholeRows) const {
   std::vector<Span> uploads;
-  for (const RowBand& band : RowBandsToUpload(changed, height_)) AddSpans(band.y, band.h, uploads);
+  if (wholeRows) {
+    for (const RowBand& band : RowBandsToUpload(changed, height_))
+      AddSpans(band.y, band.h, 0, width_, uploads);
+    return uploads;
+  }
+  const SDL_Rect frame{0, 0, width_, height_};
+  for (const SDL_Rect& r : changed) {
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&r, &frame, &inside))
+      AddSpans(inside.y, inside.h, inside.x, inside.w, uploads);
+  }
   return uploads;
 }
 
 std::vector<TextureRows::Span> TextureRows::Shown() const {
   std::vector<Span> shown;
-  if (height_ > 0) AddSpans(0, height_, shown);
+  if (height_ > 0) AddSpans(0, height_, 0, width_, shown);
   return shown;
 }
 

@@ -3,6 +3,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -61,16 +62,22 @@ std::unique_ptr<WebGlPresenter> WebGlPresenter::Open(const char* selector, std::
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
-  attributes.majorVersion = 1;
+  // WebGL 2 takes a rectangle out of the frame as it lies in memory; WebGL 1 takes whole rows.
+  attributes.majorVersion = 2;
   attributes.minorVersion = 0;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-      emscripten_webgl_create_context(selector, &attributes);
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector, &attributes);
+  const bool rectangles = context > 0;
+  if (!rectangles) {
+    attributes.majorVersion = 1;
+    context = emscripten_webgl_create_context(selector, &attributes);
+  }
   if (context <= 0) {
     error = "the page has no WebGL";
     return nullptr;
   }
   std::unique_ptr<WebGlPresenter> presenter(new WebGlPresenter());
   presenter->context_ = context;
+  presenter->wholeRows_ = !rectangles;
   if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
     error = "cannot use the page's WebGL context";
     return nullptr;
@@ -130,16 +137,18 @@ WebGlPresenter::~WebGlPresenter() {
 }
 
 void WebGlPresenter::Upload(const SDL_Surface& frame, const TextureRows::Span& span) {
-  const Uint8* pixels = static_cast<const Uint8*>(frame.pixels) + span.frameY * frame.pitch;
-  // Rows that follow each other in memory go up in one call.
-  if (frame.pitch == frame.w * 4) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, span.textureY, frame.w, span.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pixels);
+  const Uint8* pixels =
+      static_cast<const Uint8*>(frame.pixels) + span.frameY * frame.pitch + span.x * 4;
+  // WebGL 2 reads the rectangle's rows at the frame's pitch (GL_UNPACK_ROW_LENGTH); for WebGL 1,
+  // whole rows that follow each other in memory go up in one call.
+  if (!wholeRows_ || frame.pitch == frame.w * 4) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, span.x, span.textureY, span.w, span.h, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
     return;
   }
   for (int row = 0; row < span.h; ++row) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, span.textureY + row, frame.w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pixels + row * frame.pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, span.x, span.textureY + row, span.w, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels + row * frame.pitch);
   }
 }
 
@@ -158,13 +167,14 @@ void WebGlPresenter::Present(const SDL_Surface& frame, int scrolledRows,
   if (emscripten_is_webgl_context_lost(context_)) return;
   if (frame.w != width_ || frame.h != rows_.Height()) {
     width_ = frame.w;
-    rows_.Reset(frame.h);
+    rows_.Reset(frame.w, frame.h);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.w, frame.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
+    if (!wholeRows_) glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.pitch / 4);
     for (const TextureRows::Span& span : rows_.Shown()) Upload(frame, span);
   } else {
     rows_.Scroll(scrolledRows);
-    for (const TextureRows::Span& span : rows_.Uploads(changed)) Upload(frame, span);
+    for (const TextureRows::Span& span : rows_.Uploads(changed, wholeRows_)) Upload(frame, span);
   }
   int canvasWidth = 0;
   int canvasHeight = 0;

@@ -1,6 +1,7 @@
 // Shows the page's frames through WebGL: the frame is one texture that takes again only the rows
-// that changed since the frame before, kept as a ring of rows so that a frame moved by whole rows
-// costs only the rows it uncovers (TextureRows), drawn over the whole canvas in one or two quads.
+// that changed since the frame before (the changed rectangles; with WebGL 1 the rows they reach),
+// kept as a ring of rows so that a frame moved by whole rows costs only what it uncovers
+// (TextureRows), drawn over the whole canvas in one or two quads.
 // The browser composites it as it stands, where a 2D canvas has the whole frame converted and
 // copied every time. Only in the browser build; elsewhere, and on a page without WebGL, there is
 // none and the window shows its frames through SDL's window surface.
@@ -18,8 +19,9 @@ namespace engine {
 
 class WebGlPresenter {
  public:
-  // A WebGL 1 context on the canvas `selector` (which must have no context yet). Null outside the
-  // browser build (`error` left empty) or when the page gives no WebGL (`error` says why).
+  // A WebGL 2 context on the canvas `selector` (which must have no context yet), else a WebGL 1
+  // one. Null outside the browser build (`error` left empty) or when the page gives no WebGL
+  // (`error` says why).
   static std::unique_ptr<WebGlPresenter> Open(const char* selector, std::string& error);
   ~WebGlPresenter();
   WebGlPresenter(const WebGlPresenter&) = delete;
@@ -44,8 +46,9 @@ class WebGlPresenter {
   unsigned program_ = 0;
   unsigned quad_ = 0;
   unsigned texture_ = 0;
-  int rowsUniform_ = -1;  // the frame's and the texture's rows a quad covers, in fractions
-  int width_ = 0;         // the texture's width; 0 before the first frame
+  int rowsUniform_ = -1;   // the frame's and the texture's rows a quad covers, in fractions
+  int width_ = 0;          // the texture's width; 0 before the first frame
+  bool wholeRows_ = true;  // WebGL 1: uploads are bands of whole rows
   TextureRows rows_;
 };
 

@@ -68,12 +68,12 @@ void Copy(SDL_Surface* from, SDL_Surface* to, const std::vector<TextureRows::Spa
           bool toTexture) {
   for (const TextureRows::Span& span : spans) {
     for (int i = 0; i < span.h; ++i) {
-      Uint8* frameRow = Row(toTexture ? from : to, span.frameY + i);
-      Uint8* textureRow = Row(toTexture ? to : from, span.textureY + i);
+      Uint8* frameRow = Row(toTexture ? from : to, span.frameY + i) + span.x * 4;
+      Uint8* textureRow = Row(toTexture ? to : from, span.textureY + i) + span.x * 4;
       if (toTexture) {
-        std::memcpy(textureRow, frameRow, from->w * 4);
+        std::memcpy(textureRow, frameRow, span.w * 4);
       } else {
-        std::memcpy(frameRow, textureRow, from->w * 4);
+        std::memcpy(frameRow, textureRow, span.w * 4);
       }
     }
   }
@@ -104,7 +104,11 @@ Shot Scene(float lift, float cloudX, bool box, Color clear = Color::Hex(0x87ceeb
           }};
 }
 
-TEST(TextureRowsTest, ATextureTakingOnlyTheChangedRowsShowsTheFrameAfterEveryFrame) {
+// Uploading the changed rectangles (WebGL 2) or the whole rows they reach (WebGL 1).
+class TextureRowsTest : public testing::TestWithParam<bool> {};
+
+TEST_P(TextureRowsTest, ATextureTakingOnlyWhatChangedShowsTheFrameAfterEveryFrame) {
+  const bool wholeRows = GetParam();
   SurfacePtr frame = Frame();
   SurfacePtr texture = Frame();
   SurfacePtr shown = Frame();
@@ -133,11 +137,11 @@ TEST(TextureRowsTest, ATextureTakingOnlyTheChangedRowsShowsTheFrameAfterEveryFra
     shots[i].draw(target.painter());
     target.Finish();
     if (i == 0) {
-      rows.Reset(frame->h);
+      rows.Reset(frame->w, frame->h);
       Copy(frame.get(), texture.get(), rows.Shown(), true);
     } else {
       rows.Scroll(target.ScrolledRows());
-      Copy(frame.get(), texture.get(), rows.Uploads(target.ChangedAfterScroll()), true);
+      Copy(frame.get(), texture.get(), rows.Uploads(target.ChangedAfterScroll(), wholeRows), true);
     }
     scrolledDown += target.ScrolledRows() > 0;
     scrolledUp += target.ScrolledRows() < 0;
@@ -148,6 +152,11 @@ TEST(TextureRowsTest, ATextureTakingOnlyTheChangedRowsShowsTheFrameAfterEveryFra
   EXPECT_GT(scrolledDown, 0);
   EXPECT_GT(scrolledUp, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextureRows, TextureRowsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "wholeRows" : "rectangles";
+                         });
 
 }  // namespace
 }  // namespace engine
