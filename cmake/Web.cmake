@@ -65,6 +65,8 @@ function(blockhop_web_page target)
     ${BLOCKHOP_WEB_EXCEPTIONS}
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
+    # The frame's texture takes rectangles out of the frame with WebGL 2 where the page has it.
+    -sMAX_WEBGL_VERSION=2
     -sMINIFY_HTML=0
     -lidbfs.js
     # SDL's Web Audio backend resumes the audio context on the first gesture through these

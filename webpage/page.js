@@ -1,13 +1,15 @@
 // The page's side of the browser build: reads and checks the page parameters, sets up the game's
 // module (canvas, loading bar, saves in IndexedDB, kept by one tab: tab-lock.js), fits the canvas
 // to the window and offers `window.blockhop` to scripts driving the page (ready, firstFrameMs,
-// run, frames, writer, synced).
+// run, frames, frameTimes, presenter, writer, synced).
 'use strict';
 
 (function () {
   // The reference portrait screen; `screen=WxH` gives another.
   const kDefaultScreen = { width: 640, height: 1136 };
   const kSaveFolder = '/save';
+  // Frame times kept for blockhop.frameTimes: two minutes at 60 frames a second.
+  const kFrameTimesKept = 7200;
 
   // Page parameters: each one checked against what it may be, never passed on as free text.
   // Returns the game's command line and the page's own options.
@@ -179,10 +181,23 @@
   let resolveReady;
   let runLine = null;
   let frames = 0;
+  // How the frames reach the canvas, known at the first: 'webgl2', 'webgl', or '2d' where the
+  // page has no WebGL.
+  let presenter = null;
+  // The time each call of the game's frame took (its step and present), in ms, as a ring.
+  const frameTimes = [];
+  let frameTimesNext = 0;
+  let frameStart = 0;
   const blockhop = {
     ready: new Promise((resolve) => { resolveReady = resolve; }),
     firstFrameMs: null,
     get frames() { return frames; },
+    // The last frames' times (ms of the page's own work: the game's step and present), oldest
+    // first.
+    get frameTimes() {
+      return frameTimes.slice(frameTimesNext).concat(frameTimes.slice(0, frameTimesNext));
+    },
+    get presenter() { return presenter; },
     // Whether this tab keeps the saves (null until the page has decided, before the game starts).
     get writer() { return saves.claim ? saves.claim.writer : null; },
     // One line of the script language, run at once; what it prints (or "error: ...").
@@ -225,6 +240,12 @@
         Module.removeRunDependency('blockhop-saves');
       });
     }],
+    // Around each call of the game's frame by the browser.
+    preMainLoop() { frameStart = performance.now(); },
+    postMainLoop() {
+      frameTimes[frameTimesNext] = performance.now() - frameStart;
+      frameTimesNext = (frameTimesNext + 1) % kFrameTimesKept;
+    },
     onRuntimeInitialized() {
       runLine = Module.cwrap('blockhop_run', 'string', ['string']);
     },
@@ -248,6 +269,10 @@
     // Called by the game after each frame it puts on the canvas.
     blockhopPresented(count, startScreen) {
       frames = count;
+      // A canvas gives only the kind of context it holds.
+      if (presenter === null) {
+        presenter = ['webgl2', 'webgl'].find((kind) => canvas.getContext(kind)) ?? '2d';
+      }
       if (canvas.style.visibility !== 'visible') {
         fitCanvas();
         canvas.style.visibility = 'visible';

@@ -13,12 +13,14 @@ import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 import {gzipSync} from 'node:zlib';
 
-import {blockhopReady, launchChromium, serveFolder, withTimeout} from '../../tests/web/support/Browser.mjs';
+import {blockhopReady, kGpuCompositingFlags, launchChromium, serveFolder, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
 
 const kDownloadTarget = 3 * 1024 * 1024;
 const kStartTarget = 2;  // at most twice the desktop window's start
 const kHeights = [10, 1000];
 const kTimedFrames = 600;
+const kFrameBudgetMs = 1000 / 60;
+const kParts = ['size', 'start', 'frames', 'smooth'];
 
 const {values: args} = parseArgs({
   options: {
@@ -26,8 +28,33 @@ const {values: args} = parseArgs({
     release: {type: 'string'},
     runs: {type: 'string', default: '5'},
     'skip-desktop': {type: 'boolean', default: false},
+    parts: {type: 'string', default: kParts.join(',')},
+    heights: {type: 'string', default: kHeights.join(',')},
+    'smooth-seconds': {type: 'string', default: '60'},
+    throttle: {type: 'string', default: '4'},
+    'smooth-screen': {type: 'string', default: '1170x2532'},
+    'gpu-compositing': {type: 'boolean', default: false},
   },
 });
+const parts = new Set(args.parts.split(','));
+const unknownPart = [...parts].find((part) => !kParts.includes(part));
+if (unknownPart) {
+  console.error(`--parts: "${unknownPart}" is not one of ${kParts.join(', ')}`);
+  process.exit(2);
+}
+const heights = args.heights.split(',').map(Number);
+if (heights.some((h) => !(h >= 1))) {
+  console.error(`--heights: "${args.heights}" is not a list of stack heights`);
+  process.exit(2);
+}
+const smoothSeconds = Number(args['smooth-seconds']);
+const throttle = Number(args.throttle);
+if (!(smoothSeconds > 0) || !(throttle >= 1) || !/^\d+x\d+$/.test(args['smooth-screen'])) {
+  console.error(
+      '--smooth-seconds and --throttle take numbers (throttle >= 1), ' +
+      '--smooth-screen WIDTHxHEIGHT');
+  process.exit(2);
+}
 if (!args.site || (!args.release && !args['skip-desktop'])) {
   console.error(
       'usage: WebBench.mjs --site DIR --release RELEASE_BUILD_DIR [--runs N] [--skip-desktop]');
@@ -143,7 +170,7 @@ async function frameCosts(site) {
     await withTimeout(blockhopReady(page), 60000, 'blockhop.ready');
     await page.evaluate(
         'blockhop.run("wait 1"); blockhop.run("press StartGame"); blockhop.run("bot perfect")');
-    for (const height of kHeights) {
+    for (const height of heights) {
       const built = await withTimeout(
           page.evaluate(`(() => {
         const t0 = performance.now();
@@ -182,8 +209,9 @@ function desktopStart() {
   if (!existsSync(bench)) return null;
   const result = spawnSync(bench, ['--runs', String(runs)], {encoding: 'utf8', timeout: 600000});
   const rowOf = (label) => {
-    const line = new RegExp(`${label}\\s+min\\s+([\\d.]+)\\s+median\\s+([\\d.]+)\\s+max\\s+([\\d.]+)`)
-                     .exec(result.stdout ?? '');
+    const line =
+        new RegExp(`${label}\\s+min\\s+([\\d.]+)\\s+median\\s+([\\d.]+)\\s+max\\s+([\\d.]+)`)
+            .exec(result.stdout ?? '');
     return line ? {min: +line[1], median: +line[2], max: +line[3]} : null;
   };
   const firstFrame = rowOf('\\(b\\) window start to first present');
@@ -215,69 +243,184 @@ function desktopFrames() {
   return out;
 }
 
+// The desktop's step and draw of one frame on the reference screen (BM_RenderedFrame, tower of
+// `height`), microseconds, median of its repetitions; null without the bench.
+function desktopRenderedFrame(height) {
+  const bench = join(args.release, 'bench', 'blockhop_bench');
+  if (!existsSync(bench)) return null;
+  const result = spawnSync(
+      bench,
+      [
+        `--benchmark_filter=BM_RenderedFrame/stack:${height}/w:640/h:1136`,
+        '--benchmark_format=json'
+      ],
+      {encoding: 'utf8', timeout: 1800000, maxBuffer: 1 << 24});
+  try {
+    const times = JSON.parse(result.stdout)
+                      .benchmarks.filter((b) => b.run_type === 'iteration')
+                      .map((b) => b.real_time);
+    return times.length > 0 ? summary(times).median : null;
+  } catch {
+    console.log(`  blockhop_bench failed: ${(result.stderr ?? '').trim().split('\n').pop()}`);
+    return null;
+  }
+}
+
+// Percentiles of a run's per-frame times: median, p99, maximum, and how many went over `limit`
+// ms.
+function frameRow(what, values, limit, limitText) {
+  const v = [...values].sort((a, b) => a - b);
+  const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))];
+  const over = v.filter((ms) => ms > limit).length;
+  console.log(
+      `${what.padEnd(46)} median ${at(0.5).toFixed(2).padStart(7)}  p99 ${
+          at(0.99).toFixed(2).padStart(7)}  max ${v[v.length - 1].toFixed(2).padStart(7)} ms` +
+      `  (${v.length} frames, ${over} ${limitText})`);
+}
+
+// The animation frames' timestamps, recorded from the moment it is evaluated.
+const kAnimationFrames = `(() => {
+  window.benchFrames = [];
+  const tick = (t) => { benchFrames.push(t); requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+})()`;
+
+// The perfect bot playing in real time on the throttled CPU: the page's per-frame times
+// (blockhop.frameTimes: its step and present) and the intervals between the browser's animation
+// frames, over `smoothSeconds` of play.
+async function smoothRun(site) {
+  const [width, height] = args['smooth-screen'].split('x').map(Number);
+  const browser = await launchChromium({
+    logPath: join(work, 'chromium.log'),
+    flags: args['gpu-compositing'] ? kGpuCompositingFlags : [],
+  });
+  try {
+    const page = browser.page;
+    await page.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+    await withTimeout(
+        page.navigate(
+            `${site}index.html?bot=perfect&seed=1&audio=0&language=en&screen=${width}x${height}`),
+        120000, 'loading');
+    await withTimeout(blockhopReady(page), 120000, 'blockhop.ready');
+    const playing = await withTimeout(
+        page.evaluate(`new Promise((ok) => {
+      const poll = () => JSON.parse(blockhop.run("state")).state === "Playing" ?
+          ok(true) : setTimeout(poll, 100);
+      poll(); })`),
+        60000, 'the bot starting a game');
+    if (!playing) throw new Error('the bot did not start a game');
+    await page.evaluate(kAnimationFrames);
+    await sleep(smoothSeconds * 1000);
+    // The game's frame runs once in each animation frame: the last frames of the page's ring are
+    // those the stamps saw.
+    return await page.evaluate(`(() => {
+      const stamps = benchFrames;
+      return {
+        times: blockhop.frameTimes.slice(-stamps.length),
+        intervals: stamps.slice(1).map((t, i) => t - stamps[i]),
+        presenter: blockhop.presenter,
+        state: JSON.parse(blockhop.run("state")),
+      };
+    })()`);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function startSection(site) {
+  console.log('\nstart: navigation to the start screen\'s first frame');
+  const moments = {};
+  const web =
+      row('  page, to blockhop.firstFrameMs', await startTimes(site, undefined, moments), 'ms');
+  for (const name
+           of ['blockhop.js arrived', 'blockhop.data arrived', 'blockhop.wasm arrived',
+               'runtime initialised']) {
+    if (moments[name]) row(`    of which ${name}`, moments[name], 'ms');
+  }
+  const webPresent = moments['first present'] ?
+      row('  page, to its first present', moments['first present'], 'ms') :
+      null;
+  const bareServer = await serveFolder(
+      join(import.meta.dirname ?? new URL('.', import.meta.url).pathname, 'bare'));
+  try {
+    const bare =
+        row('  bare WebGL page (bench/web/bare)', await startTimes(bareServer.url, ''), 'ms');
+    console.log(`  page / bare page, medians: ${(web.median / bare.median).toFixed(2)}x`);
+  } finally {
+    await bareServer.close();
+  }
+  const desktop = args['skip-desktop'] ? null : desktopStart();
+  if (!desktop) return;
+  const show = (label, r) =>
+      console.log(`${label.padEnd(46)} min ${r.min.toFixed(1).padStart(9)}  median ${
+          r.median.toFixed(1).padStart(9)}  max ${r.max.toFixed(1).padStart(9)} ms`);
+  show('  desktop window, first frame (start_bench (b))', desktop.firstFrame);
+  show('  desktop window, start screen (start_bench (d))', desktop.startScreen);
+  // The same moment on both sides: the start screen comes after the title, in game time.
+  console.log(
+      `  page / desktop, start screen, medians: ${
+          (web.median / desktop.startScreen.median).toFixed(2)}x ` +
+      `(target at most ${kStartTarget}x)`);
+  if (webPresent) {
+    console.log(
+        `  page / desktop, first frame, medians: ` +
+        `${(webPresent.median / desktop.firstFrame.median).toFixed(2)}x`);
+  }
+}
+
+async function framesSection(site) {
+  console.log(`\nframe cost with the perfect bot playing, ${kTimedFrames} frames a run, 5 runs`);
+  const frames = await frameCosts(site);
+  const desk = args['skip-desktop'] ? null : desktopFrames();
+  for (const height of heights) {
+    const f = frames[height];
+    if (!f) continue;
+    // The desktop's tower is held at the top level (TowerSetup.h); no script line sets a level,
+    // so the page plays at the level the score has reached.
+    console.log(
+        `  stack ${height} (built in ${(f.buildMs / 1000).toFixed(1)} s, level ${f.level})`);
+    const steps = row('    page, steps only', f.steps.map((ms) => ms * 1000), 'us', 0);
+    const presented =
+        row('    page, step and present', f.presented.map((ms) => ms * 1000), 'us', 0);
+    if (desk && desk[height]) {
+      console.log(
+          `    desktop headless frame (BM_FrameAtStack/${height}) median ${
+              desk[height].toFixed(0)} us; ` +
+          `page / desktop ${(steps.median / desk[height]).toFixed(2)}x`);
+    }
+    const rendered = args['skip-desktop'] ? null : desktopRenderedFrame(height);
+    if (rendered) {
+      console.log(
+          `    desktop rendered frame (BM_RenderedFrame/${height}/640x1136) median ${
+              rendered.toFixed(0)} us; ` +
+          `page step and present / desktop ${(presented.median / rendered).toFixed(2)}x`);
+    }
+  }
+}
+
+async function smoothSection(site) {
+  console.log(`\nsmooth play: the perfect bot for ${smoothSeconds} s at ${
+      args['smooth-screen']}, CPU throttled ${throttle}x, compositing ${
+      args['gpu-compositing'] ? 'on the GPU process' : 'in software'}`);
+  const run = await smoothRun(site);
+  console.log(
+      `  presented through ${run.presenter}; stack ${run.state.stack}, state ${run.state.state}`);
+  frameRow(
+      '  page, step and present (blockhop.frameTimes)', run.times, kFrameBudgetMs,
+      `over ${kFrameBudgetMs.toFixed(1)} ms`);
+  // An interval is a display frame or more: over one and a half, a frame was missed.
+  frameRow(
+      '  between animation frames', run.intervals, 1.5 * kFrameBudgetMs, 'missed a display frame');
+  console.log(`  ${(run.intervals.length / smoothSeconds).toFixed(1)} animation frames a second`);
+}
+
 async function main() {
-  sizes();
+  if (parts.has('size')) sizes();
   const server = await serveFolder(args.site);
   try {
-    console.log('\nstart: navigation to the start screen\'s first frame');
-    const moments = {};
-    const web = row(
-        '  page, to blockhop.firstFrameMs', await startTimes(server.url, undefined, moments), 'ms');
-    for (const name
-             of ['blockhop.js arrived', 'blockhop.data arrived', 'blockhop.wasm arrived',
-                 'runtime initialised']) {
-      if (moments[name]) row(`    of which ${name}`, moments[name], 'ms');
-    }
-    const webPresent = moments['first present'] ?
-        row('  page, to its first present', moments['first present'], 'ms') :
-        null;
-    const bareServer = await serveFolder(
-        join(import.meta.dirname ?? new URL('.', import.meta.url).pathname, 'bare'));
-    try {
-      const bare =
-          row('  bare WebGL page (bench/web/bare)', await startTimes(bareServer.url, ''), 'ms');
-      console.log(`  page / bare page, medians: ${(web.median / bare.median).toFixed(2)}x`);
-    } finally {
-      await bareServer.close();
-    }
-    const desktop = args['skip-desktop'] ? null : desktopStart();
-    if (desktop) {
-      const show = (label, r) => console.log(`${label.padEnd(46)} min ${
-          r.min.toFixed(1).padStart(9)}  median ${r.median.toFixed(1).padStart(9)}  max ${
-          r.max.toFixed(1).padStart(9)} ms`);
-      show('  desktop window, first frame (start_bench (b))', desktop.firstFrame);
-      show('  desktop window, start screen (start_bench (d))', desktop.startScreen);
-      // The same moment on both sides: the start screen comes after the title, in game time.
-      console.log(
-          `  page / desktop, start screen, medians: ${
-              (web.median / desktop.startScreen.median).toFixed(2)}x ` +
-          `(target at most ${kStartTarget}x)`);
-      if (webPresent) {
-        console.log(
-            `  page / desktop, first frame, medians: ` +
-            `${(webPresent.median / desktop.firstFrame.median).toFixed(2)}x`);
-      }
-    }
-
-    console.log(`\nframe cost with the perfect bot playing, ${kTimedFrames} frames a run, 5 runs`);
-    const frames = await frameCosts(server.url);
-    const desk = args['skip-desktop'] ? null : desktopFrames();
-    for (const height of kHeights) {
-      const f = frames[height];
-      if (!f) continue;
-      // The desktop's tower is held at the top level (TowerSetup.h); no script line sets a level,
-      // so the page plays at the level the score has reached.
-      console.log(
-          `  stack ${height} (built in ${(f.buildMs / 1000).toFixed(1)} s, level ${f.level})`);
-      const steps = row('    page, steps only', f.steps.map((ms) => ms * 1000), 'us', 0);
-      row('    page, step and present', f.presented.map((ms) => ms * 1000), 'us', 0);
-      if (desk && desk[height]) {
-        console.log(
-            `    desktop headless frame (BM_FrameAtStack/${height}) median ${
-                desk[height].toFixed(0)} us; ` +
-            `page / desktop ${(steps.median / desk[height]).toFixed(2)}x`);
-      }
-    }
+    if (parts.has('start')) await startSection(server.url);
+    if (parts.has('frames')) await framesSection(server.url);
+    if (parts.has('smooth')) await smoothSection(server.url);
   } finally {
     await server.close();
     rmSync(work, {recursive: true, force: true});

@@ -2,9 +2,10 @@
 // checks that the page reaches the start screen, that a real click on START starts play (and one
 // beside it does not), that the perfect bot lands blocks, that the best score and the coins
 // survive a reload, that of two tabs on the site only the first keeps the saves (with Web Locks
-// and with the IndexedDB lease of browsers without them), and that after a fixed script the
-// page's `state` line and frame are the headless desktop run's (the frame within the golden-image
-// tolerance).
+// and with the IndexedDB lease of browsers without them), that after a fixed script the page's
+// `state` line and frame are the headless desktop run's (the frame within the golden-image
+// tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
+// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL.
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -40,6 +41,23 @@ const kLandscape = {
 // The fixed frame: the same lines run in the page and in a headless desktop run.
 const kFixedFrameSeed = 5;
 const kFixedFrameLines = ['wait 1.5', 'press StartGame', 'wait 2', 'tap 320 568', 'frames 20'];
+// Frames shown one at a time while the bot plays: every present puts only what changed on the
+// canvas, so a change it missed stays on the page's last frame.
+const kStepwiseLines =
+    ['wait 1.5', 'press StartGame', 'bot perfect', 'wait 3', ...Array(150).fill('frames 1')];
+// How the page shows its frames: WebGL 2, WebGL 1 (rows, not rectangles, go up) and the 2D
+// canvas of a browser without WebGL; `hide` is the canvas contexts the page cannot get.
+const kPresenters = [
+  {name: 'WebGL 2', presenter: 'webgl2', hide: null},
+  {name: 'WebGL 1', presenter: 'webgl', hide: '^webgl2$'},
+  {name: '2D canvas, no WebGL', presenter: '2d', hide: 'webgl'},
+];
+const hideContexts = (pattern) => `(() => {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return /${pattern}/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+  };
+})();`;
 // The saved run for the reload check: long enough for the perfect bot to collect coins.
 const kSavedRunLines = ['wait 1', 'press StartGame', 'bot perfect', 'wait 40'];
 const kBotBlocks = 5;  // blocks the perfect bot must land
@@ -256,20 +274,41 @@ function desktopFrame(lines, seed, png) {
   }
 }
 
-async function checkFixedFrame(page, site) {
-  step = 'fixed frame';
+// The page's frame as shown (a screenshot) against the desktop's after the same `lines` (the
+// page has run them), within the golden-image tolerance: null when alike, else what differs.
+// `name` names the pictures left in the output folder.
+async function unlikeDesktop(page, lines, name) {
+  await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
+  const webPng = join(outDir, `${name}-web.png`);
+  writeFileSync(
+      webPng, await withTimeout(page.screenshot(), kLimits.screenshot, `${step}: screenshot`));
+  const desktopPng = join(outDir, `${name}-desktop.png`);
+  const desktopState = desktopFrame(lines, kFixedFrameSeed, desktopPng);
+  const diffPng = join(outDir, `${name}-diff.png`);
+  const compared = spawnSync(
+      args.imgdiff, ['--diff', diffPng, desktopPng, webPng], {encoding: 'utf8', timeout: 60000});
+  const line = (compared.stdout + compared.stderr).trim();
+  return {
+    desktopState,
+    line,
+    unlike: compared.status === 0 ? null : `${line}; see ${desktopPng}, ${webPng} and ${diffPng}`,
+  };
+}
+
+async function openPaused(page, site) {
   await open(
       page, site,
       `paused=1&seed=${kFixedFrameSeed}&audio=0&language=en` +
           `&screen=${kScreen.width}x${kScreen.height}`);
+}
+
+async function checkFixedFrame(page, site) {
+  step = 'fixed frame';
+  await openPaused(page, site);
   for (const line of kFixedFrameLines) await run(page, line);
   const webState = await state(page);
-  await withTimeout(page.evaluate(kTwoFrames), kLimits.screenshot, `${step}: animation frames`);
-  const webPng = join(outDir, 'frame-web.png');
-  writeFileSync(
-      webPng, await withTimeout(page.screenshot(), kLimits.screenshot, `${step}: screenshot`));
-  const desktopPng = join(outDir, 'frame-desktop.png');
-  const desktopState = desktopFrame(kFixedFrameLines, kFixedFrameSeed, desktopPng);
+  const frame = await unlikeDesktop(page, kFixedFrameLines, 'frame');
+  const desktopState = frame.desktopState;
 
   step = 'state line';
   // The same game on the same clock: every field alike, the scripted services' record included.
@@ -290,18 +329,36 @@ async function checkFixedFrame(page, site) {
   }
 
   step = 'fixed frame';
-  const diffPng = join(outDir, 'frame-diff.png');
-  const compared = spawnSync(
-      args.imgdiff, ['--diff', diffPng, desktopPng, webPng], {encoding: 'utf8', timeout: 60000});
-  const line = (compared.stdout + compared.stderr).trim();
-  if (compared.status === 0) {
-    pass(step, `within the golden-image tolerance: ${line}`);
+  if (frame.unlike === null) {
+    pass(step, `within the golden-image tolerance: ${frame.line}`);
   } else {
-    fail(
-        step,
-        `the page's frame differs from the desktop's beyond the tolerance: ${line}; ` +
-            `see ${desktopPng}, ${webPng} and ${diffPng}`);
+    fail(step, `the page's frame differs from the desktop's beyond the tolerance: ${frame.unlike}`);
   }
+}
+
+// Frames shown one at a time while the bot plays, through `presenter`: the page's last frame is
+// the desktop's.
+function checkStepwiseFrames({name, presenter, hide}) {
+  return async (page, site) => {
+    step = `frames one at a time (${name})`;
+    if (hide) {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {source: hideContexts(hide)});
+    }
+    await openPaused(page, site);
+    const shownBy = await page.evaluate('blockhop.presenter');
+    for (const line of kStepwiseLines) await run(page, line);
+    const frame = await unlikeDesktop(page, kStepwiseLines, `stepwise-${presenter}`);
+    if (shownBy !== presenter) {
+      fail(step, `the page shows its frames through "${shownBy}", not "${presenter}"`);
+    } else if (frame.unlike !== null) {
+      fail(
+          step,
+          `after ${kStepwiseLines.length} lines, each shown, the page's frame differs from the ` +
+              `desktop's beyond the tolerance: ${frame.unlike}`);
+    } else {
+      pass(step, `through ${presenter}, ${kStepwiseLines.length} frames shown: ${frame.line}`);
+    }
+  };
 }
 
 async function checkReload(page, site) {
@@ -589,6 +646,7 @@ async function main() {
         [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot, checkReload]);
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
+    for (const shown of kPresenters) await inBrowser(server.url, [checkStepwiseFrames(shown)]);
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);

@@ -30,6 +30,7 @@ const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
   if (finished_) return changed_;
   finished_ = true;
   changed_.clear();
+  scrolled_ = 0;
   if (!surface()) return changed_;
   const SDL_Rect frame{0, 0, Width(), Height()};
   FrameRecorder::Changes changes = shownValid_ ? recording_->ChangesSince(*shown_)
@@ -38,6 +39,8 @@ const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
   for (const FrameRecorder::Move& m : changes.moves) MovePixels(surface(), m.from, m.dx, m.dy);
   for (const SDL_Rect& r : changes.rects) recording_->Replay(r);
   changed_ = std::move(changes.shown);
+  scrolled_ = changes.scrollY;
+  if (scrolled_ != 0) afterScroll_ = std::move(changes.rects);
   std::swap(recording_, shown_);
   shownValid_ = true;
   return changed_;

@@ -34,6 +34,13 @@ class SdlRenderTarget {
   // Draws what changed since the last finished frame; the rectangles drawn (none when nothing
   // changed). Once per frame: later calls return the same rectangles.
   const std::vector<SDL_Rect>& Finish();
+  // The last finished frame as a change of the one before: its pixels moved down by
+  // ScrolledRows() rows (up when negative, 0 when they did not move), and then those of
+  // ChangedAfterScroll() changed. Without a scroll the rectangles are Finish()'s.
+  int ScrolledRows() const { return scrolled_; }
+  const std::vector<SDL_Rect>& ChangedAfterScroll() const {
+    return scrolled_ != 0 ? afterScroll_ : changed_;
+  }
   // Where the frame is recorded.
   Painter& painter() { return *recording_; }
   int Width() const { return painter_->Width(); }
@@ -48,6 +55,8 @@ class SdlRenderTarget {
   bool shownValid_ = false;
   bool finished_ = true;
   std::vector<SDL_Rect> changed_;
+  int scrolled_ = 0;
+  std::vector<SDL_Rect> afterScroll_;  // only when scrolled
 };
 
 }  // namespace engine

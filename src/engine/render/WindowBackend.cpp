@@ -3,10 +3,15 @@
 
 #include <SDL.h>
 
+#include <iostream>
+
 #include "engine/input/Input.h"
 
 namespace engine {
 namespace {
+
+// The page's canvas, where SDL's window lives in the browser build.
+constexpr const char* kCanvas = "#canvas";
 
 Key KeyFor(SDL_Keycode code) {
   switch (code) {
@@ -40,6 +45,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // Before anything asks for the window's surface, which would take the canvas for a 2D context.
+  std::string noWebGl;
+  backend->webGl_ = WebGlPresenter::Open(kCanvas, noWebGl);
+  if (!noWebGl.empty())
+    std::cerr << "RENDER: " << noWebGl << "; frames are drawn through a 2D canvas\n";
   backend->target_ = std::make_unique<SdlRenderTarget>(nullptr);
   if (!backend->FrameSurface()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -48,21 +58,29 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
   return backend;
 }
 
+SDL_Surface* WindowBackend::OwnFrame(int width, int height) {
+  if (!frame_ || frame_->w != width || frame_->h != height) {
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  return frame_;
+}
+
 SDL_Surface* WindowBackend::FrameSurface() {
-  SDL_Surface* window = SDL_GetWindowSurface(window_);
-  if (!window) return nullptr;
-  // The painter draws 32-bit pixels with red, green and blue from the high byte down; another
-  // layout gets a frame of that kind, copied into the window when shown.
-  const Uint32 format = window->format->format;
-  const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-  SDL_Surface* frame = window;
-  if (!direct) {
-    if (!frame_ || frame_->w != window->w || frame_->h != window->h) {
-      if (frame_) SDL_FreeSurface(frame_);
-      frame_ =
-          SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
-    }
-    frame = frame_;
+  SDL_Surface* frame = nullptr;
+  if (webGl_) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    frame = OwnFrame(width, height);
+  } else {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (!window) return nullptr;
+    // The painter draws 32-bit pixels with red, green and blue from the high byte down; another
+    // layout gets a frame of that kind, copied into the window when shown.
+    const Uint32 format = window->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    frame = direct ? window : OwnFrame(window->w, window->h);
   }
   if (frame && frame != target_->surface()) target_->SetSurface(frame);
   return frame;
@@ -78,6 +96,7 @@ WindowBackend::WindowBackend(std::unique_ptr<SdlSession> session) : session_(std
 
 WindowBackend::~WindowBackend() {
   target_.reset();
+  webGl_.reset();
   if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -87,6 +106,12 @@ std::uint32_t WindowBackend::WindowId() const {
 }
 
 void WindowBackend::End() {
+  if (webGl_) {
+    target_->Finish();
+    if (frame_ && target_->surface() == frame_)
+      webGl_->Present(*frame_, target_->ScrolledRows(), target_->ChangedAfterScroll());
+    return;
+  }
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
   const std::vector<SDL_Rect>& changed = target_->Finish();

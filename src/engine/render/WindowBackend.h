@@ -1,7 +1,8 @@
 // A resizable desktop window titled "Blockhop", drawn by the painter straight into the window's
 // framebuffer surface, only where a frame differs from the one on screen, and shown there with
-// SDL_UpdateWindowSurfaceRects (the run loop paces the frames). Feeds
-// mouse, touch and key events into Input and follows the window's size.
+// SDL_UpdateWindowSurfaceRects (the run loop paces the frames). On a page with WebGL the frame is
+// drawn into a surface of its own and shown through WebGlPresenter instead. Feeds mouse, touch
+// and key events into Input and follows the window's size.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/render/SdlRenderTarget.h"
 #include "engine/render/SdlSession.h"
 #include "engine/render/VideoBackend.h"
+#include "engine/render/WebGlPresenter.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -39,9 +41,11 @@ class WindowBackend final : public VideoBackend {
 
  private:
   explicit WindowBackend(std::unique_ptr<SdlSession> session);
-  // The surface this frame is drawn into (the window's own, or frame_ when its layout differs),
-  // handed to the painter; null when the window has none.
+  // The surface this frame is drawn into (the window's own, or frame_ when its layout differs or
+  // WebGL shows it), handed to the painter; null when the window has none.
   SDL_Surface* FrameSurface();
+  // frame_, made again when it is not `width` x `height`; null when it cannot be made.
+  SDL_Surface* OwnFrame(int width, int height);
   // False when the event closes the window.
   bool Handle(const SDL_Event& event, Input& input, Screen& screen);
 
@@ -49,6 +53,7 @@ class WindowBackend final : public VideoBackend {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderTarget> target_;
   SDL_Surface* frame_ = nullptr;
+  std::unique_ptr<WebGlPresenter> webGl_;  // null: frames go through the window's surface
   // The finger that acts as the pointer; other fingers are ignored until it lifts.
   std::int64_t primaryFinger_ = -1;
   bool hasPrimaryFinger_ = false;

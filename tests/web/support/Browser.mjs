@@ -193,16 +193,23 @@ export const kChromiumFlags = [
   '--mute-audio',
 ];
 
+// Headless Chromium compositing on its GPU process (SwiftShader's, on the CPU) as a phone's
+// browser does on its GPU, rather than in software, where every frame of a WebGL canvas is read
+// back to the page's main thread.
+export const kGpuCompositingFlags = ['--use-angle=swiftshader', '--ignore-gpu-blocklist'];
+
 // Headless Chromium with its own fresh profile (in a temp folder, removed by close()), its
-// stderr appended to `logPath`, and one page open at about:blank. Resolves to
-// { page: PageSession, openTab(), close() }.
-export async function launchChromium({logPath, width = 640, height = 1136, binary = 'chromium'}) {
+// stderr appended to `logPath`, and one page open at about:blank, with `flags` after its own.
+// Resolves to { page: PageSession, openTab(), close() }.
+export async function launchChromium(
+    {logPath, width = 640, height = 1136, binary = 'chromium', flags = []}) {
   const profile = mkdtempSync(join(tmpdir(), 'blockhop-chromium-'));
   const log = createWriteStream(logPath, {flags: 'a'});
   const child = spawn(
       binary,
       [
         ...kChromiumFlags,
+        ...flags,
         `--user-data-dir=${profile}`,
         '--remote-debugging-port=0',
         `--window-size=${width},${height}`,
