@@ -55,7 +55,12 @@ const char* Verdict(double value, double target) {
   return value <= target ? "ok" : "OVER";
 }
 
+// The first frame is the start's (the art is drawn for the first time before anything is
+// shown): start_bench times it; it is printed apart and left out of the figures.
 void Report(const std::string& size, std::vector<Frame> frames) {
+  const Frame first = frames.front();
+  frames.erase(frames.begin());
+  if (frames.empty()) return;
   std::vector<double> ms;
   for (const Frame& f : frames) ms.push_back(f.ms);
   std::sort(ms.begin(), ms.end());
@@ -68,7 +73,7 @@ void Report(const std::string& size, std::vector<Frame> frames) {
       "  worst at stack %d\n",
       size.c_str(), frames.size(), Percentile(ms, 0.5), p99, Verdict(p99, kP99TargetMs),
       kP99TargetMs, max, Verdict(max, kMaxTargetMs), kMaxTargetMs, frames.front().stack);
-  std::printf("%-10s worst 5:", "");
+  std::printf("%-10s first frame (left out) %.2f ms; worst 5:", "", first.ms);
   for (std::size_t i = 0; i < std::min<std::size_t>(5, frames.size()); ++i) {
     std::printf("  %.2f ms (frame %ld, stack %d)", frames[i].ms, frames[i].number, frames[i].stack);
   }
@@ -110,6 +115,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The sound runs as on a player's machine, written nowhere, where no card is (as under Xvfb).
+  setenv("SDL_AUDIODRIVER", "disk", 0);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "frame_times_bench: needs a display (DISPLAY is not set)\n");
     return 2;

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The sound runs as on a player's machine, written nowhere, where no card is (as under Xvfb).
+  setenv("SDL_AUDIODRIVER", "disk", 0);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "memory_bench: needs a display (DISPLAY is not set)\n");
     return 2;
