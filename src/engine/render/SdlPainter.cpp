@@ -57,15 +57,10 @@ SdlPainter::SdlPainter(SDL_Surface* target)
               [](SDL_Surface*& s) {
                 if (s) SDL_FreeSurface(s);
               }),
-      turned_(
-          kMaxTurned,
-          [](Turned& t) {
-            if (t.pixels) SDL_FreeSurface(t.pixels);
-          },
-          [](const Turned& t) {
-            return t.pixels ? static_cast<size_t>(t.pixels->pitch) * t.pixels->h : 0;
-          },
-          kMaxTurnedBytes),
+      turned_(kMaxTurned,
+              [](Turned& t) {
+                if (t.pixels) SDL_FreeSurface(t.pixels);
+              }),
       glows_(kMaxGlows, [](SDL_Surface*& s) {
         if (s) SDL_FreeSurface(s);
       }) {

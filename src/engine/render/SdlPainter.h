@@ -57,12 +57,6 @@ class SdlPainter final : public Painter {
   // Bytes of the scratch surface pictures are stretched in, for tests: it never holds more than
   // the frame shows or the picture cache keeps.
   size_t ScratchBytes() const { return scratchPixels_.capacity() * sizeof(Uint32); }
-  // Turned pictures are kept to this many bytes: the angles of what spins now fit many times
-  // over, and those of pictures gone by (a passing tint, a resized particle) go instead of piling
-  // up.
-  static constexpr size_t kMaxTurnedBytes = 8u << 20;
-  // Bytes of the turned pictures kept, for tests.
-  size_t TurnedBytes() const { return turned_.weight(); }
   // The kept pictures, for tests.
   SpriteSurfaces& sprites() { return sprites_; }
 

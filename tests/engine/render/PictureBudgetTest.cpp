@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/SdlPainter.h"
 #include "engine/render/SdlSession.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteSurfaces.h"
@@ -90,30 +89,6 @@ TEST_F(PictureBudgetTest, TheBudgetGrowsWithTheFrame) {
   }
   EXPECT_GT(held, SpriteSurfaces::kMinPictureBytes) << "a large frame keeps more";
   EXPECT_LE(held, budget);
-}
-
-TEST_F(PictureBudgetTest, TurnedCopiesOfPicturesGoneByStayWithinTheirBudget) {
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(
-      SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
-  SdlPainter painter(frame.get());
-  // Spinning pictures, one after another, each through every kept angle: their turned copies
-  // together would hold about twice the budget.
-  const char* colours[] = {"#3366cc", "#cc3333", "#33cc66", "#cccc33", "#cc33cc", "#33cccc"};
-  size_t most = 0;
-  for (const char* colour : colours) {
-    const SpritePtr spinning = Square(std::string("spin") + (colour + 1), colour);
-    ASSERT_NE(spinning, nullptr);
-    for (int step = 0; step < 64; ++step) {
-      for (int twice = 0; twice < 2; ++twice) {
-        painter.BeginFrame(Color::Black());
-        painter.DrawSpriteFlipped(*spinning, {80, 80, 90, 90}, step * 360.0f / 64, {0.5f, 0.5f},
-                                  Color::White(), 0, false, false);
-      }
-      most = std::max(most, painter.TurnedBytes());
-    }
-  }
-  EXPECT_LE(most, SdlPainter::kMaxTurnedBytes);
-  EXPECT_GT(most, SdlPainter::kMaxTurnedBytes / 2) << "the spins should have filled the budget";
 }
 
 TEST_F(PictureBudgetTest, PassingNumbersOfALabelStayWithinTheTextBudget) {
