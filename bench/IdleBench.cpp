@@ -6,6 +6,7 @@
 // WxH --exact-window, the bare loop at the same size). Needs a display larger than the largest size
 // (Xvfb will do).
 //   idle_bench [--runs N] [--seconds S] [--sizes WxH,WxH] [--game PATH] [--bare PATH]
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,8 +53,14 @@ double CoreShare(const std::vector<std::string>& args, double warmup, double sec
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // What the game says on its error stream (no sound card under Xvfb) is not the bench's.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return -1;
   std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
   const auto begin = std::chrono::steady_clock::now();
   const double before = CpuSeconds(pid);
