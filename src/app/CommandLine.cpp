@@ -129,6 +129,26 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                "Close the window once the first frame is shown (for measuring the start)");
   cli.add_flag("--quit-at-start-screen", out.quitAtStartScreen,
                "Close the window once the start screen is shown (for measuring the start)");
+  auto* quitAtStackOption =
+      cli.add_option("--quit-at-stack", out.quitAtStack,
+                     "Close the window once a game's stack reaches N (for measuring runs)")
+          ->check(CLI::PositiveNumber);
+  auto* quitAfterFramesOption =
+      cli.add_option("--quit-after-frames", out.quitAfterFrames,
+                     "Close the window once N frames are shown (for measuring runs)")
+          ->check(CLI::PositiveNumber);
+  auto* frameTimesOption = cli.add_option(
+      "--frame-times", out.frameTimes,
+      "Write one line per window frame to FILE: frame, stack, microseconds from the start of "
+      "its update to the end of its present");
+  auto* unpacedOption = cli.add_flag(
+      "--unpaced", out.unpaced,
+      "In the window, run each next frame at once, as a 1/60 s step of a virtual clock (for "
+      "measuring frame costs of long runs quickly)");
+  auto* exactWindowOption = cli.add_flag(
+      "--exact-window", out.exactWindow,
+      "Open the window at exactly --screen's size, not fitted to the desktop (for measuring "
+      "at a device's size)");
   CLI::App* sim = cli.add_subcommand("sim", "Play many headless runs with a bot and sum them up");
   SimOptions& so = out.simOptions;
   sim->add_option("--runs", so.runs, "Number of runs")
@@ -168,7 +188,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   }
   // An option given with an empty value is a mistake (an unset variable in a script), never a
   // quiet way to its default.
-  for (const CLI::Option* option : {languageOption, screenOption, safeAreaOption}) {
+  for (const CLI::Option* option :
+       {languageOption, screenOption, safeAreaOption, frameTimesOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       std::fprintf(stderr, "%s: expected a value, got an empty one\n", option->get_name().c_str());
       exitCode = 2;
@@ -181,6 +202,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                  "its script (use its bot command)\n");
     exitCode = 2;
     return false;
+  }
+  // The window's measuring options; a headless run is timed by its script's frames.
+  for (const CLI::Option* option : {quitAtStackOption, quitAfterFramesOption, frameTimesOption,
+                                    unpacedOption, exactWindowOption}) {
+    if (out.headless && option->count() > 0) {
+      std::fprintf(stderr, "%s: only for the window, not with --headless\n",
+                   option->get_name().c_str());
+      exitCode = 2;
+      return false;
+    }
   }
   if (*seedOption) {
     std::uint64_t value = 0;

@@ -17,7 +17,12 @@ struct CommandLine {
   bool screenGiven = false;  // --screen: the window opens with that aspect
   bool quitAfterFirstFrame = false;
   bool quitAtStartScreen = false;
-  bool sim = false;  // the `sim` subcommand was given
+  int quitAtStack = 0;       // --quit-at-stack: 0 plays on
+  long quitAfterFrames = 0;  // --quit-after-frames: 0 plays on
+  std::string frameTimes;    // --frame-times: the file of each frame's cost (empty: none)
+  bool unpaced = false;      // --unpaced: frames one after another on a virtual clock
+  bool exactWindow = false;  // --exact-window: the window is --screen's size, not fitted
+  bool sim = false;          // the `sim` subcommand was given
   SimOptions simOptions;
   bool simJson = false;
 };

@@ -123,7 +123,7 @@ WindowGame::~WindowGame() = default;
 
 bool WindowGame::Step() {
   engine::Application& app = session_->app();
-  if (!options_.realTime) {
+  if (!options_.realTime && !options_.stepsItself) {
     // Only a script moves this game: the window's events are drained and dropped.
     engine::Input ignored;
     engine::Screen screen = app.screen();
@@ -141,7 +141,11 @@ bool WindowGame::Step() {
     bot_->BeforeFrame(app);
     BotPressesOn();
   }
-  app.RunFrame();
+  if (options_.stepsItself) {
+    app.StepFrame();
+  } else {
+    app.RunFrame();
+  }
   if (script_) script_->AfterFrame();
   Present();
   return !app.IsQuitRequested();

@@ -29,6 +29,10 @@ struct WindowGameOptions {
   // Off: the game runs on a virtual clock that only a script steps (the page's paused mode),
   // and Step only keeps the window's events drained.
   bool realTime = true;
+  // With realTime off, Step itself advances the virtual clock by one frame and runs the whole
+  // frame (events, bot, game, drawing, sound): a caller looping without a pause plays as fast
+  // as the machine allows, each frame doing a full 1/60 s step (for measuring frame costs).
+  bool stepsItself = false;
   // The services' visible stand-ins (sample ads, dialogs); off, the scripted ones of headless
   // runs, so a script sees and drives the same services as with --headless.
   bool desktopServices = true;

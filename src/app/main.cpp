@@ -73,7 +73,14 @@ int Run(int argc, char** argv) {
       const game::QuitAt quitAt = cmd.quitAfterFirstFrame ? game::QuitAt::FirstFrame
                                   : cmd.quitAtStartScreen ? game::QuitAt::StartScreen
                                                           : game::QuitAt::Never;
-      return game::RunWindow(cmd.session, cmd.screenGiven, cmd.windowBot, quitAt);
+      return game::RunWindow(cmd.session, {.deviceScreenGiven = cmd.screenGiven,
+                                           .exactSize = cmd.exactWindow,
+                                           .bot = cmd.windowBot,
+                                           .quitAt = quitAt,
+                                           .quitAtStack = cmd.quitAtStack,
+                                           .quitAfterFrames = cmd.quitAfterFrames,
+                                           .frameTimes = cmd.frameTimes,
+                                           .unpaced = cmd.unpaced});
     }
 
     std::ifstream file;

@@ -11,6 +11,8 @@
 #include <cassert>
 #include <cstddef>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -88,5 +90,18 @@ class Component : public Lifetime {
   // wait is not registered afterwards.
   unsigned routineStops_ = 0;
 };
+
+// `c` as a T, or null. A final T is told by its exact type, a comparison of type names, far
+// cheaper than the search of a cast (the UI asks each object's components every frame);
+// any other T is cast.
+template <class T, class C>
+T* ComponentAs(C* c) {
+  using Plain = std::remove_const_t<T>;
+  if constexpr (std::is_final_v<Plain>) {
+    return c && typeid(*c) == typeid(Plain) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The bounded cache behind the texture caches: which entry goes when it is full, and that every
-// entry it lets go of is released exactly once.
+// The bounded cache behind the texture caches: which entry goes when it is full (by count or by
+// weight), and that every entry it lets go of is released exactly once.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "engine/LruCache.h"
 
@@ -58,5 +61,63 @@ INSTANTIATE_TEST_SUITE_P(
                     Steps{"CapacityOfOne", 1, "ABbC", "ab", "c"},
                     Steps{"ZeroCapacityHoldsOne", 0, "AB", "a", "b"}),
     [](const testing::TestParamInfo<Steps>& info) { return std::string(info.param.name); });
+
+// A cache held to a total weight: each value is its key and a weight.
+struct Weighed {
+  const char* name;
+  std::size_t maxWeight;
+  // Steps apart by spaces: "A3" inserts key a weighing 3, "a" looks a up.
+  const char* steps;
+  const char* released;  // keys released by the steps, in order
+  std::size_t weight;    // the cache's weight after them
+  const char* held;      // the keys still held, the most recently used first
+};
+
+void PrintTo(const Weighed& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LruCacheWeights : public testing::TestWithParam<Weighed> {};
+
+TEST_P(LruCacheWeights, EvictTheLeastRecentlyUsedUntilTheNewValueFits) {
+  const Weighed& c = GetParam();
+  using Value = std::pair<char, std::size_t>;
+  std::string released;
+  engine::LruCache<char, Value> cache(
+      100, [&](Value& v) { released += v.first; }, [](const Value& v) { return v.second; },
+      c.maxWeight);
+  std::istringstream steps(c.steps);
+  for (std::string step; steps >> step;) {
+    const char key = static_cast<char>(std::tolower(step[0]));
+    if (step.size() > 1) {
+      cache.Insert(key, {key, std::stoul(step.substr(1))});
+    } else {
+      cache.Find(key);
+    }
+    if (cache.size() > 1) {
+      ASSERT_LE(cache.weight(), cache.maxWeight()) << "after " << step;
+    }
+  }
+  EXPECT_EQ(released, c.released);
+  EXPECT_EQ(cache.weight(), c.weight);
+  // What is held, in its order of use: a value heavier than the budget pushes it all out,
+  // least recently used first.
+  released.clear();
+  cache.Insert('z', {'z', c.maxWeight + 1});
+  const std::string held(c.held);
+  EXPECT_EQ(released, std::string(held.rbegin(), held.rend()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LruCacheWeights,
+    testing::Values(Weighed{"WithinTheBudget", 6, "A2 B2 C2", "", 6, "cba"},
+                    Weighed{"EvictsTheOldestUntilItFits", 6, "A2 B2 C2 D5", "abc", 5, "d"},
+                    Weighed{"ALookUpKeepsAnEntry", 6, "A2 B2 C2 a D2", "b", 6, "dac"},
+                    Weighed{"OneHeavierThanTheBudgetIsKeptAlone", 4, "A2 B9", "a", 9, "b"},
+                    Weighed{"TheHeavyOneGoesForTheNext", 4, "A2 B9 C1", "ab", 1, "c"},
+                    Weighed{"ReinsertingWeighsOnlyTheNewValue", 6, "A2 B2 A4", "a", 6, "ab"},
+                    Weighed{"AHeavierReinsertPushesOthersOut", 6, "A2 B2 A4 A5", "aab", 5, "a"},
+                    Weighed{"WeightlessValuesCountOnlyByNumber", 1, "A0 B0 C0", "", 0, "cba"}),
+    [](const testing::TestParamInfo<Weighed>& info) { return std::string(info.param.name); });
 
 }  // namespace

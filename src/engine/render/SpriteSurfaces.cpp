@@ -41,6 +41,15 @@ int BucketFor(const Sprite& sprite, float width, float height) {
   return std::clamp(bucket, kMinBucket, kMaxBucket);
 }
 
+size_t SurfaceBytes(const SDL_Surface* s) {
+  return s ? static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h) : 0;
+}
+
+// A run-length encoded copy keeps its plain pixels too, and its runs take about as much again.
+size_t PictureBytes(const SpriteSurfaces::Picture& p) {
+  return SurfaceBytes(p.pixels) + 2 * SurfaceBytes(p.fast);
+}
+
 void Release(SpriteSurfaces::Picture& p) {
   if (p.pixels) SDL_FreeSurface(p.pixels);
   if (p.fast) SDL_FreeSurface(p.fast);
@@ -127,8 +136,8 @@ SDL_Surface* ToExactSize(SDL_Surface* surface, int width, int height, int flips)
 }  // namespace
 
 SpriteSurfaces::SpriteSurfaces(std::filesystem::path disk)
-    : entries_(kMaxEntries, Release),
-      tinted_(kMaxTinted, Release),
+    : entries_(kMaxEntries, Release, PictureBytes, kMinPictureBytes),
+      tinted_(kMaxTinted, Release, PictureBytes, kMinPictureBytes / 4),
       asked_(4 * (kMaxEntries + kMaxTinted), nullptr),
       disk_(std::move(disk)) {}
 
@@ -137,6 +146,11 @@ SpriteSurfaces::~SpriteSurfaces() = default;
 void SpriteSurfaces::SetFrame(int width, int height) {
   const int side = std::max(1, std::max(width, height));
   maxSide_ = std::min(kMaxTextureSide, kFrameSidesPerPicture * side);
+  const size_t frameBytes = static_cast<size_t>(std::max(1, width)) *
+                            static_cast<size_t>(std::max(1, height)) * sizeof(Uint32);
+  const size_t budget = std::max(kMinPictureBytes, kFramesOfPictures * frameBytes);
+  entries_.SetMaxWeight(budget);
+  tinted_.SetMaxWeight(budget / 4);
 }
 
 SpriteSurfaces::Path& SpriteSurfaces::PathOf(const Sprite& sprite) {

@@ -62,6 +62,13 @@ class SpriteSurfaces {
   // Tinted copies are kept apart, so that passing tints (a particle fading) never push out the
   // pictures themselves.
   static constexpr size_t kMaxTinted = 128;
+  // The pictures' pixels are held to this many frames' worth (the tinted copies to a quarter of
+  // it), never less than the minimum: a frame's pictures fit many times over, and the sizes a
+  // long run passes through once (a picture growing as the tower does) go instead of piling up.
+  static constexpr size_t kFramesOfPictures = 12;
+  static constexpr size_t kMinPictureBytes = 32u << 20;
+  // Bytes of pixels held (a run-length encoded copy counted as twice its pixels), for tests.
+  size_t bytes() const { return entries_.weight() + tinted_.weight(); }
 
  private:
   // path's number, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA

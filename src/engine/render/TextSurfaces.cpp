@@ -108,6 +108,15 @@ int WrappedAlignFor(TextAlign align) {
   }
 }
 
+size_t SurfaceBytes(const SDL_Surface* s) {
+  return s ? static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h) : 0;
+}
+
+// A run-length encoded copy keeps its plain pixels too, and its runs take about as much again.
+size_t InkBytes(const TextSurfaces::Ink& t) {
+  return SurfaceBytes(t.pixels) + 2 * SurfaceBytes(t.fast);
+}
+
 void Release(TextSurfaces::Ink& t) {
   if (t.pixels) SDL_FreeSurface(t.pixels);
   if (t.fast) SDL_FreeSurface(t.fast);
@@ -116,7 +125,7 @@ void Release(TextSurfaces::Ink& t) {
 
 }  // namespace
 
-TextSurfaces::TextSurfaces() : entries_(kMaxEntries, Release) {}
+TextSurfaces::TextSurfaces() : entries_(kMaxEntries, Release, InkBytes, kMaxBytes) {}
 
 TextSurfaces::~TextSurfaces() {
   for (auto& [key, font] : fonts_) {

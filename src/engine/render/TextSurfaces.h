@@ -23,6 +23,11 @@ class TextSurfaces {
   static constexpr const char* kDefaultFontPath =
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   static constexpr size_t kMaxEntries = 256;
+  // And this many bytes of ink: a long run's passing numbers (scores, coins) go instead of
+  // piling up, while a frame's labels fit many times over.
+  static constexpr size_t kMaxBytes = 8u << 20;
+  // Bytes of ink held (a run-length encoded copy counted as twice its pixels), for tests.
+  size_t bytes() const { return entries_.weight(); }
 
   struct Ink {
     // The ink: glyphs and outline in their colours, at full opacity of the fill (ARGB8888), and

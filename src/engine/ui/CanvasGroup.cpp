@@ -11,7 +11,7 @@ float CanvasGroup::EffectiveAlpha() const {
 
 GroupState ApplyGroups(GroupState state, const GameObject& object) {
   for (const auto& c : object.components()) {
-    const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+    const auto* group = ComponentAs<const CanvasGroup>(c.get());
     if (!group || !group->enabled()) continue;
     state.alpha *= Clamp01(group->alpha);
     state.interactable = state.interactable && group->interactable;

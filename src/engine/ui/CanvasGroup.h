@@ -9,7 +9,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   // The alpha this group's object is drawn with: the product of every enabled group on it and
   // on its ancestors.

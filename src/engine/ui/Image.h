@@ -10,7 +10,7 @@ namespace engine {
 
 class Painter;
 
-class Image : public Component {
+class Image final : public Component {
  public:
   // Draws into the object's screen rect with the colour's alpha multiplied by `groupAlpha` and,
   // when a Button sits on the same object, its tint. Nothing is drawn at zero alpha.

@@ -27,7 +27,7 @@ namespace engine {
 
 class GameObject;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 anchorMin() const { return anchorMin_; }
   void SetAnchorMin(Vec2 a) { anchorMin_ = a; }

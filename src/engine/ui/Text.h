@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Text : public Component {
+class Text final : public Component {
  public:
   // Draws through Painter::DrawText with the colour's alpha (and the outline's) multiplied by
   // `groupAlpha`; nothing for an empty text or at zero alpha.

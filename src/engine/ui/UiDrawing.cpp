@@ -19,9 +19,9 @@ void DrawCanvasesWith(Application& app, Painter& painter, const Camera* camera) 
           // An object's graphics are drawn in the order of its components.
           for (const auto& c : o.components()) {
             if (!c->enabled()) continue;
-            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            if (const auto* image = ComponentAs<const Image>(c.get())) {
               image->Draw(painter, groups.alpha, groups.interactable);
-            } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+            } else if (const auto* text = ComponentAs<const Text>(c.get())) {
               text->Draw(painter, groups.alpha);
             }
           }
