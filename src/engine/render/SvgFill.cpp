@@ -156,6 +156,19 @@ bool Near(float a, float b, float scale) {
   return std::abs(a - b) <= 1e-4f * scale;
 }
 
+// A gradient's coordinate in user units, read as the game's rasteriser (SDL_image's nanosvg)
+// reads it, so that a fill looks as its rasterised picture always has: a percentage is a fraction
+// of the box from its corner, a plain number a user coordinate, in either gradientUnits (the
+// filled rectangle is the picture's box, so both units share it).
+std::optional<float> GradientCoordinate(const Attributes& a, const char* name,
+                                        std::string_view fallback, float origin, float length) {
+  const auto it = a.find(name);
+  const std::string_view text = Trim(it == a.end() ? fallback : std::string_view(it->second));
+  const std::optional<float> value = Number(text, true);
+  if (!value) return std::nullopt;
+  return text.ends_with('%') ? origin + *value * length : *value;
+}
+
 // The stops of the vertical linear gradient `gradient` over `box` (the picture, which the filled
 // rectangle covers), as fractions of the box's height.
 std::optional<Gradient> VerticalGradient(const Element& gradient, const std::vector<Element>& stops,
@@ -163,27 +176,17 @@ std::optional<Gradient> VerticalGradient(const Element& gradient, const std::vec
   if (!OnlyAttributes(gradient, {"id", "x1", "y1", "x2", "y2", "gradientUnits"})) return {};
   const Attributes& a = gradient.attributes;
   const auto units = a.find("gradientUnits");
-  const bool user = units != a.end() && units->second == "userSpaceOnUse";
-  if (units != a.end() && !user && units->second != "objectBoundingBox") return {};
-  // Percentages are of the box in bounding-box units, of the view box in user units.
-  const auto x1 = NumberOr(a, "x1", 0, true);
-  const auto x2 = NumberOr(a, "x2", 1, true);
-  auto y1 = NumberOr(a, "y1", 0, true);
-  auto y2 = NumberOr(a, "y2", 0, true);
-  if (!x1 || !x2 || !y1 || !y2) return {};
-  if (user) {
-    auto toBox = [&](const std::string& name, float v) {
-      const auto it = a.find(name);
-      const bool percent = it != a.end() && Trim(it->second).ends_with('%');
-      return percent ? v : (v - box.y) / box.height;
-    };
-    y1 = toBox("y1", *y1);
-    y2 = toBox("y2", *y2);
-    if (!Near(*x1, *x2, box.width)) return {};
-  } else if (!Near(*x1, *x2, 1)) {
+  if (units != a.end() && units->second != "userSpaceOnUse" && units->second != "objectBoundingBox")
     return {};
-  }
-  if (Near(*y1, *y2, 1e-3f)) return {};
+  const auto x1 = GradientCoordinate(a, "x1", "0%", box.x, box.width);
+  const auto x2 = GradientCoordinate(a, "x2", "100%", box.x, box.width);
+  const auto top = GradientCoordinate(a, "y1", "0%", box.y, box.height);
+  const auto bottom = GradientCoordinate(a, "y2", "0%", box.y, box.height);
+  if (!x1 || !x2 || !top || !bottom) return {};
+  const float scale = std::max(box.width, box.height);
+  if (!Near(*x1, *x2, scale) || Near(*top, *bottom, scale)) return {};
+  const float y1 = (*top - box.y) / box.height;
+  const float y2 = (*bottom - box.y) / box.height;
 
   Gradient out;
   float last = 0;
@@ -199,10 +202,10 @@ std::optional<Gradient> VerticalGradient(const Element& gradient, const std::vec
     // Offsets never go back (SVG takes the largest so far).
     last = std::max(last, std::clamp(*offset, 0.0f, 1.0f));
     colour->a = std::clamp(*opacity, 0.0f, 1.0f);
-    out.stops.push_back({*y1 + last * (*y2 - *y1), *colour});
+    out.stops.push_back({y1 + last * (y2 - y1), *colour});
   }
   if (out.stops.empty()) return {};
-  if (*y2 < *y1) std::reverse(out.stops.begin(), out.stops.end());
+  if (y2 < y1) std::reverse(out.stops.begin(), out.stops.end());
   return out;
 }
 
