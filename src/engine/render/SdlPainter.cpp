@@ -289,6 +289,12 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
       &lightKey);
 }
 
+void SdlPainter::PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                               bool flipY) {
+  // A fill needs nothing made.
+  if (!sprite.fill) sprites_.Prepare(sprite, width, height, flipX, flipY);
+}
+
 void SdlPainter::DrawFill(const Gradient& fill, Rect dst, float degrees, Vec2 pivot, Color tint,
                           bool upsideDown) {
   const bool turned = IsTurned(degrees);

@@ -163,6 +163,20 @@ bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
   return ++*asked >= times;
 }
 
+void SpriteSurfaces::Prepare(const Sprite& sprite, float width, float height, bool flipX,
+                             bool flipY) {
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (failed_.contains(sprite.path) || w < 1 || h < 1 || w > maxSide_ || h > maxSide_) return;
+  const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  Path& path = PathOf(sprite);
+  path.seen = true;
+  const Key plainKey{path.id, kExactBucket, w, h, flips, 0xffffffffu};
+  if (entries_.Find(plainKey)) return;
+  if (SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips))
+    entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));
+}
+
 SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, float height,
                                              bool flipX, bool flipY, PixelTint tint) {
   if (failed_.contains(sprite.path)) return {};

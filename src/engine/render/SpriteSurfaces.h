@@ -47,6 +47,9 @@ class SpriteSurfaces {
   // reported once and gives null surfaces.
   Picture Find(const Sprite& sprite, float width, float height, bool flipX, bool flipY,
                PixelTint tint);
+  // Makes the picture Find gives for this box, mirroring and no tint, now, at its exact size
+  // where the frame allows, so that the first Find of it makes nothing.
+  void Prepare(const Sprite& sprite, float width, float height, bool flipX, bool flipY);
   // Number of pictures held, for tests.
   size_t size() const { return entries_.size() + tinted_.size(); }
 
