@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/render/SdlPainter.h"
 #include "engine/render/Sprite.h"
@@ -115,6 +116,32 @@ INSTANTIATE_TEST_SUITE_P(
                     HugeCase{"TenFramesWide", 6000, Box::TenFramesWide, false},
                     HugeCase{"TenFramesWideMirrored", 6000, Box::TenFramesWide, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A sprite made ready before it is drawn: its first drawing makes no picture, and is drawn from
+// one of exactly its size.
+TEST(SdlPainter, APreparedSpriteIsDrawnWithoutMakingAPicture) {
+  const SpritePtr cloud =
+      LoadSprite(std::string(BLOCKHOP_ASSET_DIR) + "/sprites/scenery/cloud.svg");
+  ASSERT_TRUE(cloud);
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(
+      SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
+  SdlPainter painter(frame.get());
+  std::vector<SpriteSurfaces::Made> made;
+  painter.sprites().SetMadeListener([&](const SpriteSurfaces::Made& m) { made.push_back(m); });
+  // A size seen before is only made at its second asking; a prepared one is made at once.
+  painter.BeginFrame(Color::Black());
+  painter.DrawSprite(*cloud, {0, 0, 20, 10}, 0, {0, 0}, Color::White(), 0);
+  made.clear();
+  painter.PrepareSprite(*cloud, 33.5f, 17.2f, true, false);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].width, 33);
+  EXPECT_EQ(made[0].height, 17);
+  painter.DrawSpriteFlipped(*cloud, {3.2f, 4.1f, 33.5f, 17.2f}, 0, {0, 0}, Color::White(), 0, true,
+                            false);
+  EXPECT_EQ(made.size(), 1u) << "drawing made another picture";
+  EXPECT_TRUE(painter.LastSpriteSettled());
+}
 
 // The game's pictures that are only colour, drawn as fills and from their rasterised pixels, in
 // a box with fractional corners, plain and tinted, upright and upside down.
