@@ -169,9 +169,8 @@ void SpriteSurfaces::Prepare(const Sprite& sprite, float width, float height, bo
   const int h = static_cast<int>(height);
   if (failed_.contains(sprite.path) || w < 1 || h < 1 || w > maxSide_ || h > maxSide_) return;
   const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
-  Path& path = PathOf(sprite);
-  path.seen = true;
-  const Key plainKey{path.id, kExactBucket, w, h, flips, 0xffffffffu};
+  // Not counted as asked: the picture's first drawing at another size is still made exact.
+  const Key plainKey{PathOf(sprite).id, kExactBucket, w, h, flips, 0xffffffffu};
   if (entries_.Find(plainKey)) return;
   if (SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips))
     entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));
