@@ -74,7 +74,7 @@ class SpriteSurfaces {
   // is rasterised smaller and stretched, whatever size its file declares.
   void SetFrame(int width, int height);
   int MaxSide() const { return maxSide_; }
-  // The sky panel, the largest of the game's pictures, is drawn at 1.6 times the frame's height.
+  // Room for a picture drawn past the frame (the ground is wider than the view) to stay sharp.
   static constexpr int kFrameSidesPerPicture = 2;
   static constexpr int kMaxTextureSide = 4096;
 
