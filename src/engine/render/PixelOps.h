@@ -1,7 +1,7 @@
 // Drawing on 32-bit SDL surfaces (ARGB8888 or XRGB8888, the layouts the frame uses): blending a
-// picture with a colour and alpha factor, adding light, filling with a translucent colour, and
-// turning a picture. SDL's own surface blits are fast only for plain copies (its run-length
-// encoded ones above all); these loops keep tinted, faded and added pictures cheap too.
+// picture with a colour and alpha factor, adding light, filling with a translucent colour or a
+// gradient, and turning a picture. SDL's own surface blits are fast only for plain copies (its
+// run-length encoded ones above all); these loops keep tinted, faded and added pictures cheap too.
 #pragma once
 
 #include <SDL.h>
