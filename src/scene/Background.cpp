@@ -50,6 +50,7 @@ struct BackgroundTuning {
   std::vector<Color> airColours;
   int skyOrder, starOrder, cloudOrder, flierOrder;
   std::vector<FlierLook> fliers;  // the first three fly over the clouds, all five among stars
+  Vec3 flierStandIns;             // far below the view, where no flier goes
 };
 
 const BackgroundTuning& Tuning() {
@@ -93,6 +94,7 @@ const BackgroundTuning& Tuning() {
                   .moveType = MoveType::Diagonal,
                   .speed = 7,
                   .flock = {}}},
+      .flierStandIns = {0, -40, 0},
   };
   return tuning;
 }
@@ -148,6 +150,23 @@ engine::TemplateOf<AirObjBase> FlierTemplate(const GameData& data, const FlierLo
           }};
 }
 
+// A flier is made only when it sets off. Stand-ins of every kind, upright and mirrored as they
+// fly, hang out of view so that their pictures are made ready before the first flight of each
+// kind, which then costs no more than any other frame.
+void AddFlierStandIns(const GameData& data, GameObject& layer) {
+  GameObject& standIns = layer.CreateChild("FlierStandIns");
+  standIns.transform().SetLocalPosition(Tuning().flierStandIns);
+  for (const FlierLook& look : Tuning().fliers) {
+    for (const bool mirrored : {false, true}) {
+      // Only fliers that cross the screen are ever mirrored.
+      if (mirrored && look.moveType == MoveType::Vertical) continue;
+      GameObject& standIn = standIns.CreateChild(look.name + (mirrored ? "Mirrored" : ""));
+      if (mirrored) standIn.transform().SetLocalScale({-1, 1, 1});
+      AddSprite(standIn, data, look.sprite, Tuning().flierOrder).readyOutOfView = true;
+    }
+  }
+}
+
 }  // namespace
 
 void BuildBackground(const GameData& data, GameObject& camera, GameObject& grass) {
@@ -191,6 +210,7 @@ void BuildBackground(const GameData& data, GameObject& camera, GameObject& grass
   bg._backGroundGrass = &grass;
   bg._backGroudAir = &skySprite;
   for (const FlierLook& look : tuning.fliers) bg._airObjList.push_back(FlierTemplate(data, look));
+  AddFlierStandIns(data, layer);
   bg._bgAirColor = tuning.airColours;
 }
 

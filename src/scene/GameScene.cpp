@@ -166,6 +166,8 @@ void BuildEffects(engine::Application& app, const GameData& data, GameObject& ca
     auto& sprite = face.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = data.sprites.board;
     sprite.sortingOrder = 30;
+    // It swings in only every few landings; its picture is ready before then.
+    sprite.readyOutOfView = true;
     GameObject& words = board.CreateChild("Text");
     words.transform().SetLocalPosition({-2.9f, -2.6f, 0});
     auto& text = words.AddComponent<engine::WorldText>();

@@ -301,6 +301,12 @@ void FrameRecorder::Replay(const SDL_Rect& clip) const {
   SDL_SetClipRect(target, nullptr);
 }
 
+void FrameRecorder::PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                                  bool flipY) {
+  // Nothing is drawn, so there is nothing to record.
+  painter_.PrepareSprite(sprite, width, height, flipX, flipY);
+}
+
 void FrameRecorder::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
                                Color tint, float glow) {
   DrawSpriteFlipped(sprite, dst, degrees, pivot, tint, glow, false, false);

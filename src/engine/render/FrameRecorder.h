@@ -50,6 +50,8 @@ class FrameRecorder final : public Painter {
                   float glow) override;
   void DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                          float glow, bool flipX, bool flipY) override;
+  void PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                     bool flipY) override;
   void FillRect(Rect dst, Color color) override;
   void DrawText(std::string_view text, const TextStyle& style, Rect box) override;
   int Width() const override;

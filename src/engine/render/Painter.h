@@ -56,12 +56,19 @@ class Painter {
   // mirror draw it unmirrored.
   virtual void DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
                                  Color tint, float glow, bool flipX, bool flipY);
+  // Makes ready what drawing `sprite` in a box of width x height pixels (mirrored as asked) will
+  // need, without drawing it, so that its first drawing costs no more than a later one. Painters
+  // that keep nothing do nothing.
+  virtual void PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                             bool flipY);
   virtual void FillRect(Rect dst, Color color) = 0;
   // Draws text inside `box`, wrapped at its width; "\n" starts a new line.
   virtual void DrawText(std::string_view text, const TextStyle& style, Rect box) = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
 };
+
+inline void Painter::PrepareSprite(const Sprite&, float, float, bool, bool) {}
 
 inline void Painter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot,
                                        Color tint, float glow, bool, bool) {

@@ -38,6 +38,18 @@ inline const Uint32* Row(const SDL_Surface* s, int y) {
                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
+// A translucent colour laid over opaque pixels, rounded as SDL's own blended fill rounds (each
+// product divided down), so fills look the same as they always have.
+struct FillBlend {
+  explicit FillBlend(PixelTint c)
+      : keep(255u - c.a), r(c.r * c.a / 255u), g(c.g * c.a / 255u), b(c.b * c.a / 255u) {}
+  Uint32 Over(Uint32 dp) const {
+    return 0xff000000u | (((dp >> 16) & 0xff) * keep / 255 + r) << 16 |
+           (((dp >> 8) & 0xff) * keep / 255 + g) << 8 | ((dp & 0xff) * keep / 255 + b);
+  }
+  Uint32 keep, r, g, b;
+};
+
 // The part of a w x h picture placed at (x, y) that falls inside `clip`, as the picture's first
 // column and row and the destination rectangle; false when nothing does.
 bool ClipPlacement(const SDL_Rect& clip, int x, int y, int w, int h, int& srcX, int& srcY,
@@ -320,18 +332,71 @@ void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
     for (int row = 0; row < out.h; ++row) std::fill_n(Row(dst, out.y + row) + out.x, out.w, pixel);
     return;
   }
-  // Rounded as SDL's own blended fill rounds (each product divided down), so fills look the same
-  // as they always have.
-  const Uint32 keep = 255 - c.a;
-  const Uint32 r = c.r * c.a / 255;
-  const Uint32 g = c.g * c.a / 255;
-  const Uint32 b = c.b * c.a / 255;
+  const FillBlend blend(c);
   for (int row = 0; row < out.h; ++row) {
     Uint32* d = Row(dst, out.y + row) + out.x;
-    for (int i = 0; i < out.w; ++i) {
-      const Uint32 dp = d[i];
-      d[i] = 0xff000000u | (((dp >> 16) & 0xff) * keep / 255 + r) << 16 |
-             (((dp >> 8) & 0xff) * keep / 255 + g) << 8 | ((dp & 0xff) * keep / 255 + b);
+    for (int i = 0; i < out.w; ++i) d[i] = blend.Over(d[i]);
+  }
+}
+
+void FillGradient(SDL_Surface* dst, const Rect& box, float degrees, Vec2 pivot,
+                  const Gradient& gradient, Color tint, bool upsideDown) {
+  if (!dst || gradient.stops.empty() || !(box.width > 0) || !(box.height > 0)) return;
+  auto colourAt = [&](float t) {
+    const Color c = gradient.At(upsideDown ? 1 - t : t);
+    return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+  };
+  if (!IsTurned(degrees)) {
+    // The pixels a picture of this box would cover: from its whole-pixel corner, its size with
+    // the fractions dropped.
+    const SDL_Rect whole{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                         static_cast<int>(box.width), static_cast<int>(box.height)};
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&whole, &dst->clip_rect, &out)) return;
+    if (gradient.stops.size() == 1) {
+      BlendFill(dst, out, colourAt(0));
+      return;
+    }
+    for (int y = out.y; y < out.y + out.h; ++y) {
+      const float t = (static_cast<float>(y - whole.y) + 0.5f) / static_cast<float>(whole.h);
+      BlendFill(dst, {out.x, y, out.w, 1}, colourAt(t));
+    }
+    return;
+  }
+  const float radians = degrees * 3.14159265358979f / 180;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const Vec2 about{box.x + pivot.x * box.width, box.y + pivot.y * box.height};
+  // The turned box's bounds on the destination, clipped.
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+    const float dx = (corner.x - pivot.x) * box.width;
+    const float dy = (corner.y - pivot.y) * box.height;
+    const float x = about.x + dx * c - dy * s;
+    const float y = about.y + dx * s + dy * c;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const SDL_Rect bounds{
+      static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+      static_cast<int>(std::ceil(maxX - minX)) + 3, static_cast<int>(std::ceil(maxY - minY)) + 3};
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&bounds, &dst->clip_rect, &out)) return;
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    Uint32* row = Row(dst, y);
+    for (int x = out.x; x < out.x + out.w; ++x) {
+      // The pixel's centre in the unturned box; its edges fade over one pixel.
+      const float dx = static_cast<float>(x) + 0.5f - about.x;
+      const float dy = static_cast<float>(y) + 0.5f - about.y;
+      const float u = dx * c + dy * s + pivot.x * box.width;
+      const float v = -dx * s + dy * c + pivot.y * box.height;
+      const float cover =
+          Clamp01(std::min(u, box.width - u) + 0.5f) * Clamp01(std::min(v, box.height - v) + 0.5f);
+      if (!(cover > 0)) continue;
+      Color colour = colourAt(Clamp01(v / box.height));
+      colour.a *= cover;
+      const PixelTint bytes = PixelTint::From(colour);
+      if (bytes.a != 0) row[x] = FillBlend(bytes).Over(row[x]);
     }
   }
 }

@@ -1,7 +1,7 @@
 // Drawing on 32-bit SDL surfaces (ARGB8888 or XRGB8888, the layouts the frame uses): blending a
-// picture with a colour and alpha factor, adding light, filling with a translucent colour, and
-// turning a picture. SDL's own surface blits are fast only for plain copies (its run-length
-// encoded ones above all); these loops keep tinted, faded and added pictures cheap too.
+// picture with a colour and alpha factor, adding light, filling with a translucent colour or a
+// gradient, and turning a picture. SDL's own surface blits are fast only for plain copies (its
+// run-length encoded ones above all); these loops keep tinted, faded and added pictures cheap too.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/Math.h"
+#include "engine/render/Gradient.h"
 
 namespace engine {
 
@@ -62,6 +63,14 @@ void MovePixels(SDL_Surface* surface, const SDL_Rect& from, int dx, int dy);
 
 // Fills `rect` of `dst` (clipped) with `colour` laid over it at the colour's alpha.
 void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour);
+
+// Fills `box` (screen pixels) turned by `degrees` (clockwise on screen) about `pivot` (a
+// fraction of the box) with `gradient` running from the box's top to its bottom (its bottom to
+// its top when `upsideDown`), each colour multiplied by `tint`, laid over `dst` (clipped). An
+// unturned box covers the pixels a picture drawn there would; a turned one fades over a pixel at
+// its edges.
+void FillGradient(SDL_Surface* dst, const Rect& box, float degrees, Vec2 pivot,
+                  const Gradient& gradient, Color tint, bool upsideDown = false);
 
 // As BlitPixels (and Copy), `src` turned by `degrees` (clockwise on screen) about its point `pivot`
 // (pixels from its top left), which lands on `at` of `dst`; sampled bilinearly.

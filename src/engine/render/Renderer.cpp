@@ -170,10 +170,13 @@ void Renderer::DrawWorldText(const WorldText& label, const WorldView& view,
 }
 
 void Renderer::DrawSprite(const SpriteRenderer& s, const WorldView& view, Painter& painter) const {
-  if (!Overlaps(s.bounds(), view.rect)) return;
   const SpritePlacement p = s.placement();
   const float w = p.width * view.pixelsPerUnit;
   const float h = p.height * view.pixelsPerUnit;
+  if (!Overlaps(s.bounds(), view.rect)) {
+    if (s.readyOutOfView) painter.PrepareSprite(*s.sprite, w, h, p.mirrorX, p.mirrorY);
+    return;
+  }
   const Vec2 origin = view.ToScreen(p.origin);
   // The placement's pivot is measured from the bottom; the screen's y runs down.
   const Vec2 pivot{p.pivot.x, 1 - p.pivot.y};

@@ -207,6 +207,10 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
   lastSpriteSettled_ = false;
   if (!target_ || !(dst.width > 0) || !(dst.height > 0) || !(tint.a > 0)) return;
   glow = std::clamp(glow, 0.0f, kMaxGlow);
+  if (sprite.fill && !(glow > 0)) {
+    DrawFill(*sprite.fill, dst, degrees, pivot, tint, flipY);
+    return;
+  }
   const PixelTint asked = PixelTint::From(tint);
   // A turned picture is kept untinted, so that one set of turns serves every tint.
   const bool turning = IsTurned(degrees);
@@ -283,6 +287,27 @@ void SdlPainter::DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees
       kTurnedLight, static_cast<std::uint64_t>(lightW) << 32 | static_cast<Uint32>(lightH), 0};
   Put(light, nullptr, lightBox, degrees, lightPivot, PixelTint::From(lit), PixelBlend::Add,
       &lightKey);
+}
+
+void SdlPainter::PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                               bool flipY) {
+  // A fill needs nothing made.
+  if (!sprite.fill) sprites_.Prepare(sprite, width, height, flipX, flipY);
+}
+
+void SdlPainter::DrawFill(const Gradient& fill, Rect dst, float degrees, Vec2 pivot, Color tint,
+                          bool upsideDown) {
+  const bool turned = IsTurned(degrees);
+  if (turned) {
+    Settle();
+  } else {
+    const SDL_Rect box{Floor(dst.x), Floor(dst.y), static_cast<int>(dst.width),
+                       static_cast<int>(dst.height)};
+    BeforeDrawing(tint.a >= 1 && fill.IsOpaque(), box);
+  }
+  FillGradient(target_, dst, degrees, pivot, fill, tint, upsideDown);
+  // A fill gives the same pixels every time it is drawn.
+  lastSpriteSettled_ = true;
 }
 
 SDL_Surface* SdlPainter::GlowOverlay(SDL_Surface* pixels, std::uint64_t id, PixelTint self,

@@ -37,6 +37,8 @@ class SdlPainter final : public Painter {
                   float glow) override;
   void DrawSpriteFlipped(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
                          float glow, bool flipX, bool flipY) override;
+  void PrepareSprite(const Sprite& sprite, float width, float height, bool flipX,
+                     bool flipY) override;
   void FillRect(Rect dst, Color color) override;
   void DrawText(std::string_view text, const TextStyle& style, Rect box) override;
   int Width() const override;
@@ -89,6 +91,10 @@ class SdlPainter final : public Painter {
 
   // The soft light laid over a glowing sprite, made at `width` x `height`.
   SDL_Surface* GlowLight(int width, int height);
+  // A sprite whose picture is only colour, filled instead of drawn from pixels (a glow is
+  // drawn from its picture).
+  void DrawFill(const Gradient& fill, Rect dst, float degrees, Vec2 pivot, Color tint,
+                bool upsideDown);
   // Where DrawText puts the ink of `ink` laid out in `box`.
   static Rect InkPlace(const TextSurfaces::Ink& ink, const TextStyle& style, Rect box);
   // Draws `pixels` (box-sized) with its top left at `box`'s, turned by `degrees` about `pivot`

@@ -18,6 +18,7 @@
 
 #include "engine/AssetPath.h"
 #include "engine/FloatText.h"
+#include "engine/render/SvgFill.h"
 #include "engine/render/SvgPoints.h"
 
 namespace engine {
@@ -35,14 +36,16 @@ struct PixelSize {
   float height = 0;
 };
 
-// Either a size or the reason there is none.
+// Either a size or the reason there is none; with a size, the fill of a picture that is only
+// colour.
 struct SizeResult {
   std::optional<PixelSize> size;
   std::string error;
+  std::shared_ptr<const Gradient> fill;
 };
 
 SizeResult Fail(std::string reason) {
-  return {std::nullopt, std::move(reason)};
+  return {std::nullopt, std::move(reason), nullptr};
 }
 
 bool IsSpace(char c) {
@@ -216,7 +219,7 @@ SizeResult ReadSvgSize(std::string_view doc) {
     return Fail("<svg> has neither width and height nor a viewBox");
   }
   if (!(size.width > 0) || !(size.height > 0)) return Fail("picture size is not positive");
-  return {size, {}};
+  return {size, {}, nullptr};
 }
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
@@ -232,7 +235,7 @@ SizeResult ReadPngSize(std::string_view data) {
   const std::uint32_t width = be32(16);
   const std::uint32_t height = be32(20);
   if (width == 0 || height == 0) return Fail("PNG header gives an empty picture");
-  return {PixelSize{static_cast<float>(width), static_cast<float>(height)}, {}};
+  return {PixelSize{static_cast<float>(width), static_cast<float>(height)}, {}, nullptr};
 }
 
 SizeResult ReadPictureSize(const std::string& path) {
@@ -255,6 +258,8 @@ SizeResult ReadPictureSize(const std::string& path) {
       return Fail("has " + std::to_string(points) + " points, more than " +
                   std::to_string(kMaxPicturePoints) + " a picture may have");
     }
+    if (std::optional<Gradient> fill = ReadSvgFill(data))
+      svg.fill = std::make_shared<const Gradient>(std::move(*fill));
   }
   return svg;
 }
@@ -306,6 +311,7 @@ SpritePtr LoadSprite(const std::string& path, float pixelsPerUnit, std::string* 
   sprite->pixelWidth = result.size->width;
   sprite->pixelHeight = result.size->height;
   sprite->pixelsPerUnit = pixelsPerUnit;
+  sprite->fill = std::move(result.fill);
   gCache[key] = {sprite, modified};
   return sprite;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/render/Gradient.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ struct Sprite {
   float pixelHeight = 0;
   float pixelsPerUnit = 100;
   Vec2 pivot{0.5f, 0.5f};  // fraction of the size; (0.5, 0.5) is the centre
+  // Set when the picture is only colour (see ReadSvgFill): it is drawn as this fill, with no
+  // pixels made, unless it glows.
+  std::shared_ptr<const Gradient> fill = nullptr;
 
   float width() const { return pixelWidth / pixelsPerUnit; }
   float height() const { return pixelHeight / pixelsPerUnit; }

@@ -47,6 +47,9 @@ class SpriteRenderer : public Component {
   Color color = Color::White();
   int sortingOrder = 0;
   bool flipX = false;
+  // While out of the camera's view, its picture is still made ready at the size it would be
+  // drawn, so that coming into view (a board swinging in) costs no more than any other frame.
+  bool readyOutOfView = false;
 
   static constexpr const char* kGlow = "_Glow";
 

@@ -22,8 +22,8 @@ constexpr int kExactBucket = kNativeBucket + 1;
 constexpr int kAsksForExact = 2;
 constexpr int kAsksForTint = 4;
 // Exact pictures of at least this many pixels are kept on disk: reading them back is much
-// quicker than rasterising, and smaller ones rasterise in well under a millisecond.
-constexpr int kDiskArea = 128 * 128;
+// quicker than rasterising.
+constexpr int kDiskArea = SpriteSurfaces::kQuickArea;
 
 bool IsSvg(const std::string& path) {
   if (path.size() < 4) return false;
@@ -162,10 +162,32 @@ SpriteSurfaces::Path& SpriteSurfaces::PathOf(const Sprite& sprite) {
   return at->second;
 }
 
+void SpriteSurfaces::SetMadeListener(std::function<void(const Made&)> listener) {
+  madeListener_ = std::move(listener);
+}
+
+void SpriteSurfaces::Tell(const std::string& path, const SDL_Surface* pixels,
+                          Made::From from) const {
+  if (madeListener_ && pixels) madeListener_({path, pixels->w, pixels->h, from});
+}
+
 bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
   int* asked = asked_.Find(key);
   if (!asked) asked = &asked_.Insert(key, 0);
   return ++*asked >= times;
+}
+
+void SpriteSurfaces::Prepare(const Sprite& sprite, float width, float height, bool flipX,
+                             bool flipY) {
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (failed_.contains(sprite.path) || w < 1 || h < 1 || w > maxSide_ || h > maxSide_) return;
+  const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  // Not counted as asked: the picture's first drawing at another size is still made exact.
+  const Key plainKey{PathOf(sprite).id, kExactBucket, w, h, flips, 0xffffffffu};
+  if (entries_.Find(plainKey)) return;
+  if (SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips))
+    entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));
 }
 
 SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, float height,
@@ -192,8 +214,10 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
       const Key tintedKey{path.id, kExactBucket, w, h, flips, tint.Packed()};
       if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
       if (AskedEnough(tintedKey, kAsksForTint)) {
-        if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint))
+        if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint)) {
+          Tell(sprite.path, pixels, Made::From::Tint);
           return tinted_.Insert(tintedKey, ExactPicture(pixels, ++lastId_));
+        }
       }
       Picture untinted = *plain;
       untinted.tinted = false;
@@ -213,7 +237,10 @@ SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int wid
                                        int flips) {
   const bool kept = bucket == kExactBucket && IsSvg(sprite.path) && width * height >= kDiskArea;
   if (kept) {
-    if (SDL_Surface* stored = disk_.Load(sprite.path, width, height, flips)) return stored;
+    if (SDL_Surface* stored = disk_.Load(sprite.path, width, height, flips)) {
+      Tell(sprite.path, stored, Made::From::Disk);
+      return stored;
+    }
   }
   SDL_RWops* file = SDL_RWFromFile(sprite.path.c_str(), "rb");
   if (!file) {
@@ -251,6 +278,7 @@ SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int wid
     failed_.insert(sprite.path);
     return nullptr;
   }
+  Tell(sprite.path, surface, Made::From::File);
   if (kept) disk_.Store(sprite.path, flips, surface);
   return surface;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -46,15 +47,34 @@ class SpriteSurfaces {
   // reported once and gives null surfaces.
   Picture Find(const Sprite& sprite, float width, float height, bool flipX, bool flipY,
                PixelTint tint);
+  // Makes the picture Find gives for this box, mirroring and no tint, now, at its exact size
+  // where the frame allows, so that the first Find of it makes nothing.
+  void Prepare(const Sprite& sprite, float width, float height, bool flipX, bool flipY);
   // Number of pictures held, for tests.
   size_t size() const { return entries_.size() + tinted_.size(); }
+
+  // One picture made for drawing: rasterised from its file, read back from the picture cache's
+  // files, or a tinted copy of a picture held.
+  struct Made {
+    enum class From { File, Disk, Tint };
+    std::string path;
+    int width = 0;
+    int height = 0;
+    From from = From::File;
+  };
+  // Called with every picture made from now on (none: nothing is called), so that tests and
+  // measurements can see what drawing a frame cost.
+  void SetMadeListener(std::function<void(const Made&)> listener);
+  // Pictures of fewer pixels than this are made in well under a millisecond; larger ones are kept
+  // on disk between runs, and are what a frame of play should never have to make.
+  static constexpr int kQuickArea = 128 * 128;
 
   // The frame the pictures are drawn on. No picture is rasterised with a side longer than
   // kFrameSidesPerPicture times the frame's longer side (nor kMaxTextureSide): one drawn larger
   // is rasterised smaller and stretched, whatever size its file declares.
   void SetFrame(int width, int height);
   int MaxSide() const { return maxSide_; }
-  // The sky panel, the largest of the game's pictures, is drawn at 1.6 times the frame's height.
+  // Room for a picture drawn past the frame (the ground is wider than the view) to stay sharp.
   static constexpr int kFrameSidesPerPicture = 2;
   static constexpr int kMaxTextureSide = 4096;
 
@@ -86,6 +106,7 @@ class SpriteSurfaces {
   SDL_Surface* Rasterise(const Sprite& sprite, int bucket, int width, int height, int flips);
   // Counts one more request for `key`; true once it has been asked for often enough.
   bool AskedEnough(const Key& key, int times);
+  void Tell(const std::string& path, const SDL_Surface* pixels, Made::From from) const;
 
   LruCache<Key, Picture> entries_;
   LruCache<Key, Picture> tinted_;
@@ -96,6 +117,7 @@ class SpriteSurfaces {
   std::unordered_map<std::string, Path> paths_;
   std::unordered_map<const Sprite*, std::pair<std::string, Path*>> byAddress_;
   PictureCache disk_;
+  std::function<void(const Made&)> madeListener_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // clipping at the frame's edges, and turned pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -159,6 +160,65 @@ TEST(PixelOps, ATurnedPictureLandsWhereTheTurnPutsIt) {
   BlitTurned(half.get(), out.get(), {2, 2}, {1, 1}, 180, kPlain, PixelBlend::Copy);
   EXPECT_TRUE(Near(At(out.get(), 1, 1), 0x80204060));
   EXPECT_EQ(At(out.get(), 0, 0), 0u);
+}
+
+// Red at the top fading to blue at the bottom, through nothing in between.
+const Gradient kRedToBlue{{{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}};
+
+TEST(PixelOps, AGradientFillsEachRowWithItsColourAtTheRowsMiddle) {
+  SurfacePtr dst = Make(6, 6, 0xff000000);
+  // The box's fractions are dropped as a picture's would be: rows 1 to 4, columns 1 to 3.
+  FillGradient(dst.get(), {1.5f, 1.2f, 3.9f, 4.0f}, 0, {0.5f, 0.5f}, kRedToBlue, Color::White());
+  for (int row = 0; row < 4; ++row) {
+    const float t = (row + 0.5f) / 4;
+    const auto red = static_cast<Uint32>(std::lround((1 - t) * 255));
+    const auto blue = static_cast<Uint32>(std::lround(t * 255));
+    for (int x = 1; x <= 3; ++x)
+      EXPECT_TRUE(Near(At(dst.get(), x, row + 1), 0xff000000u | red << 16 | blue)) << x << row;
+    EXPECT_EQ(At(dst.get(), 0, row + 1), 0xff000000u);
+    EXPECT_EQ(At(dst.get(), 4, row + 1), 0xff000000u);
+  }
+  EXPECT_EQ(At(dst.get(), 2, 0), 0xff000000u);
+  EXPECT_EQ(At(dst.get(), 2, 5), 0xff000000u);
+  // Upside down, tinted half transparent green-less: the bottom row takes the top's colour.
+  SurfacePtr flipped = Make(6, 6, 0xff000000);
+  FillGradient(flipped.get(), {1, 1, 4, 4}, 0, {0.5f, 0.5f}, kRedToBlue, Color{1, 1, 1, 0.5f},
+               true);
+  EXPECT_TRUE(Near(At(flipped.get(), 2, 4), 0xff000000u | 0x70u << 16 | 0x10u));
+  EXPECT_TRUE(Near(At(flipped.get(), 2, 1), 0xff000000u | 0x10u << 16 | 0x70u));
+}
+
+TEST(PixelOps, AGradientFillStaysInTheClipRectangle) {
+  SurfacePtr dst = Make(4, 4, 0xff000000);
+  SDL_Rect clip{1, 1, 2, 2};
+  SDL_SetClipRect(dst.get(), &clip);
+  FillGradient(dst.get(), {-100, -100, 200, 200}, 0, {0.5f, 0.5f}, Gradient{{{0, Color::White()}}},
+               Color::White());
+  EXPECT_EQ(At(dst.get(), 1, 1), 0xffffffffu);
+  EXPECT_EQ(At(dst.get(), 2, 2), 0xffffffffu);
+  EXPECT_EQ(At(dst.get(), 0, 0), 0xff000000u);
+  EXPECT_EQ(At(dst.get(), 3, 3), 0xff000000u);
+}
+
+TEST(PixelOps, ATurnedGradientFillTurnsItsColours) {
+  // A quarter turn clockwise brings the box's top to the right, a half turn to the bottom.
+  struct Turn {
+    float degrees;
+    SDL_Point red;
+    SDL_Point blue;
+  };
+  for (const Turn turn : {Turn{90, {6, 4}, {1, 4}}, Turn{180, {4, 6}, {4, 1}},
+                          Turn{-90, {1, 4}, {6, 4}}, Turn{0, {4, 1}, {4, 6}}}) {
+    SurfacePtr dst = Make(8, 8, 0xff000000);
+    FillGradient(dst.get(), {1, 1, 6, 6}, turn.degrees, {0.5f, 0.5f}, kRedToBlue, Color::White());
+    const Uint32 red = At(dst.get(), turn.red.x, turn.red.y);
+    const Uint32 blue = At(dst.get(), turn.blue.x, turn.blue.y);
+    EXPECT_GT((red >> 16) & 0xff, 0xc0u) << turn.degrees;
+    EXPECT_LT(red & 0xff, 0x40u) << turn.degrees;
+    EXPECT_GT(blue & 0xff, 0xc0u) << turn.degrees;
+    EXPECT_LT((blue >> 16) & 0xff, 0x40u) << turn.degrees;
+    EXPECT_EQ(At(dst.get(), 0, 0), 0xff000000u) << turn.degrees;  // outside the turned box
+  }
 }
 
 }  // namespace

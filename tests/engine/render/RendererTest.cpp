@@ -563,6 +563,81 @@ TEST_F(OffscreenFrame, UnreadableSavePathFails) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("RENDER: "), std::string::npos);
 }
 
+// A painter that only notes which sprites it was asked to draw and to make ready, and at what size.
+class NotingPainter final : public Painter {
+ public:
+  struct Noted {
+    std::string name;
+    float width;
+    float height;
+    bool flipX;
+  };
+  void DrawSprite(const Sprite& sprite, Rect dst, float, Vec2, Color, float) override {
+    drawn.push_back({sprite.name, dst.width, dst.height, false});
+  }
+  void PrepareSprite(const Sprite& sprite, float width, float height, bool flipX, bool) override {
+    prepared.push_back({sprite.name, width, height, flipX});
+  }
+  void FillRect(Rect, Color) override {}
+  void DrawText(std::string_view, const TextStyle&, Rect) override {}
+  int Width() const override { return 60; }
+  int Height() const override { return 100; }
+  std::vector<Noted> drawn;
+  std::vector<Noted> prepared;
+};
+
+class NotingBackend final : public VideoBackend {
+ public:
+  VideoBackendKind Kind() const override { return VideoBackendKind::None; }
+  void Begin(Color) override {}
+  void End() override {}
+  Painter& painter() override { return painter_; }
+  int Width() const override { return 60; }
+  int Height() const override { return 100; }
+  void Resize(int, int) override {}
+  bool SavePNG(const std::string&) override { return false; }
+  bool PollEvents(Input&, Screen&) override { return true; }
+  NotingPainter painter_;
+};
+
+TEST(ReadyOutOfView, AnOutOfViewSpriteIsMadeReadyAtItsDrawnSizeOnlyWhenAsked) {
+  AppOptions options;
+  options.screen.width = 60;
+  options.screen.height = 100;
+  Application app(options);
+  auto noting = std::make_unique<NotingBackend>();
+  NotingPainter& painter = noting->painter_;
+  Renderer renderer(app, std::move(noting));
+  GameObject& cam = app.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -10});
+  cam.AddComponent<Camera>();  // 10 units tall: 10 pixels a unit
+  auto add = [&](const char* name, Vec3 at, bool ready) -> SpriteRenderer& {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->pixelWidth = 200;  // 2 x 3 units at 100 pixels a unit
+    sprite->pixelHeight = 300;
+    GameObject& o = app.CreateObject(name);
+    o.transform().SetPosition(at);
+    auto& r = o.AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.readyOutOfView = ready;
+    return r;
+  };
+  add("shown", {0, 0, 0}, true);
+  add("away", {40, 0, 0}, false);
+  SpriteRenderer& board = add("board", {-40, 0, 0}, true);
+  board.transform().SetLocalScale({-1.5f, 1, 1});
+  renderer.Render();
+  ASSERT_EQ(painter.drawn.size(), 1u);
+  EXPECT_EQ(painter.drawn[0].name, "shown");
+  ASSERT_EQ(painter.prepared.size(), 1u) << "only the one asked for, and only out of view";
+  EXPECT_EQ(painter.prepared[0].name, "board");
+  EXPECT_FLOAT_EQ(painter.prepared[0].width, 30);
+  EXPECT_FLOAT_EQ(painter.prepared[0].height, 30);
+  EXPECT_TRUE(painter.prepared[0].flipX);
+}
+
 TEST(VideoBackend, NoneDrawsNothingAndSavesNothing) {
   Application app;
   std::string error;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/render/SdlPainter.h"
 #include "engine/render/Sprite.h"
@@ -115,6 +116,108 @@ INSTANTIATE_TEST_SUITE_P(
                     HugeCase{"TenFramesWide", 6000, Box::TenFramesWide, false},
                     HugeCase{"TenFramesWideMirrored", 6000, Box::TenFramesWide, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A sprite made ready before it is drawn: its first drawing makes no picture, and is drawn from
+// one of exactly its size.
+TEST(SdlPainter, APreparedSpriteIsDrawnWithoutMakingAPicture) {
+  const SpritePtr cloud =
+      LoadSprite(std::string(BLOCKHOP_ASSET_DIR) + "/sprites/scenery/cloud.svg");
+  ASSERT_TRUE(cloud);
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(
+      SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
+  SdlPainter painter(frame.get());
+  std::vector<SpriteSurfaces::Made> made;
+  painter.sprites().SetMadeListener([&](const SpriteSurfaces::Made& m) { made.push_back(m); });
+  // A size seen before is only made at its second asking; a prepared one is made at once.
+  painter.BeginFrame(Color::Black());
+  painter.DrawSprite(*cloud, {0, 0, 20, 10}, 0, {0, 0}, Color::White(), 0);
+  made.clear();
+  painter.PrepareSprite(*cloud, 33.5f, 17.2f, true, false);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].width, 33);
+  EXPECT_EQ(made[0].height, 17);
+  painter.DrawSpriteFlipped(*cloud, {3.2f, 4.1f, 33.5f, 17.2f}, 0, {0, 0}, Color::White(), 0, true,
+                            false);
+  EXPECT_EQ(made.size(), 1u) << "drawing made another picture";
+  EXPECT_TRUE(painter.LastSpriteSettled());
+}
+
+// The game's pictures that are only colour, drawn as fills and from their rasterised pixels, in
+// a box with fractional corners, plain and tinted, upright and upside down.
+struct FillLook {
+  const char* picture;
+  Color tint;
+  bool flipY;
+  Rect box{5.3f, 7.6f, 80, 140};  // the sky edge is drawn as a strip
+};
+
+void PrintTo(const FillLook& c, std::ostream* os) {
+  *os << c.picture << (c.flipY ? " upside down" : "") << " alpha " << c.tint.a;
+}
+
+class ColourPicture : public testing::TestWithParam<FillLook> {};
+
+TEST_P(ColourPicture, IsFilledWithoutPixelsAndLooksAsItsRasterisedPicture) {
+  const FillLook& c = GetParam();
+  const SpritePtr sprite = LoadSprite(std::string(BLOCKHOP_ASSET_DIR) + "/" + c.picture);
+  ASSERT_TRUE(sprite && sprite->fill);
+  auto pictureOnly = std::make_shared<Sprite>(*sprite);
+  pictureOnly->fill = nullptr;
+
+  constexpr int kW = 90, kH = 160;
+  struct Drawn {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame{nullptr, SDL_FreeSurface};
+    std::unique_ptr<SdlPainter> painter;
+  };
+  auto draw = [&](const Sprite& s) {
+    Drawn out;
+    out.frame.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    out.painter = std::make_unique<SdlPainter>(out.frame.get());
+    // Twice: the second draw of a size is drawn from a picture of exactly that size.
+    for (int i = 0; i < 2; ++i) {
+      out.painter->BeginFrame(Color::Hex(0x406080));
+      out.painter->DrawSpriteFlipped(s, c.box, 0, {0.5f, 0.5f}, c.tint, 0, false, c.flipY);
+      out.painter->Settle();
+    }
+    return out;
+  };
+  const Drawn filled = draw(*sprite);
+  const Drawn rasterised = draw(*pictureOnly);
+  EXPECT_EQ(filled.painter->sprites().size(), 0u) << "a fill needs no picture";
+  EXPECT_GT(rasterised.painter->sprites().size(), 0u);
+  int worst = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const Uint32 a = PixelAt(filled.frame.get(), x, y);
+      const Uint32 b = PixelAt(rasterised.frame.get(), x, y);
+      for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                         static_cast<int>((b >> shift) & 0xff)));
+    }
+  }
+  // The rasteriser looks its gradients up in a table of 256 steps.
+  EXPECT_LE(worst, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlPainter, ColourPicture,
+    testing::Values(
+        FillLook{"sprites/scenery/sky.svg", Color::Hex(0x4a3a8c), false},
+        FillLook{"sprites/scenery/sky_edge.svg",
+                 Color::Hex(0xffffff, 0.55f),
+                 false,
+                 {3.3f, 70.6f, 84, 11.2f}},
+        FillLook{"sprites/scenery/sky_edge.svg", Color::White(), true, {3.3f, 70.6f, 84, 11.2f}},
+        FillLook{"sprites/ui/title_sky.svg", Color::White(), false},
+        FillLook{"sprites/ui/title_sky.svg", Color{1, 0.5f, 1, 0.7f}, true}),
+    [](const auto& info) {
+      std::string name = std::filesystem::path(info.param.picture).stem().string() +
+                         (info.param.flipY ? "UpsideDown" : "") +
+                         (info.param.tint == Color::White() ? "" : "Tinted");
+      std::erase(name, '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace engine
