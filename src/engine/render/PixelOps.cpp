@@ -103,6 +103,28 @@ inline __m128i TintLanes(PixelTint t) {
   return _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
 }
 
+// A colour laid over n pixels, four at a time, as FillBlend::Over does one; returns how many it
+// did (a multiple of four).
+int FillBlend4(Uint32* d, int n, Uint32 keep, Uint32 r, Uint32 g, Uint32 b) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i kept = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i added =
+      _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g), static_cast<short>(r), 0,
+                     static_cast<short>(b), static_cast<short>(g), static_cast<short>(r), 0);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo =
+        _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), kept)), added);
+    const __m128i hi =
+        _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), kept)), added);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+  return i;
+}
+
 // One pair of source pixels as colour · tint · alpha, and their alpha · the tint's alpha.
 inline __m128i Faded(__m128i pair, __m128i tint, __m128i tintAlpha, __m128i& alpha) {
   alpha = Div255x8(_mm_mullo_epi16(Alphas(pair), tintAlpha));
@@ -335,7 +357,11 @@ void BlendFill(SDL_Surface* dst, SDL_Rect rect, Color colour) {
   const FillBlend blend(c);
   for (int row = 0; row < out.h; ++row) {
     Uint32* d = Row(dst, out.y + row) + out.x;
-    for (int i = 0; i < out.w; ++i) d[i] = blend.Over(d[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    i = FillBlend4(d, out.w, blend.keep, blend.r, blend.g, blend.b);
+#endif
+    for (; i < out.w; ++i) d[i] = blend.Over(d[i]);
   }
 }
 

@@ -131,6 +131,39 @@ TEST(PixelOps, FillsLayTheColourOverWhatIsThere) {
   EXPECT_EQ(At(dst.get(), 3, 3), 0xff00ff00u);
 }
 
+// Every alpha over every destination byte, in rows of every length a four-pixel loop leaves a
+// remainder of: each pixel is exactly d * (255 - a) / 255 + c * a / 255 per channel, truncated.
+TEST(PixelOps, TranslucentFillsGiveTheSameBytesInEveryColumn) {
+  for (int alpha = 1; alpha < 255; ++alpha) {
+    const Uint32 keep = 255u - static_cast<Uint32>(alpha);
+    const Uint32 colour[3] = {37, 200, 255};  // b, g, r bytes
+    for (int width = 1; width <= 9; width += 4) {
+      auto original = [](int x, int y) {
+        return static_cast<Uint32>(y) << 16 | static_cast<Uint32>(255 - y) << 8 |
+               static_cast<Uint32>((y * 7 + x) & 0xff) | 0x40000000u;
+      };
+      SurfacePtr dst = Make(width, 256, 0);
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < width; ++x) At(dst.get(), x, y) = original(x, y);
+      }
+      BlendFill(dst.get(), {0, 0, width, 256},
+                Color{colour[2] / 255.0f, colour[1] / 255.0f, colour[0] / 255.0f, alpha / 255.0f});
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const Uint32 was = original(x, y);
+          Uint32 want = 0xff000000u;
+          for (int ch = 0; ch < 3; ++ch) {
+            const Uint32 d = (was >> (8 * ch)) & 0xff;
+            const Uint32 c = colour[ch] * static_cast<Uint32>(alpha) / 255u;
+            want |= (d * keep / 255u + c) << (8 * ch);
+          }
+          ASSERT_EQ(At(dst.get(), x, y), want) << "alpha " << alpha << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(PixelOps, MirroringSwapsColumnsAndRows) {
   SurfacePtr s = Make(3, 2, 0);
   At(s.get(), 0, 0) = 1;
