@@ -20,6 +20,7 @@
 #include "engine/FloatText.h"
 #include "engine/render/SvgFill.h"
 #include "engine/render/SvgPoints.h"
+#include "engine/render/SvgSpace.h"
 
 namespace engine {
 namespace {
@@ -48,16 +49,6 @@ SizeResult Fail(std::string reason) {
   return {std::nullopt, std::move(reason), nullptr};
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<float> ParseNumber(std::string_view s, std::string_view* rest = nullptr) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   const std::optional<FloatPrefix> number = ParseFloatPrefix(s);
@@ -70,7 +61,7 @@ std::optional<float> ParseNumber(std::string_view s, std::string_view* rest = nu
 // "em", which have no size of their own.
 std::optional<float> ParseLength(std::string_view text) {
   std::string_view unit;
-  const auto number = ParseNumber(Trim(text), &unit);
+  const auto number = ParseNumber(TrimSvgSpace(text), &unit);
   if (!number) return std::nullopt;
   static constexpr std::array<std::pair<std::string_view, float>, 7> kUnits{{{"", 1},
                                                                              {"px", 1},
@@ -80,7 +71,7 @@ std::optional<float> ParseLength(std::string_view text) {
                                                                              {"cm", 96 / 2.54f},
                                                                              {"mm", 96 / 25.4f}}};
   for (const auto& [name, pixels] : kUnits) {
-    if (Trim(unit) == name) return *number * pixels;
+    if (TrimSvgSpace(unit) == name) return *number * pixels;
   }
   return std::nullopt;
 }
@@ -89,12 +80,13 @@ std::optional<float> ParseLength(std::string_view text) {
 std::optional<PixelSize> ParseViewBox(std::string_view text) {
   std::array<float, 4> v{};
   for (float& out : v) {
-    while (!text.empty() && (IsSpace(text.front()) || text.front() == ',')) text.remove_prefix(1);
+    while (!text.empty() && (IsSvgSpace(text.front()) || text.front() == ','))
+      text.remove_prefix(1);
     const auto number = ParseNumber(text, &text);
     if (!number) return std::nullopt;
     out = *number;
   }
-  if (!Trim(text).empty()) return std::nullopt;
+  if (!TrimSvgSpace(text).empty()) return std::nullopt;
   return PixelSize{v[2], v[3]};
 }
 
@@ -104,7 +96,7 @@ size_t FindRootElement(std::string_view doc) {
   size_t i = 0;
   if (doc.starts_with("\xEF\xBB\xBF")) i = 3;
   while (i < doc.size()) {
-    while (i < doc.size() && IsSpace(doc[i])) ++i;
+    while (i < doc.size() && IsSvgSpace(doc[i])) ++i;
     const std::string_view at = doc.substr(i);
     if (at.starts_with("<?")) {
       const size_t end = doc.find("?>", i);
@@ -140,22 +132,22 @@ std::map<std::string, std::string, std::less<>> ReadAttributes(std::string_view 
   size_t i = 0;
   complete = false;
   while (i < tag.size()) {
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size()) break;
     if (tag[i] == '>' || tag[i] == '/') {
       complete = true;
       break;
     }
     const size_t nameStart = i;
-    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '=' && tag[i] != '>') ++i;
+    while (i < tag.size() && !IsSvgSpace(tag[i]) && tag[i] != '=' && tag[i] != '>') ++i;
     const std::string name(tag.substr(nameStart, i - nameStart));
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size() || tag[i] != '=') {
       attributes.emplace(name, "");
       continue;
     }
     ++i;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) break;
     const char quote = tag[i++];
     const size_t end = tag.find(quote, i);
@@ -171,7 +163,7 @@ SizeResult ReadSvgSize(std::string_view doc) {
   if (root == std::string_view::npos) return Fail("not an SVG document (no root element)");
   std::string_view tag = doc.substr(root + 1);
   size_t nameEnd = 0;
-  while (nameEnd < tag.size() && !IsSpace(tag[nameEnd]) && tag[nameEnd] != '>' &&
+  while (nameEnd < tag.size() && !IsSvgSpace(tag[nameEnd]) && tag[nameEnd] != '>' &&
          tag[nameEnd] != '/')
     ++nameEnd;
   std::string_view element = tag.substr(0, nameEnd);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/FloatText.h"
+#include "engine/render/SvgSpace.h"
 
 namespace engine {
 namespace {
@@ -21,36 +22,26 @@ struct Element {
   Attributes attributes;
 };
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Reads the start tag whose text (between '<' and '>') is `tag`; false when it is malformed.
 bool ReadElement(std::string_view tag, Element& out) {
   if (!tag.empty() && tag.back() == '/') tag.remove_suffix(1);
   size_t i = 0;
-  while (i < tag.size() && !IsSpace(tag[i])) ++i;
+  while (i < tag.size() && !IsSvgSpace(tag[i])) ++i;
   std::string_view name = tag.substr(0, i);
   if (const size_t colon = name.rfind(':'); colon != std::string_view::npos)
     name.remove_prefix(colon + 1);
   out.name = std::string(name);
   out.attributes.clear();
   while (true) {
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size()) return !out.name.empty();
     const size_t start = i;
-    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '=') ++i;
+    while (i < tag.size() && !IsSvgSpace(tag[i]) && tag[i] != '=') ++i;
     const std::string key(tag.substr(start, i - start));
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size() || tag[i] != '=') return false;
     ++i;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    while (i < tag.size() && IsSvgSpace(tag[i])) ++i;
     if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
     const size_t end = tag.find(tag[i], i + 1);
     if (end == std::string_view::npos) return false;
@@ -64,7 +55,7 @@ bool ReadElement(std::string_view tag, Element& out) {
 bool ReadElements(std::string_view doc, std::vector<Element>& out) {
   size_t i = doc.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (i < doc.size()) {
-    if (IsSpace(doc[i])) {
+    if (IsSvgSpace(doc[i])) {
       ++i;
       continue;
     }
@@ -90,10 +81,10 @@ bool ReadElements(std::string_view doc, std::vector<Element>& out) {
 }
 
 std::optional<float> Number(std::string_view text, bool percentAllowed = false) {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   const std::optional<FloatPrefix> number = ParseFloatPrefix(text);
   if (!number || !std::isfinite(number->value)) return std::nullopt;
-  const std::string_view unit = Trim(text.substr(number->length));
+  const std::string_view unit = TrimSvgSpace(text.substr(number->length));
   if (unit.empty() || unit == "px") return number->value;
   if (percentAllowed && unit == "%") return number->value / 100;
   return std::nullopt;
@@ -107,7 +98,7 @@ std::optional<float> NumberOr(const Attributes& a, const char* name, float fallb
 }
 
 std::optional<Color> HexColour(std::string_view text) {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   if (text == "white") return Color::White();
   if (text == "black") return Color::Black();
   if (text.size() != 4 && text.size() != 7) return std::nullopt;
@@ -137,13 +128,14 @@ std::optional<Rect> PictureBox(const Element& svg) {
     std::array<float, 4> v{};
     std::string_view text = it->second;
     for (float& out : v) {
-      while (!text.empty() && (IsSpace(text.front()) || text.front() == ',')) text.remove_prefix(1);
+      while (!text.empty() && (IsSvgSpace(text.front()) || text.front() == ','))
+        text.remove_prefix(1);
       const std::optional<FloatPrefix> number = ParseFloatPrefix(text);
       if (!number) return std::nullopt;
       out = number->value;
       text.remove_prefix(number->length);
     }
-    if (!Trim(text).empty()) return std::nullopt;
+    if (!TrimSvgSpace(text).empty()) return std::nullopt;
     return Rect{v[0], v[1], v[2], v[3]};
   }
   const auto width = NumberOr(svg.attributes, "width", -1);
@@ -163,7 +155,8 @@ bool Near(float a, float b, float scale) {
 std::optional<float> GradientCoordinate(const Attributes& a, const char* name,
                                         std::string_view fallback, float origin, float length) {
   const auto it = a.find(name);
-  const std::string_view text = Trim(it == a.end() ? fallback : std::string_view(it->second));
+  const std::string_view text =
+      TrimSvgSpace(it == a.end() ? fallback : std::string_view(it->second));
   const std::optional<float> value = Number(text, true);
   if (!value) return std::nullopt;
   return text.ends_with('%') ? origin + *value * length : *value;
@@ -254,7 +247,7 @@ std::optional<Gradient> ReadSvgFill(std::string_view doc) {
   if (!x || !y || !w || !h) return std::nullopt;
   auto side = [&](const char* name, float v, float whole) {
     const auto it = r.find(name);
-    return it != r.end() && Trim(it->second).ends_with('%') ? v * whole : v;
+    return it != r.end() && TrimSvgSpace(it->second).ends_with('%') ? v * whole : v;
   };
   const float width = side("width", *w, box->width);
   const float height = side("height", *h, box->height);
@@ -270,7 +263,7 @@ std::optional<Gradient> ReadSvgFill(std::string_view doc) {
   std::optional<Gradient> out;
   if (fill == r.end()) {
     out = Gradient{{{0, Color::Black()}}};
-  } else if (std::string_view text = Trim(fill->second); text.starts_with("url(#")) {
+  } else if (std::string_view text = TrimSvgSpace(fill->second); text.starts_with("url(#")) {
     if (!text.ends_with(')')) return std::nullopt;
     const auto it = gradients.find(text.substr(5, text.size() - 6));
     if (it == gradients.end()) return std::nullopt;
