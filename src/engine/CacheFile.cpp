@@ -102,23 +102,28 @@ std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size) 
   return hash;
 }
 
-std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
-                                                        const CacheFileId& id, std::size_t size) {
+bool ReadCacheFileInto(const std::filesystem::path& path, const CacheFileId& id, void* out,
+                       std::size_t size) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return false;
   Header header;
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
   if (header.magic != id.magic || header.format != kFormatVersion || header.version != id.version ||
       header.key != id.key || header.size != size) {
-    return std::nullopt;
+    return false;
   }
-  std::vector<unsigned char> blob(size);
-  if (!in.read(reinterpret_cast<char*>(blob.data()), static_cast<std::streamsize>(size)))
-    return std::nullopt;
-  if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;  // trailing bytes
-  if (Checksum(blob.data(), blob.size()) != header.checksum) return std::nullopt;
+  if (!in.read(static_cast<char*>(out), static_cast<std::streamsize>(size))) return false;
+  if (in.peek() != std::ifstream::traits_type::eof()) return false;  // trailing bytes
+  if (Checksum(static_cast<const unsigned char*>(out), size) != header.checksum) return false;
   // Used now: the pruning takes the files used longest ago first.
   utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+  return true;
+}
+
+std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
+                                                        const CacheFileId& id, std::size_t size) {
+  std::vector<unsigned char> blob(size);
+  if (!ReadCacheFileInto(path, id, blob.data(), size)) return std::nullopt;
   return blob;
 }
 

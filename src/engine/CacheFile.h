@@ -37,6 +37,10 @@ std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size);
 // truncated, longer, damaged or written for another kind, version or key.
 std::optional<std::vector<unsigned char>> ReadCacheFile(const std::filesystem::path& path,
                                                         const CacheFileId& id, std::size_t size);
+// The same read into `out` (`size` bytes), for a caller that holds the bytes in a buffer of its
+// own; false, with `out` undefined, where the above gives nothing.
+bool ReadCacheFileInto(const std::filesystem::path& path, const CacheFileId& id, void* out,
+                       std::size_t size);
 // False when the folder cannot be made or written, which only means nothing is kept. A file
 // written asks for its folder to be pruned (PruneCacheFolder to kCacheFolderBytes) off the
 // caller's thread.

@@ -54,15 +54,15 @@ SDL_Surface* PictureCache::Load(const std::string& path, int width, int height, 
   if (!IsEnabled() || width <= 0 || height <= 0) return nullptr;
   const std::uint64_t key = Key(path, width, height, flips);
   if (key == 0) return nullptr;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  const auto blob = ReadCacheFile(FileFor(key), {kMagic, kRasterVersion, key},
-                                  rowBytes * static_cast<std::size_t>(height));
-  if (!blob) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(static_cast<Uint8*>(out->pixels) + y * out->pitch, blob->data() + y * rowBytes,
-                rowBytes);
+  // The file's rows are read straight into the picture (its rows are packed: 4 bytes a pixel).
+  const std::size_t bytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height);
+  if (out->pitch != width * 4 ||
+      !ReadCacheFileInto(FileFor(key), {kMagic, kRasterVersion, key}, out->pixels, bytes)) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
   return out;
 }
 

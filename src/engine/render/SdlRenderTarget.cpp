@@ -29,6 +29,7 @@ void SdlRenderTarget::Clear(Color color) {
 const std::vector<SDL_Rect>& SdlRenderTarget::Finish() {
   if (finished_) return changed_;
   finished_ = true;
+  painter_->sprites().NextFrame();
   changed_.clear();
   scrolled_ = 0;
   if (!surface()) return changed_;

@@ -18,7 +18,8 @@ constexpr int kMinBucket = -6 * kStepsPerOctave;
 constexpr int kMaxBucket = 4 * kStepsPerOctave;
 constexpr int kNativeBucket = 1 << 30;  // bitmaps are used at their own size
 constexpr int kExactBucket = kNativeBucket + 1;
-// A whole-pixel size asked for this often gets its own picture, and a tint at it its own copy.
+// A whole-pixel size asked for this often (where frames are not counted) gets its own picture,
+// and a tint at it its own copy.
 constexpr int kAsksForExact = 2;
 constexpr int kAsksForTint = 4;
 // Exact pictures of at least this many pixels are kept on disk: reading them back is much
@@ -172,9 +173,22 @@ void SpriteSurfaces::Tell(const std::string& path, const SDL_Surface* pixels,
 }
 
 bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
-  int* asked = asked_.Find(key);
-  if (!asked) asked = &asked_.Insert(key, 0);
-  return ++*asked >= times;
+  Asked* asked = asked_.Find(key);
+  if (!asked) asked = &asked_.Insert(key, {0, frame_});
+  return ++asked->times >= times;
+}
+
+bool SpriteSurfaces::Stays(const Key& key) {
+  if (frame_ == 0) return AskedEnough(key, kAsksForExact);
+  Asked* asked = asked_.Find(key);
+  if (!asked) {
+    asked_.Insert(key, {1, frame_});
+    return false;
+  }
+  // A frame may draw a sprite more than once (once per part of the frame redrawn).
+  const bool stays = asked->frame + 1 == frame_;
+  asked->frame = frame_;
+  return stays;
 }
 
 void SpriteSurfaces::Prepare(const Sprite& sprite, float width, float height, bool flipX,
@@ -204,7 +218,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
     const Picture* plain = entries_.Find(plainKey);
     const bool first = !path.seen;
     path.seen = true;
-    if (!plain && (AskedEnough(plainKey, kAsksForExact) || first)) {
+    if (!plain && (Stays(plainKey) || first)) {
       SDL_Surface* pixels = Rasterise(sprite, kExactBucket, w, h, flips);
       if (!pixels) return {};
       plain = &entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));

@@ -1,10 +1,12 @@
 // Sprite pictures rasterised into SDL surfaces and kept while they are in use. A picture's first
-// size, and a size asked for again, with its mirroring, gets a surface of exactly that size,
+// size, and a size that stays (asked for in two frames running), with its mirroring, gets a
+// surface of exactly that size,
 // mirrored as asked (the larger ones kept on disk for the next start), and one asked again with the
 // same tint gets the tint baked in, so that drawing it is a plain copy (run-length encoded, the
 // fastest blit SDL has). A size seen only once (a sprite growing or squashing frame by frame) is
 // served from a picture rasterised at a size bucket (steps of about 19%) above it, to be stretched
-// when drawn. Bounded; least recently used first.
+// when drawn; so is a size a tween only passes through, even when it passes it again on its way
+// back. Bounded; least recently used first.
 #pragma once
 
 #include <SDL.h>
@@ -50,6 +52,9 @@ class SpriteSurfaces {
   // Makes the picture Find gives for this box, mirroring and no tint, now, at its exact size
   // where the frame allows, so that the first Find of it makes nothing.
   void Prepare(const Sprite& sprite, float width, float height, bool flipX, bool flipY);
+  // A new frame begins. Until this is first called, frames are not told apart and a size asked
+  // for twice is made exact.
+  void NextFrame() { ++frame_; }
   // Number of pictures held, for tests.
   size_t size() const { return entries_.size() + tinted_.size(); }
 
@@ -104,13 +109,21 @@ class SpriteSurfaces {
   Path& PathOf(const Sprite& sprite);
 
   SDL_Surface* Rasterise(const Sprite& sprite, int bucket, int width, int height, int flips);
+  struct Asked {
+    int times = 0;
+    std::uint64_t frame = 0;  // the frame it was last asked for in
+  };
   // Counts one more request for `key`; true once it has been asked for often enough.
   bool AskedEnough(const Key& key, int times);
+  // Counts one more request for the exact size `key`; true when it stays: asked for in the frame
+  // before this one too.
+  bool Stays(const Key& key);
   void Tell(const std::string& path, const SDL_Surface* pixels, Made::From from) const;
 
   LruCache<Key, Picture> entries_;
   LruCache<Key, Picture> tinted_;
-  LruCache<Key, int> asked_;  // exact sizes and tints asked for, and how often
+  LruCache<Key, Asked> asked_;  // exact sizes and tints asked for, how often and when
+  std::uint64_t frame_ = 0;
   std::uint64_t lastId_ = 0;
   int maxSide_ = kMaxTextureSide;
   std::set<std::string> failed_;  // paths reported as unreadable
