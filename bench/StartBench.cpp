@@ -7,13 +7,9 @@
 // --quit-at-start-screen), the moment the browser build's start is timed to. The window rows
 // need a display (Xvfb will do).
 //   start_bench [--runs N] [--game PATH] [--bare PATH]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,74 +18,18 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "whole/ChildProcess.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
 // Milliseconds from spawning `args` to the first line it prints (`toLine`) and to its exit;
-// false when it could not start, failed, or never printed. Its error stream is dropped.
+// false when it could not start or failed. Its error stream is dropped: a window run long enough
+// to open the sound card says what it found, which is not the timer's business.
 bool TimeRun(const std::vector<std::string>& args, double& toLine, double& toExit) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  // A window run long enough to open the sound card says what it found; not the timer's business.
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const Clock::time_point begin = Clock::now();
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (!started) {
-    close(out[0]);
-    return false;
-  }
-  bool printed = false;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1) {
-    if (c == '\n' && !printed) {
-      toLine = Ms(begin, Clock::now());
-      printed = true;
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  toExit = Ms(begin, Clock::now());
-  close(out[0]);
-  if (!printed) toLine = toExit;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-struct Stats {
-  double min, median, max;
-};
-
-Stats Summarise(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void Print(const char* what, const std::vector<double>& v, const char* unit = "ms") {
-  const Stats s = Summarise(v);
-  std::printf("%-40s min %8.2f  median %8.2f  max %8.2f %s  (%zu runs)\n", what, s.min, s.median,
-              s.max, unit, v.size());
-}
-
-std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> out;
-  for (std::size_t i = 0; i < a.size(); ++i) out.push_back(a[i] / b[i]);
-  return out;
+  const bench::ChildRun run = bench::RunChild(args);
+  toLine = run.toFirstLineMs;
+  toExit = run.toExitMs;
+  return run.ok;
 }
 
 }  // namespace
@@ -140,17 +80,17 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(dir);
 
-  Print("(a) headless start, quit script, to exit", headless);
+  bench::PrintSpread("(a) headless start, quit script, to exit", headless, "ms");
   if (!display) {
     std::printf("no DISPLAY: window rows skipped (run under Xvfb)\n");
     return 0;
   }
-  Print("(b) window start to first present", window);
-  Print("(c) bare SDL window to its present", bareShown);
-  Print("(b)/(c) per run", Ratios(window, bareShown), "x");
-  Print("(b') window, to exit", windowExit);
-  Print("(c') bare SDL window, to exit", bareExit);
-  Print("(b')/(c') per run", Ratios(windowExit, bareExit), "x");
-  Print("(d) window start to its start screen", startScreen);
+  bench::PrintSpread("(b) window start to first present", window, "ms");
+  bench::PrintSpread("(c) bare SDL window to its present", bareShown, "ms");
+  bench::PrintSpread("(b)/(c) per run", bench::Ratios(window, bareShown), "x");
+  bench::PrintSpread("(b') window, to exit", windowExit, "ms");
+  bench::PrintSpread("(c') bare SDL window, to exit", bareExit, "ms");
+  bench::PrintSpread("(b')/(c') per run", bench::Ratios(windowExit, bareExit), "x");
+  bench::PrintSpread("(d) window start to its start screen", startScreen, "ms");
   return 0;
 }
