@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedCommandLine.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/SavedValueText.h"
@@ -150,26 +151,6 @@ TEST_F(EndlessScriptTest, EndsWithAnErrorAtTheSizeLimit) {
   }
 }
 
-struct Parsed {
-  bool ok;
-  int exitCode;
-  std::string err;
-  CommandLine cmd;
-};
-
-Parsed Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "blockhop");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  Parsed p{false, -1, {}, {}};
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.cmd, p.exitCode);
-  p.err = ::testing::internal::GetCapturedStderr();
-  p.err += ::testing::internal::GetCapturedStdout();
-  return p;
-}
-
 // A folder, a missing file and a fifo for --script, made per test and removed after it.
 class HostileCommandLineTest : public ::testing::Test {
  protected:
@@ -223,7 +204,7 @@ TEST_F(HostileCommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Parsed p = Parse(c.args);
+    const ParsedCommandLine p = ParseArgs(c.args);
     EXPECT_FALSE(p.ok);
     EXPECT_NE(p.exitCode, 0);
     EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
@@ -231,16 +212,19 @@ TEST_F(HostileCommandLineTest, BadValuesAreRefusedWithTheOptionNamed) {
 }
 
 TEST_F(HostileCommandLineTest, ValuesAtTheEdgesAreKeptExactly) {
-  const Parsed seed = Parse({"--seed", "18446744073709551615", "--screen", "4096x64"});
+  const ParsedCommandLine seed =
+      ParseArgs({"--seed", "18446744073709551615", "--screen", "4096x64"});
   ASSERT_TRUE(seed.ok) << seed.err;
   EXPECT_EQ(seed.cmd.session.seed, UINT64_MAX);
   EXPECT_EQ(seed.cmd.session.screen.width, 4096);
   EXPECT_EQ(seed.cmd.session.screen.height, 64);
-  const Parsed sim = Parse({"sim", "--seed", "18446744073709551615", "--runs", "1000000"});
+  const ParsedCommandLine sim =
+      ParseArgs({"sim", "--seed", "18446744073709551615", "--runs", "1000000"});
   ASSERT_TRUE(sim.ok) << sim.err;
   EXPECT_EQ(sim.cmd.simOptions.seed, UINT64_MAX);
   EXPECT_EQ(sim.cmd.simOptions.runs, 1000000);
-  const Parsed script = Parse({"--headless", "--script", At("script.txt"), "--seed", "0"});
+  const ParsedCommandLine script =
+      ParseArgs({"--headless", "--script", At("script.txt"), "--seed", "0"});
   ASSERT_TRUE(script.ok) << script.err;
   EXPECT_EQ(script.cmd.session.seed, 0u);
 }

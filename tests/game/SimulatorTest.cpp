@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedCommandLine.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Simulator.h"
@@ -278,28 +279,9 @@ TEST(SimulatorTest, EmptyReportHasNoMedianBlockAndNoDivisionByZero) {
   EXPECT_EQ(j["runsPerSecond"], 0.0);
 }
 
-struct Parsed {
-  bool ok;
-  int exitCode;
-  CommandLine cmd;
-};
-
-Parsed Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "blockhop");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  Parsed p{false, 0, {}};
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.cmd, p.exitCode);
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return p;
-}
-
 TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
-  const Parsed given =
-      Parse({"sim", "--runs", "7", "--seed", "3", "--bot", "casual", "--max-stack", "4", "--json"});
+  const ParsedCommandLine given = ParseArgs(
+      {"sim", "--runs", "7", "--seed", "3", "--bot", "casual", "--max-stack", "4", "--json"});
   ASSERT_TRUE(given.ok);
   EXPECT_TRUE(given.cmd.sim);
   EXPECT_EQ(given.cmd.simOptions.runs, 7);
@@ -309,7 +291,7 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
   EXPECT_TRUE(std::isinf(given.cmd.simOptions.timeCapSeconds)) << "a stack cap lifts the time cap";
   EXPECT_TRUE(given.cmd.simJson);
 
-  const Parsed defaults = Parse({"sim"});
+  const ParsedCommandLine defaults = ParseArgs({"sim"});
   ASSERT_TRUE(defaults.ok);
   EXPECT_EQ(defaults.cmd.simOptions.runs, 100);
   EXPECT_EQ(defaults.cmd.simOptions.seed, 1u);
@@ -317,10 +299,10 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
   EXPECT_FALSE(defaults.cmd.simOptions.maxStack.has_value());
   EXPECT_EQ(defaults.cmd.simOptions.timeCapSeconds, 3 * 3600);
   EXPECT_FALSE(defaults.cmd.simOptions.rebaseBlocks.has_value()) << "the scene's own";
-  EXPECT_EQ(Parse({"sim", "--rebase-blocks", "0"}).cmd.simOptions.rebaseBlocks, 0);
+  EXPECT_EQ(ParseArgs({"sim", "--rebase-blocks", "0"}).cmd.simOptions.rebaseBlocks, 0);
   EXPECT_FALSE(defaults.cmd.simJson);
 
-  const Parsed script = Parse({"--headless", "--script", "-", "--seed", "5"});
+  const ParsedCommandLine script = ParseArgs({"--headless", "--script", "-", "--seed", "5"});
   ASSERT_TRUE(script.ok);
   EXPECT_FALSE(script.cmd.sim);
   EXPECT_EQ(script.cmd.session.seed, 5u);
@@ -330,23 +312,23 @@ TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
                                        {"sim", "--max-stack", "-1"},
                                        {"sim", "--rebase-blocks", "-3"},
                                        {"sim", "--runs", "many"}}) {
-    const Parsed p = Parse(bad);
+    const ParsedCommandLine p = ParseArgs(bad);
     EXPECT_FALSE(p.ok) << bad[1] << " " << bad[2];
     EXPECT_NE(p.exitCode, 0);
   }
 }
 
 TEST(SimulatorTest, WindowAutoplayNamesABotAndLeavesTheSimulatorsOwn) {
-  const Parsed window = Parse({"--autoplay", "perfect", "--seed", "5"});
+  const ParsedCommandLine window = ParseArgs({"--autoplay", "perfect", "--seed", "5"});
   ASSERT_TRUE(window.ok);
   EXPECT_FALSE(window.cmd.sim);
   EXPECT_EQ(window.cmd.windowBot, "perfect");
-  EXPECT_EQ(Parse({}).cmd.windowBot, "");
-  const Parsed sim = Parse({"sim", "--bot", "casual"});
+  EXPECT_EQ(ParseArgs({}).cmd.windowBot, "");
+  const ParsedCommandLine sim = ParseArgs({"sim", "--bot", "casual"});
   ASSERT_TRUE(sim.ok);
   EXPECT_EQ(sim.cmd.simOptions.bot, "casual");
   EXPECT_EQ(sim.cmd.windowBot, "");
-  EXPECT_FALSE(Parse({"--autoplay", "lazy"}).ok);
+  EXPECT_FALSE(ParseArgs({"--autoplay", "lazy"}).ok);
 }
 
 TEST(SimulatorTest, PrintsOneJsonLineAndAProgressBarOnlyOnATerminal) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ParsedCommandLine.h"
 #include "app/CommandLine.h"
 
 namespace game {
@@ -19,37 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Parsed {
-  bool ok = false;
-  int exitCode = -1;
-  CommandLine cmd;
-  std::string err;
-};
-
-Parsed Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "blockhop");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  Parsed p;
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.cmd, p.exitCode);
-  p.err = ::testing::internal::GetCapturedStderr();
-  p.err += ::testing::internal::GetCapturedStdout();
-  return p;
-}
-
 TEST(WindowRunOptionsTest, MeasuringOptionsReachTheCommandLine) {
-  const Parsed p = Parse({"--autoplay", "perfect", "--quit-at-stack", "400", "--quit-after-frames",
-                          "36000", "--frame-times", "/tmp/f.txt", "--unpaced", "--exact-window",
-                          "--screen", "1080x2340"});
+  const ParsedCommandLine p = ParseArgs(
+      {"--autoplay", "perfect", "--quit-at-stack", "400", "--quit-after-frames", "36000",
+       "--frame-times", "/tmp/f.txt", "--unpaced", "--exact-window", "--screen", "1080x2340"});
   ASSERT_TRUE(p.ok) << p.err;
   EXPECT_EQ(p.cmd.quitAtStack, 400);
   EXPECT_EQ(p.cmd.quitAfterFrames, 36000);
   EXPECT_EQ(p.cmd.frameTimes, "/tmp/f.txt");
   EXPECT_TRUE(p.cmd.unpaced);
   EXPECT_TRUE(p.cmd.exactWindow);
-  const Parsed none = Parse({});
+  const ParsedCommandLine none = ParseArgs({});
   ASSERT_TRUE(none.ok) << none.err;
   EXPECT_EQ(none.cmd.quitAtStack, 0);
   EXPECT_EQ(none.cmd.quitAfterFrames, 0);
@@ -80,7 +61,7 @@ TEST(WindowRunOptionsTest, BadMeasuringOptionsAreRefusedWithTheOptionNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Parsed p = Parse(c.args);
+    const ParsedCommandLine p = ParseArgs(c.args);
     EXPECT_FALSE(p.ok);
     EXPECT_NE(p.exitCode, 0);
     EXPECT_THAT(p.err, ::testing::HasSubstr(c.message));
