@@ -7,13 +7,14 @@
 #   scripts/compare-screens.sh BIN_A BIN_B OUTDIR
 #
 # BIN_A is the reference (e.g. a build of main), BIN_B the build under test. Screens: 640x1136
-# and 1080x2340 with a notch (--safe-area 0,80,1080,2200); LANGS="en ja" adds languages (default
-# en). IMGDIFF names the comparison tool (default build/release/bench/imgdiff of this tree).
+# and 1080x2340 with a notch (--safe-area 0,80,1080,2200), or SCREENS, entries "WxH|OPTIONS"
+# separated by ";" (SCREENS="480x800|;1536x2048|"); LANGS="en ja" adds languages (default en).
+# IMGDIFF names the comparison tool (default build/release/bench/imgdiff of this tree).
 # The pictures and their differences stay in OUTDIR/{a,b,diff}. Exit status 1 when a state is
 # outside the tolerance or a run failed.
 set -u
 if [ $# -ne 3 ]; then
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 BIN_A=$(realpath "$1") BIN_B=$(realpath "$2") OUT=$3
@@ -27,6 +28,7 @@ done
 mkdir -p "$OUT/a" "$OUT/b" "$OUT/diff" "$OUT/runs"
 
 screens=("640x1136|" "1080x2340|--safe-area 0,80,1080,2200")
+[ -n "${SCREENS:-}" ] && IFS=';' read -ra screens <<< "$SCREENS"
 # Each state: the commands before its screenshot. The device clock is pinned first so that the
 # daily reward's countdown reads the same in both runs.
 declare -A S
@@ -38,6 +40,21 @@ wait 0.8"
 S[select]="wait 1.6
 press ShowCharacterSelectionScene
 wait 1.2"
+S[selectparts]="wait 1.6
+press ShowCharacterSelectionScene
+wait 1.2
+press CategoryCharaParts
+wait 0.8"
+S[selectblock]="wait 1.6
+press ShowCharacterSelectionScene
+wait 1.2
+press CategoryBlock
+wait 0.8"
+S[oversettings]="wait 1.6
+press StartGame
+wait 8
+press ShowSettingsUI
+wait 0.8"
 S[play]="wait 1.6
 press StartGame
 bot perfect
