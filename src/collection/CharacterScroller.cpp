@@ -229,13 +229,12 @@ void CharacterScroller::Update() {
   }
 }
 
-// Whatever moves the row (a drag, a snap) refreshes the button and its marks at once: the entry
-// nearest the centre may have changed.
+// Whatever moves the row (a drag, a snap) describes the entry now nearest the centre.
 void CharacterScroller::MoveRow(engine::Vec3 move) {
   for (const auto& entry : listCharacter_) {
     if (SelectItem* e = entry.get()) MoveAndScale(*e, move);
   }
-  UpdateUI();
+  if (const SelectItem* nearest = FindCharacterNearestToCenter()) Describe(*nearest);
 }
 
 void CharacterScroller::MoveAndScale(SelectItem& entry, engine::Vec3 move) {
@@ -290,17 +289,19 @@ void CharacterScroller::FinishSnap() {
   UpdateUI();
 }
 
-// Describes the entry nearest the centre: at rest that is the centred one; while the row moves it
-// is the one passing the centre, so the select mark never stands under a locked entry.
 void CharacterScroller::UpdateUI() {
-  const SelectItem* centred = FindCharacterNearestToCenter();
-  if (!centred) return;
+  if (const SelectItem* centred = currentCharacter_.get()) Describe(*centred);
+}
+
+// The button, its marks and the name tell of one entry: the centred one at rest, the one passing
+// the centre while the row moves, so the select mark never stands under a locked entry.
+void CharacterScroller::Describe(const SelectItem& centred) {
   if (engine::Text* name = _itemNameText.get()) {
-    const std::string caption = EntryCaption(*centred);
+    const std::string caption = EntryCaption(centred);
     if (name->text != caption) WriteCaption(*name, caption);
   }
   engine::Button* button = _selectBtn.get();
-  if (centred->IsUnlocked()) {
+  if (centred.IsUnlocked()) {
     engine::SetActiveIfAlive(lockMark, false);
     engine::SetActiveIfAlive(selectMark, true);
     if (button) button->interactable = true;

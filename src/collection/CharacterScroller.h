@@ -87,7 +87,9 @@ class CharacterScroller : public engine::Component {
   void MoveRow(engine::Vec3 move);
   SelectItem* FindCharacterNearestToCenter() const;
   engine::Vec3 LocalCenter() const;
+  // The select button, its marks and the name: UpdateUI for the centred entry, Describe for any.
   void UpdateUI();
+  void Describe(const SelectItem& centred);
   void StartAnimFocusCharacter();
   void StopAnimFocusCharacter();
   void FinishSnap();

@@ -1,8 +1,11 @@
 // The selection carousel on a small scene: the row built around the stored choice, swipes that
 // follow the finger's speed, the snap with its tick, category switches, the select button.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "collection/CharacterScroller.h"
@@ -278,12 +281,16 @@ TEST_P(CarouselMarksTest, TheMarksAndTheNameFollowTheEntryAtTheCentreInEveryFram
   const engine::Text& name = *carousel()._itemNameText;
   int framesOwned = 0, framesLocked = 0;
   auto check = [&](const char* when) {
-    // Only frames where one entry stands clearly nearest the centre.
-    int at = -1;
+    // The entry a release now would centre: the nearest to the centre point in space (the one
+    // centred at the start stands a little forward of the row). Frames of a near tie are left out.
+    std::vector<std::pair<float, int>> distances;
     for (int i = 0; i < 5; ++i) {
-      if (std::fabs(X(i)) < 0.4f * kSpace) at = i;
+      const engine::Vec3 d = Entry(i).transform().position() - carousel().centerPoint;
+      distances.emplace_back(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), i);
     }
-    if (at < 0) return;
+    std::sort(distances.begin(), distances.end());
+    if (distances[1].first - distances[0].first < 0.1f) return;
+    const int at = distances[0].second;
     SCOPED_TRACE(::testing::Message() << when << ", entry " << at << " at the centre");
     const bool owned = at == 0 || at == 2;
     (owned ? framesOwned : framesLocked)++;
