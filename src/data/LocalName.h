@@ -15,9 +15,10 @@ class JsonTable;
 
 struct LocalName {
   LocalName() = default;
-  // The same text in every language (names made in code, such as the tests' tables).
-  LocalName(const char* same);         // NOLINT(google-explicit-constructor)
-  LocalName(const std::string& same);  // NOLINT(google-explicit-constructor)
+  // The same text in every language, for names made in code (the tests' tables); implicit so a
+  // table row can be written {"Robot", sprite}.
+  LocalName(const char* same);
+  LocalName(const std::string& same);
 
   // The name in `column`.
   const std::string& In(LangColumn column) const;
