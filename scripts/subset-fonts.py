@@ -52,15 +52,36 @@ def load_json(path):
         fail(f"{path} line {e.lineno}: {e.msg}")
 
 
+ALL_COLUMNS = [column for columns in COLUMNS_OF_FONT.values() for column in columns]
+
+
+def is_local_name(value):
+    """A name written in every language, as the catalogue's items carry it."""
+    return isinstance(value, dict) and sorted(value) == sorted(ALL_COLUMNS)
+
+
 def strings_in(value):
+    """The strings of a data table, leaving out the names written per language."""
     if isinstance(value, str):
         yield value
-    elif isinstance(value, dict):
+    elif isinstance(value, dict) and not is_local_name(value):
         for v in value.values():
             yield from strings_in(v)
     elif isinstance(value, list):
         for v in value:
             yield from strings_in(v)
+
+
+def local_names_in(value):
+    """Each name written per language in a data table, as {column: text}."""
+    if is_local_name(value):
+        yield value
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from local_names_in(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from local_names_in(v)
 
 
 def wanted_characters(data_dir):
@@ -72,6 +93,10 @@ def wanted_characters(data_dir):
     items = lang.get("Items") if isinstance(lang, dict) else None
     if not isinstance(items, list):
         fail(f"{lang_path}: field Items must be an array")
+    tables = [load_json(os.path.join(data_dir, "data", name))
+              for name in sorted(os.listdir(os.path.join(data_dir, "data")))
+              if name.endswith(".json") and name != "lang.json"]
+    names = [n for table in tables for n in local_names_in(table)]
     wanted = {}
     for field, columns in COLUMNS_OF_FONT.items():
         entry = fonts.get(field) if isinstance(fonts, dict) else None
@@ -86,15 +111,18 @@ def wanted_characters(data_dir):
                 if not isinstance(text, str):
                     fail(f"{lang_path} row {row}: field {column} must be a string")
                 chars.update(text)
+        for name in names:
+            for column in columns:
+                if isinstance(name[column], str):
+                    chars.update(name[column])
         chars.update(CJK_EXTRA if field in ("jp", "kr", "c_tc", "c_sc") else LATIN_EXTRA)
     # The default font draws every text the game writes itself: any string of the data tables
     # (names, captions) besides the fixed ASCII above.
     default = wanted.setdefault((DEFAULT_FONT, 0), set(ASCII))
     default.update(LATIN_EXTRA)
-    for name in sorted(os.listdir(os.path.join(data_dir, "data"))):
-        if name.endswith(".json") and name != "lang.json":
-            for text in strings_in(load_json(os.path.join(data_dir, "data", name))):
-                default.update(text)
+    for table in tables:
+        for text in strings_in(table):
+            default.update(text)
     return wanted
 
 

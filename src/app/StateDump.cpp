@@ -186,11 +186,14 @@ nlohmann::ordered_json DumpCapsule(engine::Application& app) {
       prize = {{"category", static_cast<int>(p->category)}, {"index", p->index}, {"new", p->isNew}};
     }
   }
+  const engine::Text* name = panel->_prizeName.get();
   return {{"btnState", panel->State() == GachaUICtr::BtnState::Open ? "Open" : "Close"},
           {"button", shown(panel->_btn.get())},
           {"face", face},
           {"newMark", Round(mark ? mark->color.a : 0)},
-          {"prize", prize}};
+          {"prize", prize},
+          {"prizeName", name && shown(&name->gameObject()) ? nlohmann::ordered_json(name->text)
+                                                           : nlohmann::ordered_json(nullptr)}};
 }
 
 nlohmann::ordered_json DumpTexts(engine::Application& app) {
@@ -242,12 +245,14 @@ nlohmann::ordered_json DumpCarousel(engine::Application& app) {
                        {"unlocked", entry->IsUnlocked()}});
   }
   const SelectItem* centred = carousel->currentCharacter();
+  const engine::Text* name = carousel->_itemNameText.get();
   return {{"category", ChoseTypeName(carousel->currentChoseType())},
           {"centred", centred ? nlohmann::ordered_json(centred->sequenceNumber)
                               : nlohmann::ordered_json(nullptr)},
           {"status", carousel->selectBtnStatus() == SelectBtnStatus::Select ? "Select" : "Lock"},
           {"snapping", carousel->IsSnapping()},
           {"bobbing", carousel->IsBobbing()},
+          {"name", name ? nlohmann::ordered_json(name->text) : nlohmann::ordered_json(nullptr)},
           {"entries", entries}};
 }
 

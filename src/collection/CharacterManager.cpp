@@ -6,15 +6,18 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "screens/LangManager.h"
 
 namespace game {
 
 namespace {
 
+// Names are shown in the language the fixed texts were given (English without a manager).
 template <class Table>
 std::string NameAt(const Table* table, int index) {
   if (!table || index < 0 || index >= static_cast<int>(table->Items.size())) return {};
-  return table->Items[index].name;
+  const LangManager* lang = LangManager::Instance();
+  return table->Items[index].name.In(lang ? lang->Column() : LangColumn::en);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class CharacterManager : public engine::Component, public engine::SingleInstance
 
   // The number of items in a category's table (0 without a table).
   int ItemCount(ItemCategory category) const;
-  // The name of item `index` of a category; empty for an index outside its table.
+  // The name of item `index` of a category in the device's language; empty for an index outside
+  // its table.
   std::string ItemName(ItemCategory category, int index) const;
   // Whether the player owns item `index` now: item 0 always, another by its flag.
   bool IsUnlocked(ItemCategory category, int index) const;

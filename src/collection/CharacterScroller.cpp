@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collection/CharacterManager.h"
+#include "collection/ItemCaption.h"
 #include "collection/SelectItem.h"
 #include "collection/ShowPiece.h"
 #include "core/GameManager.h"
@@ -11,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "scenery/SoundManager.h"
 
 namespace game {
@@ -116,21 +118,36 @@ void CharacterScroller::Init(ChoseType choseType, int currentIndex, int itemLeng
   engine::Transform& centred = currentCharacter_->transform();
   centred.SetLocalScale(originalScale * maxScale);
   centred.SetLocalPosition(centred.localPosition() + engine::Vec3{0, 0, moveForwardAmount});
+  // The open category's tab is tinted from the first build on, so the screen says where it is.
+  Tint(TabOf(choseType), kChosenTint);
   UpdateUI();
   StartAnimFocusCharacter();
 }
 
 void CharacterScroller::CategoryChara() {
-  ShowCategory(ChoseType::Chara, CateChara);
+  ShowCategory(ChoseType::Chara);
 }
 void CharacterScroller::CategoryCharaParts() {
-  ShowCategory(ChoseType::CharaParts, CateParts);
+  ShowCategory(ChoseType::CharaParts);
 }
 void CharacterScroller::CategoryBlock() {
-  ShowCategory(ChoseType::Block, CateBlock);
+  ShowCategory(ChoseType::Block);
 }
 
-void CharacterScroller::ShowCategory(ChoseType type, const engine::Ref<engine::Image>& image) {
+const engine::Ref<engine::Image>& CharacterScroller::TabOf(ChoseType type) const {
+  switch (type) {
+    case ChoseType::CharaParts:
+      return CateParts;
+    case ChoseType::Block:
+      return CateBlock;
+    case ChoseType::None:
+    case ChoseType::Chara:
+      break;
+  }
+  return CateChara;
+}
+
+void CharacterScroller::ShowCategory(ChoseType type) {
   if (currentChoseType_ == type) return;
   const CharacterManager* catalogue = CharacterManager::Instance();
   if (!catalogue) return;
@@ -151,7 +168,6 @@ void CharacterScroller::ShowCategory(ChoseType type, const engine::Ref<engine::I
     case ChoseType::None:
       break;
   }
-  Tint(image, kChosenTint);
 }
 
 // A snap of the old row is dropped with it: left running, it would move the new row off centre
@@ -213,10 +229,12 @@ void CharacterScroller::Update() {
   }
 }
 
+// Whatever moves the row (a drag, a snap) describes the entry now nearest the centre.
 void CharacterScroller::MoveRow(engine::Vec3 move) {
   for (const auto& entry : listCharacter_) {
     if (SelectItem* e = entry.get()) MoveAndScale(*e, move);
   }
+  if (const SelectItem* nearest = FindCharacterNearestToCenter()) Describe(*nearest);
 }
 
 void CharacterScroller::MoveAndScale(SelectItem& entry, engine::Vec3 move) {
@@ -272,10 +290,18 @@ void CharacterScroller::FinishSnap() {
 }
 
 void CharacterScroller::UpdateUI() {
-  const SelectItem* centred = currentCharacter_.get();
-  if (!centred) return;
+  if (const SelectItem* centred = currentCharacter_.get()) Describe(*centred);
+}
+
+// The button, its marks and the name tell of one entry: the centred one at rest, the one passing
+// the centre while the row moves, so the select mark never stands under a locked entry.
+void CharacterScroller::Describe(const SelectItem& centred) {
+  if (engine::Text* name = _itemNameText.get()) {
+    const std::string caption = EntryCaption(centred);
+    if (name->text != caption) WriteCaption(*name, caption);
+  }
   engine::Button* button = _selectBtn.get();
-  if (centred->IsUnlocked()) {
+  if (centred.IsUnlocked()) {
     engine::SetActiveIfAlive(lockMark, false);
     engine::SetActiveIfAlive(selectMark, true);
     if (button) button->interactable = true;
@@ -325,9 +351,7 @@ engine::Routine CharacterScroller::CRResetCharacterPos(engine::Ref<SelectItem> e
   }
 }
 
-// The press acts on the entry nearest the centre and asks the catalogue whether it is owned now:
-// the button's status is refreshed only when a snap ends, so during a swipe or a snap it may still
-// describe the entry centred before.
+// The press acts on the entry nearest the centre and asks the catalogue whether it is owned now.
 void CharacterScroller::Btn_Select() {
   if (!SelectCharacter()) return;
   if (GameManager* game = GameManager::Instance()) game->RestartGame(kRestartDelay);

@@ -1,7 +1,9 @@
 // The selection screen's carousel: every item of one category as a straight row of entries,
 // swiped with the finger's speed, snapped so the entry nearest the centre ends on it, scaled up
 // towards the centre, the centred entry bobbing. Category buttons rebuild the row; the select
-// button makes the centred item, if unlocked, the current choice and restarts the game.
+// button makes the centred item, if unlocked, the current choice and restarts the game. The
+// select button, its marks and the item's name follow the entry nearest the centre in every frame,
+// while the row is dragged and while it settles too, and the open category's tab is tinted.
 #pragma once
 
 #include <vector>
@@ -16,6 +18,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -56,6 +59,8 @@ class CharacterScroller : public engine::Component {
   engine::Ref<engine::Image> CateChara;
   engine::Ref<engine::Image> CateBlock;
   engine::Ref<engine::Image> CateParts;
+  // The name of the entry nearest the centre ("???" for a locked one; may be absent).
+  engine::Ref<engine::Text> _itemNameText;
 
   // What the screen shows, for the state dump.
   ChoseType currentChoseType() const { return currentChoseType_; }
@@ -75,13 +80,16 @@ class CharacterScroller : public engine::Component {
 
  private:
   void Init(ChoseType choseType, int currentIndex, int itemLength, const engine::Template& entry);
-  void ShowCategory(ChoseType type, const engine::Ref<engine::Image>& image);
+  void ShowCategory(ChoseType type);
+  const engine::Ref<engine::Image>& TabOf(ChoseType type) const;
   void ChangeInit();
   void MoveAndScale(SelectItem& entry, engine::Vec3 move);
   void MoveRow(engine::Vec3 move);
   SelectItem* FindCharacterNearestToCenter() const;
   engine::Vec3 LocalCenter() const;
+  // The select button, its marks and the name: UpdateUI for the centred entry, Describe for any.
   void UpdateUI();
+  void Describe(const SelectItem& centred);
   void StartAnimFocusCharacter();
   void StopAnimFocusCharacter();
   void FinishSnap();

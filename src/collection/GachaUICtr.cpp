@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/GachaDirection.h"
+#include "collection/ItemCaption.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "engine/Application.h"
@@ -18,6 +19,7 @@ void GachaUICtr::OnEnable() {
   engine::SetActiveIfAlive(_btnOpen, true);
   engine::SetActiveIfAlive(_btnClose, false);
   if (engine::Image* mark = _newMark.get()) mark->gameObject().SetActive(false);
+  if (engine::Text* name = _prizeName.get()) name->gameObject().SetActive(false);
   coinsSubscription_ =
       CoinManager::CoinsUpdated().Subscribe([this](int coins) { ShowBalance(coins); });
   const CoinManager* coins = CoinManager::Instance();
@@ -67,10 +69,14 @@ void GachaUICtr::Btn_BoxOpenClose() {
   if (engine::Image* mark = _newMark.get()) mark->color.a = 0;
 }
 
-void GachaUICtr::OpenCallBack(bool newItem, const std::string& /*itemName*/) {
+void GachaUICtr::OpenCallBack(bool newItem, const std::string& itemName) {
   engine::SetActiveIfAlive(_btnOpen, false);
   engine::SetActiveIfAlive(_btnClose, true);
   engine::SetActiveIfAlive(_btn, true);
+  if (engine::Text* name = _prizeName.get()) {
+    WriteCaption(*name, PrizeCaption(itemName, newItem));
+    name->gameObject().SetActive(true);
+  }
   engine::Image* mark = _newMark.get();
   if (!newItem || !mark) return;
   mark->gameObject().SetActive(true);

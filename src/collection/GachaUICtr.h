@@ -50,6 +50,8 @@ class GachaUICtr : public engine::Component {
   engine::Ref<engine::Image> _btnOpenImage;
   engine::Ref<engine::Text> _priceText;
   engine::Ref<engine::Text> _coinText;
+  // Names the prize at the reveal (may be absent).
+  engine::Ref<engine::Text> _prizeName;
   engine::Color affordableTint = engine::Color::White();
   engine::Color unaffordableTint = engine::Color::White();
   engine::Color priceColour = engine::Color::White();

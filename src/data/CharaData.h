@@ -1,11 +1,12 @@
-// The character and accessory tables: each item a display name, its picture, and the template
-// the game copies (built by the scene from the picture). Item 0 of the parts table stands for
-// wearing no accessory.
+// The character and accessory tables: each item a display name in every language, its picture,
+// and the template the game copies (built by the scene from the picture). Item 0 of the parts
+// table stands for wearing no accessory.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "data/LocalName.h"
 #include "engine/Template.h"
 #include "engine/render/Sprite.h"
 
@@ -13,7 +14,7 @@ namespace game {
 
 // One entry of the character or the accessory table.
 struct CatalogueItem {
-  std::string name;
+  LocalName name;
   engine::SpritePtr sprite;
   engine::Template obj;  // set by the scene
 };
@@ -28,9 +29,9 @@ struct CatalogueTable {
 using CharaData = CatalogueTable<struct CharaTag>;
 using PartsData = CatalogueTable<struct PartsTag>;
 
-// Load {"Items": [{"name": ..., "sprite": ...}]}; sprite paths are relative to `assetDir`.
-// The capsule machine draws from index 1 upwards, so each table needs at least two items.
-// Throws DataError naming the file, row and field.
+// Load {"Items": [{"name": {"en": ..., "jp": ..., ...}, "sprite": ...}]}; sprite paths are relative
+// to `assetDir`. The capsule machine draws from index 1 upwards, so each table needs at least two
+// items. Throws DataError naming the file, row and field.
 CharaData LoadCharaData(const std::string& path, const std::string& assetDir);
 PartsData LoadPartsData(const std::string& path, const std::string& assetDir);
 

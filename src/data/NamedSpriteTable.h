@@ -1,20 +1,22 @@
 // The shape the block, character and accessory tables share: an array `Items` of rows, each a
-// display name and a picture file relative to the asset folder. One reader serves all three.
+// display name in every language and a picture file relative to the asset folder. One reader
+// serves all three.
 #pragma once
 
 #include <string>
 
 #include "data/JsonTable.h"
+#include "data/LocalName.h"
 #include "engine/AssetPath.h"
 #include "engine/render/Sprite.h"
 
 namespace game {
 
-// Reads `path` into a Table whose Item has a `name` and the picture member `sprite`, taken from
-// the row's field `spriteField`. Throws DataError naming the file, row and field for fewer than
-// `minItems` rows, a missing field, a picture path that leaves the asset folder (even one naming a
-// readable file, or one no file can have) or a picture that cannot be read
-// (the reason given).
+// Reads `path` into a Table whose Item has a `name` (a LocalName) and the picture member `sprite`,
+// taken from the row's field `spriteField`. Throws DataError naming the file, row and field for
+// fewer than `minItems` rows, a missing field, a name missing or empty in a language, a picture
+// path that leaves the asset folder (even one naming a readable file, or one no file can have) or a
+// picture that cannot be read (the reason given).
 template <class Table>
 Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
                            const char* spriteField, engine::SpritePtr Table::Item::*sprite,
@@ -29,7 +31,7 @@ Table LoadNamedSpriteTable(const std::string& path, const std::string& assetDir,
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string where = "Items row " + std::to_string(i);
     typename Table::Item item;
-    item.name = table.String(rows[i], where, "name");
+    item.name = ReadLocalName(table, rows[i], where, "name");
     const std::string file = table.String(rows[i], where, spriteField);
     std::string refused;
     const std::optional<std::string> full = engine::PathInside(assetDir, file, refused);

@@ -97,6 +97,10 @@ constexpr Vec2 kNewCaptionPosition{0, 4};
 constexpr Vec2 kNewCaptionSize{140, 60};
 constexpr float kNewCaptionFont = 40;
 const char* const kPriceCaption = "100";
+// The prize's name at the reveal, over the machine's floor just above the button.
+constexpr Vec2 kPrizeNamePosition{0, -270};
+constexpr Vec2 kPrizeNameSize{560, 70};
+constexpr float kPrizeNameFont = 46;
 
 void AddKeys(AnimationClip& clip, const std::string& path, AnimProperty property,
              std::initializer_list<std::pair<float, float>> keys, Ease ease = Ease::Linear) {
@@ -296,6 +300,11 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
       .AddComponent<MatchAlpha>()
       .source = &markImage;
 
+  engine::Text& prizeName = AddLabel(safe, "PrizeName", "", kPrizeNamePosition, kPrizeNameSize,
+                                     kPrizeNameFont, engine::Color::White());
+  prizeName.shrinkToFit = true;
+  prizeName.gameObject().SetActive(false);
+
   ui._btn = &button.gameObject();
   ui._btnOpen = &open;
   ui._btnClose = &close;
@@ -303,6 +312,7 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   ui._priceText = &price;
   ui._newMark = &markImage;
   ui._coinText = &coinText;
+  ui._prizeName = &prizeName;
 }
 
 }  // namespace

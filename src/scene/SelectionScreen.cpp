@@ -37,6 +37,10 @@ struct SelectionLayout {
   Vec2 tabIconSize{84, 84};
   Vec2 marks{0, -175};
   Vec2 markSize{96, 96};
+  // The centred entry's name, between the tabs and the row.
+  Vec2 itemName{0, 200};
+  Vec2 itemNameSize{560, 64};
+  float itemNameFont = 44;
   Vec2 selectButton{0, 265};
   Vec2 selectButtonSize{400, 130};
   Vec2 closeButton{0, 125};
@@ -122,6 +126,10 @@ void BuildControls(GameObject& safe, const GameData& data, UIManager& ui,
                                [c] { c->CategoryCharaParts(); });
   carousel.CateBlock = &AddTab(safe, "CategoryBlock", data, kLayout.tabsSpacing, {blockIcon},
                                [c] { c->CategoryBlock(); });
+  engine::Text& name = AddLabel(safe, "ItemName", "", kLayout.itemName, kLayout.itemNameSize,
+                                kLayout.itemNameFont, engine::Color::White());
+  name.shrinkToFit = true;
+  carousel._itemNameText = &name;
   carousel.selectMark = &AddMark(safe, "SelectMark", data.sprites.selectMark);
   carousel.lockMark = &AddMark(safe, "LockMark", data.sprites.lockMark);
   engine::Button& select = AddButton(safe, "Btn_Select", data.sprites.buttonGreen, {},

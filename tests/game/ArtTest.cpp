@@ -73,16 +73,16 @@ TEST(BlockSkinArt, EachSkinIsPatternedAndColouredUnlikeTheOthers) {
   for (const BlockData::Item& item : table.Items) {
     // About the size a phone shows a block at.
     const Look look = Measure(item.img->path, 160, 80);
-    EXPECT_GT(look.coverage, 0.9) << item.name << " leaves its box partly empty";
-    EXPECT_GT(look.spread, 20) << item.name << " draws as a flat fill";
+    EXPECT_GT(look.coverage, 0.9) << item.name.In(LangColumn::en) << " leaves its box partly empty";
+    EXPECT_GT(look.spread, 20) << item.name.In(LangColumn::en) << " draws as a flat fill";
     looks.push_back(look);
   }
   for (size_t i = 0; i < looks.size(); ++i)
     for (size_t j = i + 1; j < looks.size(); ++j) {
       const double distance =
           std::hypot(looks[i].r - looks[j].r, looks[i].g - looks[j].g, looks[i].b - looks[j].b);
-      EXPECT_GT(distance, 30) << table.Items[i].name << " and " << table.Items[j].name
-                              << " look alike";
+      EXPECT_GT(distance, 30) << table.Items[i].name.In(LangColumn::en) << " and "
+                              << table.Items[j].name.In(LangColumn::en) << " look alike";
     }
 }
 

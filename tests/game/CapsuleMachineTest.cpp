@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RecordingSaveStore.h"
@@ -12,6 +13,7 @@
 #include "collection/GachaUICtr.h"
 #include "collection/PartsCtr.h"
 #include "core/CoinManager.h"
+#include "data/LangData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -176,6 +178,69 @@ TEST_P(CapsuleOwnershipTest, ThePriceAndThePrizeAreOneCommitThatOutlivesAClosedS
 
 INSTANTIATE_TEST_SUITE_P(OwnedOrLocked, CapsuleOwnershipTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Owned" : "Locked"; });
+
+// The reveal names the prize in the device's language: "NAME — NEW!" in that language's wording
+// for a new one, the name alone for one already owned; nothing is named before the reveal.
+struct PrizeNameCase {
+  const char* language;
+  LangColumn column;
+  const char* newWording;  // around "{}" for the name
+};
+
+void PrintTo(const PrizeNameCase& c, std::ostream* os) {
+  *os << c.language;
+}
+
+class CapsulePrizeNameTest : public CapsuleMachineTest,
+                             public ::testing::WithParamInterface<std::tuple<PrizeNameCase, bool>> {
+};
+
+TEST_P(CapsulePrizeNameTest, TheRevealNamesThePrizeInTheDevicesLanguage) {
+  const auto& [c, owned] = GetParam();
+  // Each item named apart in every language, so a wrong column shows.
+  auto named = [](const std::string& base) {
+    LocalName name;
+    for (int i = 0; i < LangData::kColumns; ++i) {
+      name.texts[i] = base + " " + ColumnName(static_cast<LangColumn>(i));
+    }
+    return name;
+  };
+  for (int i = 0; i < kItemsPerCategory; ++i) {
+    const std::string n = std::to_string(i);
+    data_.characters.Items[i].name = named("Chara" + n);
+    data_.parts.Items[i].name = named("Parts" + n);
+    data_.blocks.Items[i].name = named("Block" + n);
+  }
+  data_.lang = LoadLangData(std::string(BLOCKHOP_ASSET_DIR) + "/data/lang.json");
+  language_ = c.language;
+  OpenPanel(100, owned);
+  engine::Text& caption = *panel()._prizeName;
+  panel().Btn_BoxOpenClose();
+  const auto prize = *machine().LastPrize();
+  static const char* const kBases[] = {"Chara", "Parts", "Block"};
+  const std::string name = kBases[static_cast<int>(prize.category)] + std::to_string(prize.index) +
+                           " " + ColumnName(c.column);
+  app().StepSeconds(3);
+  EXPECT_FALSE(caption.gameObject().IsActiveInHierarchy());
+  ASSERT_TRUE(UntilRevealed());
+  EXPECT_TRUE(caption.gameObject().IsActiveInHierarchy());
+  std::string expected = owned ? "{}" : c.newWording;
+  expected.replace(expected.find("{}"), 2, name);
+  EXPECT_EQ(caption.text, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LanguagesNewOrOwned, CapsulePrizeNameTest,
+    ::testing::Combine(::testing::Values(PrizeNameCase{"en", LangColumn::en, "{} — NEW!"},
+                                         PrizeNameCase{"ru-RU", LangColumn::ru, "{} — НОВИНКА!"},
+                                         PrizeNameCase{"ja", LangColumn::jp, "{} — 初ゲット！"},
+                                         PrizeNameCase{"zh-TW", LangColumn::c_tc,
+                                                       "{} — 首次獲得！"}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(ColumnName(std::get<0>(info.param).column)) +
+             (std::get<1>(info.param) ? "Owned" : "New");
+    });
 
 TEST_F(CapsuleMachineTest, TheShowPlaysItsSoundsInOrderAndHidesTheButtonUntilTheReveal) {
   OpenPanel(100);

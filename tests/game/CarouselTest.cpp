@@ -1,15 +1,21 @@
 // The selection carousel on a small scene: the row built around the stored choice, swipes that
 // follow the finger's speed, the snap with its tick, category switches, the select button.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "collection/CharacterScroller.h"
 #include "collection/SelectItem.h"
+#include "data/LangData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "play/CharaCtr.h"
 #include "screens/UIManager.h"
 
@@ -233,6 +239,112 @@ TEST_F(CarouselTest, SelectWritesTheIndexAndRestartsOnlyForAnUnlockedEntry) {
   app().StepSeconds(1);
   EXPECT_EQ(GameManager::Instance(), before);
   EXPECT_EQ(app().saveStore().LoadInt(CharacterManager::CURRENT_CHARACTER_KEY, 0), 1);
+}
+
+// The marks and the name describe the entry passing the centre in every frame of a drag across
+// the whole row and of the snap that follows: the select mark only under an owned entry, the lock
+// under a locked one, the name in the device's language or the locked wording. Items 0 and 2 are
+// owned.
+struct MarksCase {
+  const char* language;
+  LangColumn column;
+};
+
+void PrintTo(const MarksCase& c, std::ostream* os) {
+  *os << c.language;
+}
+
+class CarouselMarksTest : public CarouselTest, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(CarouselMarksTest, TheMarksAndTheNameFollowTheEntryAtTheCentreInEveryFrame) {
+  const MarksCase c = GetParam();
+  for (int i = 0; i < 5; ++i) {
+    for (int col = 0; col < LangData::kColumns; ++col) {
+      data_.characters.Items[i].name.texts[col] = std::string(1, static_cast<char>('A' + i)) + " " +
+                                                  ColumnName(static_cast<LangColumn>(col));
+    }
+  }
+  data_.lang = LoadLangData(std::string(BLOCKHOP_ASSET_DIR) + "/data/lang.json");
+  std::string lockedWording;
+  for (const LangData::Item& row : data_.lang.Items) {
+    if (row.key == "locked_name") lockedWording = row.Text(c.column);
+  }
+  ASSERT_FALSE(lockedWording.empty());
+  language_ = c.language;
+  Build();
+  app().saveStore().SaveMap("Character_Unlock",
+                            {{0, false}, {1, false}, {2, true}, {3, false}, {4, false}});
+  app().StepFrame();
+  app().FindComponent<UIManager>()->ShowCharacterSelectionScene();
+  app().StepFrame();
+  carousel_ = app().FindComponent<CharacterScroller>();
+  const engine::Text& name = *carousel()._itemNameText;
+  int framesOwned = 0, framesLocked = 0;
+  auto check = [&](const char* when) {
+    // The entry a release now would centre: the nearest to the centre point in space (the one
+    // centred at the start stands a little forward of the row). Frames of a near tie are left out.
+    std::vector<std::pair<float, int>> distances;
+    for (int i = 0; i < 5; ++i) {
+      const engine::Vec3 d = Entry(i).transform().position() - carousel().centerPoint;
+      distances.emplace_back(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), i);
+    }
+    std::sort(distances.begin(), distances.end());
+    if (distances[1].first - distances[0].first < 0.1f) return;
+    const int at = distances[0].second;
+    SCOPED_TRACE(::testing::Message() << when << ", entry " << at << " at the centre");
+    const bool owned = at == 0 || at == 2;
+    (owned ? framesOwned : framesLocked)++;
+    EXPECT_EQ(carousel().selectMark->IsActiveInHierarchy(), owned);
+    EXPECT_EQ(carousel().lockMark->IsActiveInHierarchy(), !owned);
+    EXPECT_EQ(carousel()._selectBtn->interactable, owned);
+    EXPECT_EQ(name.text, owned ? data_.characters.Items[at].name.In(c.column) : lockedWording);
+  };
+  check("at rest");
+  // 520 pixels at 13 a frame: 13 units left, so entry 4 passes the centre and ends a unit left of
+  // it; the release snaps it back.
+  Down(560);
+  for (int frame = 1; frame <= 40; ++frame) {
+    MoveTo(560 - 13.0f * frame);
+    check("dragging");
+  }
+  Up(40);
+  for (int frame = 0; frame < 25; ++frame) {
+    check("settling");
+    app().StepFrame();
+  }
+  EXPECT_FALSE(carousel().IsSnapping());
+  EXPECT_EQ(carousel().currentCharacter(), &Entry(4));
+  check("settled");
+  EXPECT_GT(framesOwned, 0);
+  EXPECT_GT(framesLocked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CarouselMarksTest,
+    ::testing::Values(MarksCase{"en", LangColumn::en}, MarksCase{"ru", LangColumn::ru},
+                      MarksCase{"ja-JP", LangColumn::jp}, MarksCase{"zh-Hans", LangColumn::c_sc}),
+    [](const auto& info) { return std::string(ColumnName(info.param.column)); });
+
+// The tab of the category on show is tinted from the moment the screen opens, and stays so when
+// it opens again.
+TEST_F(CarouselTest, TheOpenTabIsTintedFromTheFirstOpening) {
+  Open();
+  auto tinted = [this] {
+    std::string out;
+    for (const auto* tab : {&carousel().CateChara, &carousel().CateParts, &carousel().CateBlock}) {
+      out += (*tab)->color == CharacterScroller::kChosenTint ? "x" : "-";
+    }
+    return out;
+  };
+  EXPECT_EQ(tinted(), "x--");
+  carousel().CategoryBlock();
+  EXPECT_EQ(tinted(), "--x");
+  UIManager& ui = *app().FindComponent<UIManager>();
+  ui.CloseCharacterSelectionScene();
+  app().StepFrame();
+  ui.ShowCharacterSelectionScene();
+  app().StepFrame();
+  EXPECT_EQ(tinted(), "--x");
 }
 
 // A tab pressed at any frame of a snap shows the new row evenly spaced around its current item,

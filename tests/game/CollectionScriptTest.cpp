@@ -78,35 +78,29 @@ TEST(CollectionScriptTest, AStoredIndexBeyondTheTableShowsClampedAndStaysStored)
   EXPECT_EQ(run.lines[1]["MRLO_CURRENT_PARTS"], 99);
 }
 
-// The select button pressed while the row still snaps onto a locked entry, in each category: the
-// button still shows the entry centred before, but nothing is chosen and the game goes on.
+// The row dragged onto a locked entry and still snapping, in each category: the button already
+// describes the entry passing the centre, so it shows the lock and refuses the press.
 TEST(CollectionScriptTest, SelectDuringTheSnapOntoALockedEntryChoosesNothing) {
   struct Case {
     const char* tab;
     const char* category;
-    const char* current;  // in the state line
-    const char* key;      // in the store
   };
-  for (const Case c : {Case{"CategoryChara", "Chara", "character", "MRLO_CURRENT_CHARACTER"},
-                       Case{"CategoryCharaParts", "CharaParts", "parts", "MRLO_CURRENT_PARTS"},
-                       Case{"CategoryBlock", "Block", "block", "MRLO_CURRENT_BLOCK"}}) {
+  for (const Case c : {Case{"CategoryChara", "Chara"}, Case{"CategoryCharaParts", "CharaParts"},
+                       Case{"CategoryBlock", "Block"}}) {
     SCOPED_TRACE(c.tab);
-    const ScriptResult run = RunScript(
-        std::string("wait 1\npress ShowCharacterSelectionScene\nframes 2\npress ") + c.tab +
-        "\nframes 2\ndrag 420 568 260 568 0.2\nstate\npress Btn_Select\nwait 1\nstate\nstore\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(run.lines.size(), 3u);
+    const ScriptResult run =
+        RunScript(std::string("wait 1\npress ShowCharacterSelectionScene\nframes 2\npress ") +
+                  c.tab + "\nframes 2\ndrag 420 568 260 568 0.2\nstate\npress Btn_Select\n");
+    ASSERT_EQ(run.lines.size(), 1u) << run.err;
     const nlohmann::json& snapping = run.lines[0]["carousel"];
     EXPECT_EQ(snapping["category"], c.category);
     EXPECT_EQ(snapping["centred"], 1);
     EXPECT_EQ(snapping["snapping"], true);
     EXPECT_EQ(snapping["entries"][1]["unlocked"], false);  // a first run owns only item 0
-    const nlohmann::json& after = run.lines[1];
-    EXPECT_EQ(after["current"][c.current], 0);
-    EXPECT_EQ(after["carousel"]["centred"], 1);
-    EXPECT_EQ(after["carousel"]["status"], "Lock");
-    EXPECT_NE(after["state"], "Init");  // no restart
-    EXPECT_FALSE(run.lines[2].contains(c.key));
+    EXPECT_EQ(snapping["status"], "Lock");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("cannot press Btn_Select: not interactable"), std::string::npos)
+        << run.err;
   }
 }
 

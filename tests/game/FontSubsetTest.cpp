@@ -1,7 +1,8 @@
 // The cut fonts of the web page (scripts/subset-fonts.py) against the texts the game really shows:
 // in every language, every character of every label, seen on the start screen, during a run of
-// the perfect bot and on the game-over screen, must be in the cut font that draws it, and the cut
-// font must draw it as the whole font does. A text change that needs a new glyph fails here.
+// the perfect bot and on the game-over screen, and every name of the catalogue, must be in the cut
+// font that draws it, and the cut font must draw it as the whole font does. A text change that
+// needs a new glyph fails here.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -18,9 +19,12 @@
 #include "CodePoints.h"
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "collection/CharacterManager.h"
+#include "collection/ItemCaption.h"
 #include "core/GameManager.h"
 #include "engine/render/TextSurfaces.h"
 #include "engine/ui/Text.h"
+#include "screens/LangManager.h"
 
 namespace game::testing {
 namespace {
@@ -76,6 +80,19 @@ std::set<Shown> ShownTexts(const std::string& language) {
   play(14.0, nullptr);  // struck by a block: the game-over screen
   EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::GameOver)
       << "the run did not reach the game-over screen, so its texts went unchecked";
+  // The catalogue's words, as the carousel and the capsule's reveal write them, in the chosen
+  // font: every item's name, alone and as a new prize, and the locked entry's wording.
+  const engine::FontPtr& font = LangManager::Instance()->ChosenFont();
+  const std::string path = font ? font->path : engine::TextSurfaces::kDefaultFontPath;
+  const int face = font ? font->faceIndex : 0;
+  const CharacterManager& catalogue = *CharacterManager::Instance();
+  for (ItemCategory category :
+       {ItemCategory::Character, ItemCategory::Parts, ItemCategory::Block}) {
+    for (int i = 0; i < catalogue.ItemCount(category); ++i) {
+      shown.emplace(path, face, PrizeCaption(catalogue.ItemName(category, i), true));
+    }
+  }
+  shown.emplace(path, face, LangManager::Instance()->_landDic.at(kLockedNameKey));
   return shown;
 }
 

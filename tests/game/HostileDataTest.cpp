@@ -297,6 +297,24 @@ TEST_P(HostileSky, IsDrawnAtAnyDeclaredSize) {
 
 INSTANTIATE_TEST_SUITE_P(DeclaredSides, HostileSky, ::testing::Values(4096, 6000, 8192));
 
+// A catalogue entry's name: every language of the text table, each written, nothing else; an
+// entry added without one is refused by its row.
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileData,
+    ::testing::Values(Hostile{"data/characters.json", "/Items/-",
+                              R"({"sprite": "sprites/chara/chick.svg"})",
+                              "Items row 8: field name is missing"},
+                      Hostile{"data/parts.json", "/Items/2/name", R"({"en": "Hat"})",
+                              "Items row 2: field name: language jp is missing"},
+                      Hostile{"data/blocks.json", "/Items/1/name", R"("Stone")",
+                              "field name: expected an object"},
+                      Hostile{"data/blocks.json", "/Items/3/name/kr", R"("")",
+                              "field name: language kr is empty"},
+                      Hostile{"data/characters.json", "/Items/1/name/ru", "7",
+                              "field name: language ru: expected a string"},
+                      Hostile{"data/parts.json", "/Items/0/name/pt-BR", R"("Nenhum")",
+                              "field name: unknown language pt-BR"}));
+
 INSTANTIATE_TEST_SUITE_P(
     MissingAndEmpty, HostileData,
     ::testing::Values(Hostile{"data/level.json", "", kDelete, "not found"},
