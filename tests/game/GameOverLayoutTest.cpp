@@ -243,5 +243,20 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GameOverLayoutTest,
                            return std::string(std::get<0>(info.param).name) + "_" + language;
                          });
 
+// The time left takes the place of "{0}" wherever the language puts it; a row without one (or no
+// row) leaves the time alone.
+TEST(CountdownCaptionTest, TheTimeTakesThePlaceholdersPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Next gift in {0}", "Next gift in 05:59"},
+      {"{0} until the gift", "05:59 until the gift"},
+      {"距下次礼物 {0}", "距下次礼物 05:59"},
+      {"Soon", "05:59"},
+      {"", "05:59"},
+  };
+  for (const auto& [pattern, caption] : cases) {
+    EXPECT_EQ(GameOverUICtr::CountdownCaption(pattern, "05:59"), caption) << pattern;
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
