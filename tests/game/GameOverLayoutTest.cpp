@@ -98,7 +98,7 @@ std::vector<std::pair<std::string, engine::Rect>> WorldThings(engine::Applicatio
   return things;
 }
 
-class GameOverLayoutTest : public ::testing::TestWithParam<std::tuple<Phone, const char*>> {
+class GameOverLayout : public ::testing::Test {
  protected:
   // Text is measured as the painter draws it, with the fonts of the window.
   static void SetUpTestSuite() {
@@ -122,9 +122,26 @@ class GameOverLayoutTest : public ::testing::TestWithParam<std::tuple<Phone, con
     engine::SetActiveIfAlive(over._bestHalf, !o.newBest);
   }
 
+  // The game-over screen of a run that just ended, on `options`.
+  static GameOverUICtr& ToGameOver(engine::Application& app) {
+    app.StepSeconds(1);
+    GameManager::Instance()->StartGame();
+    app.StepSeconds(1);
+    GameManager::Instance()->GameOver();
+    app.StepSeconds(2);
+    return *app.FindComponent<GameOverUICtr>();
+  }
+
   // Every fault of the screen as it stands.
   std::vector<std::string> Faults(engine::Application& app, GameOverUICtr& over) {
     std::vector<std::string> faults = LayoutFaults(app, ShownElements(app), {});
+    for (std::string& fault : ColumnFaults(app, over)) faults.push_back(std::move(fault));
+    return faults;
+  }
+
+  // The faults of the column alone, whatever lies over the screen.
+  std::vector<std::string> ColumnFaults(engine::Application& app, GameOverUICtr& over) {
+    std::vector<std::string> faults;
     auto* column = over.gameObject().GetComponentInChildren<engine::VerticalLayout>();
     if (!column) return {"the screen has no column"};
     const engine::Rect card = engine::PlaceUi(column->gameObject()).rect;
@@ -194,8 +211,11 @@ class GameOverLayoutTest : public ::testing::TestWithParam<std::tuple<Phone, con
   static engine::TextSurfaces* texts_;
 };
 
-engine::SdlSession* GameOverLayoutTest::sdl_ = nullptr;
-engine::TextSurfaces* GameOverLayoutTest::texts_ = nullptr;
+engine::SdlSession* GameOverLayout::sdl_ = nullptr;
+engine::TextSurfaces* GameOverLayout::texts_ = nullptr;
+
+class GameOverLayoutTest : public GameOverLayout,
+                           public ::testing::WithParamInterface<std::tuple<Phone, const char*>> {};
 
 TEST_P(GameOverLayoutTest, EverySetOfOffersStandsInOneColumnThatFits) {
   ASSERT_NE(sdl_, nullptr);
@@ -204,12 +224,7 @@ TEST_P(GameOverLayoutTest, EverySetOfOffersStandsInOneColumnThatFits) {
   options.language = language;
   GameSession session(options);
   engine::Application& app = session.app();
-  app.StepSeconds(1);
-  GameManager::Instance()->StartGame();
-  app.StepSeconds(1);
-  GameManager::Instance()->GameOver();
-  app.StepSeconds(2);
-  GameOverUICtr& over = *app.FindComponent<GameOverUICtr>();
+  GameOverUICtr& over = ToGameOver(app);
   ASSERT_TRUE(over.gameObject().IsActiveInHierarchy());
 
   for (const Daily daily : {Daily::Hidden, Daily::Due, Daily::Waiting}) {
@@ -232,6 +247,27 @@ TEST_P(GameOverLayoutTest, EverySetOfOffersStandsInOneColumnThatFits) {
       }
     }
   }
+}
+
+// The offers' own buttons hide and show offers while the screen is up: the column closes up at
+// once. The first daily claim hides the daily button and brings the capsule machine's.
+TEST_F(GameOverLayout, PressedOffersLeaveNoHole) {
+  ASSERT_NE(sdl_, nullptr);
+  GameSession session(PhoneOptions(kShapes[0].screen));
+  engine::Application& app = session.app();
+  GameOverUICtr& over = ToGameOver(app);
+  ASSERT_TRUE(over._adsCoinBtn->activeSelf());
+  ASSERT_TRUE(over._dailyRewardBtn->activeSelf());
+  ASSERT_FALSE(over._itemGetBtn->activeSelf());
+  over.Btn_AdsCoin();
+  EXPECT_FALSE(over._adsCoinBtn->activeSelf());
+  for (const std::string& fault : Faults(app, over)) ADD_FAILURE() << "after the coins: " << fault;
+  over.Btn_DailyReward();
+  EXPECT_FALSE(over._dailyRewardBtn->activeSelf());
+  EXPECT_TRUE(over._itemGetBtn->activeSelf());
+  // The coin reward screen now lies over the game-over screen; the column is checked alone.
+  for (const std::string& fault : ColumnFaults(app, over))
+    ADD_FAILURE() << "after the daily claim: " << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GameOverLayoutTest,
