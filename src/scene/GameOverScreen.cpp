@@ -32,11 +32,12 @@ const Captions kCaptions;
 
 // The screen's designer values, in reference pixels (y up from the safe area's centre) and
 // colours. The result and the offers stand in one column on a translucent card that quiets the
-// world behind them. Its top sits under the big score of the header; the camera keeps the top of
-// the tower and the block that struck about 205 below the centre on every screen, so even the
-// fullest column (title, result and five buttons) ends above them and nothing rests on the tower.
+// world behind them. Its top hangs from the safe area's top, just under the header's big score
+// (whose box ends 270 below it); the camera keeps the top of the tower and the block that struck
+// about 205 below the centre on every screen, so even the fullest column (title, result and five
+// buttons) ends above them on the shortest screen and nothing rests on the tower.
 struct Layout {
-  float cardTop = 292;
+  float cardBelowTop = 276;
   float cardWidth = 460;
   float cardPadding = 10;
   float spacing = 8;  // between any two shown rows of the column
@@ -141,7 +142,7 @@ void BuildCountdown(GameObject& canvas, GameOverUICtr& screen) {
 // The card: its backdrop, then the column's rows top to bottom.
 engine::VerticalLayout& BuildCard(GameObject& over, const GameData& data) {
   GameObject& card = over.CreateChild("Card");
-  Place(card, {0, kLayout.cardTop}, {kLayout.cardWidth, 0}).SetPivot({0.5f, 1});
+  Pin(card, {0.5f, 1}, {0, -kLayout.cardBelowTop}, {kLayout.cardWidth, 0});
   auto& column = card.AddComponent<engine::VerticalLayout>();
   column.spacing = kLayout.spacing;
   column.padding = kLayout.cardPadding;
