@@ -41,6 +41,7 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.selectMark = RequireSprite(assetDir, "sprites/ui/mark_select.svg");
   data.sprites.lockMark = RequireSprite(assetDir, "sprites/ui/mark_lock.svg");
   data.sprites.plate = RequireSprite(assetDir, "sprites/ui/plate.svg");
+  data.sprites.card = RequireSprite(assetDir, "sprites/ui/card.svg");
   data.sprites.spotlight = RequireSprite(assetDir, "sprites/collection/spotlight.svg");
   data.sprites.particleDot = RequireSprite(assetDir, "sprites/particle_dot.svg");
   for (const char* icon : {"settings", "close", "sound_on", "sound_off", "music_on", "music_off",

@@ -36,6 +36,7 @@ struct GameSprites {
   engine::SpritePtr selectMark;   // the centred item can be chosen
   engine::SpritePtr lockMark;     // the centred item is locked
   engine::SpritePtr plate;        // a rounded plate behind the header's numbers
+  engine::SpritePtr card;         // the game-over screen's backdrop, tinted
   engine::SpritePtr spotlight;    // a soft pool of light under the centred entry
   engine::SpritePtr particleDot;  // the picture of particles whose effect names none
   // Round icon buttons by name ("settings", "sound_on", ...: sprites/ui/icon_<name>.svg).

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayout.h"
 #include "scene/UiBuilders.h"
 #include "screens/GameOverUICtr.h"
 #include "screens/UIManager.h"
@@ -15,7 +16,7 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 
-// Every fixed caption of the screen.
+// Every fixed caption of the screen (the language table replaces them).
 struct Captions {
   const char* title = "GAME OVER";
   const char* score = "SCORE";
@@ -29,56 +30,99 @@ struct Captions {
 };
 const Captions kCaptions;
 
-// The layout, in reference pixels from the safe area's centre, top to bottom. The camera keeps
-// the tower's top about 200 to 300 below the centre on every screen, so the offers sit above
-// that band and the retry and icon rows below it: the block that ended the run stays in sight.
-// The lowest row stays above the banner strip (50 reference pixels at the screen's bottom).
-constexpr Vec2 kTitlePosition{0, 250};
-constexpr Vec2 kTitleSize{600, 90};
-constexpr float kTitleFont = 68;
-constexpr Vec2 kResultPosition{0, 160};
-constexpr Vec2 kResultSize{460, 84};
-constexpr Vec2 kNewBestPosition{190, 44};
-constexpr Vec2 kNewBestSize{150, 58};
-constexpr Vec2 kContinuePosition{0, 58};
-constexpr Vec2 kRewardPosition{0, -56};
-constexpr Vec2 kRetryPosition{0, -358};
-// Button rects keep the faces' aspect (400 x 130), so the badge sits on the face.
-constexpr Vec2 kWideButton{340, 110};
-constexpr Vec2 kAdCoinsPosition{-124, -160};
-constexpr Vec2 kCapsulePosition{124, -160};
-constexpr Vec2 kSmallButton{230, 75};
-constexpr float kIconRowY = -462;
-constexpr float kIconSpacing = 124;
-constexpr Vec2 kIconButton{88, 88};
-const engine::Color kResultPlate{0.08f, 0.1f, 0.18f, 0.45f};
-const engine::Color kCountdownDim{0, 0, 0, 1};
-constexpr float kCountdownFont = 260;
+// The screen's designer values, in reference pixels (y up from the safe area's centre) and
+// colours. The result and the offers stand in one column on a translucent card that quiets the
+// world behind them. Its top hangs from the safe area's top, just under the header's big score
+// (whose box ends 270 below it); the camera keeps the top of the tower and the block that struck
+// about 205 below the centre on every screen, so even the fullest column (title, result and five
+// buttons) ends above them on the shortest screen and nothing rests on the tower.
+struct Layout {
+  float cardBelowTop = 276;
+  float cardWidth = 460;
+  float cardPadding = 10;
+  float spacing = 8;  // between any two shown rows of the column
+  engine::Color cardColour{0.08f, 0.1f, 0.18f, 0.72f};
+  Vec2 title{440, 54};
+  float titleFont = 36;
+  Vec2 result{440, 60};
+  engine::Color resultPlate{0.08f, 0.1f, 0.18f, 0.45f};
+  float resultCaptionFont = 21;
+  float resultValueFont = 36;
+  // The two halves of the result row: score on the left, best (or the new-best mark) right.
+  Vec2 scoreCaption{-165, 0}, scoreValue{-60, 0};
+  Vec2 bestHalf{110, 0}, bestHalfSize{200, 60};
+  Vec2 bestCaption{-50, 0}, bestValue{50, 0};
+  Vec2 captionBox{96, 32}, valueBox{90, 46};
+  Vec2 newBestSize{200, 44};
+  Vec2 newBestCaption{184, 34};
+  // The offers and the retry: one size, their faces stretched to it.
+  Vec2 button{360, 60};
+  Vec2 buttonCaptionInset{24, 20};
+  float buttonCaptionLift = 2;  // the face's middle lies above its bottom rim
+  float buttonFont = 23;
+  // The small links, below the tower's top.
+  float iconRowY = -462;
+  float iconSpacing = 124;
+  Vec2 iconButton{88, 88};
+  engine::Color countdownDim{0, 0, 0, 1};
+  float countdownFont = 260;
+};
+const Layout kLayout;
 
-void BuildResult(GameObject& over, const GameData& data, GameOverUICtr& screen) {
-  GameObject& result = over.CreateChild("Result");
-  Place(result, kResultPosition, kResultSize);
+engine::Text& AddRowLabel(GameObject& parent, const std::string& name, const std::string& text,
+                          Vec2 position, Vec2 box, float font) {
+  return AddLabel(parent, name, text, position, box, font, engine::Color::White());
+}
+
+void BuildResult(GameObject& card, const GameData& data, GameOverUICtr& screen) {
+  GameObject& result = card.CreateChild("Result");
+  Place(result, {0, 0}, kLayout.result);
   auto& plate = result.AddComponent<engine::Image>();
   plate.sprite = data.sprites.plate;
-  plate.color = kResultPlate;
+  plate.color = kLayout.resultPlate;
   plate.raycastTarget = false;
-  const engine::Color white = engine::Color::White();
-  Localize(AddLabel(result, "ScoreCaption", kCaptions.score, {-168, 0}, {116, 40}, 26, white),
+  Localize(AddRowLabel(result, "ScoreCaption", kCaptions.score, kLayout.scoreCaption,
+                       kLayout.captionBox, kLayout.resultCaptionFont),
            "score");
-  screen._scoreText = &AddLabel(result, "ScoreValue", "0", {-58, 0}, {100, 60}, 46, white);
-  Localize(AddLabel(result, "BestCaption", kCaptions.best, {52, 0}, {100, 40}, 26, white), "best");
-  screen._bestText = &AddLabel(result, "BestValue", "0", {160, 0}, {100, 60}, 46, white);
+  screen._scoreText = &AddRowLabel(result, "ScoreValue", "0", kLayout.scoreValue, kLayout.valueBox,
+                                   kLayout.resultValueFont);
+  GameObject& best = result.CreateChild("Best");
+  Place(best, kLayout.bestHalf, kLayout.bestHalfSize);
+  Localize(AddRowLabel(best, "BestCaption", kCaptions.best, kLayout.bestCaption, kLayout.captionBox,
+                       kLayout.resultCaptionFont),
+           "best");
+  screen._bestText = &AddRowLabel(best, "BestValue", "0", kLayout.bestValue, kLayout.valueBox,
+                                  kLayout.resultValueFont);
   // A long score shrinks into its box rather than running into the caption beside it.
   screen._scoreText->shrinkToFit = true;
   screen._bestText->shrinkToFit = true;
+  screen._bestHalf = &best;
+  // A run that beat the best shows the mark in the best's place: the two would read the same.
   GameObject& mark = result.CreateChild("NewBest");
-  Place(mark, kNewBestPosition, kNewBestSize);
+  Place(mark, kLayout.bestHalf, kLayout.newBestSize);
   auto& badge = mark.AddComponent<engine::Image>();
   badge.sprite = data.sprites.newBestMark;
   badge.raycastTarget = false;
-  Localize(AddLabel(mark, "Caption", kCaptions.newBest, {0, 4}, {140, 40}, 22, white), "new_best");
+  Localize(AddRowLabel(mark, "Caption", kCaptions.newBest, {0, 2}, kLayout.newBestCaption,
+                       kLayout.resultCaptionFont),
+           "new_best");
   mark.SetActive(false);
   screen._newBestMark = &mark;
+}
+
+// A button of the column: its face stretched to the row, its caption in the face's middle.
+engine::Button& AddColumnButton(engine::VerticalLayout& column, const std::string& operation,
+                                engine::SpritePtr face, std::function<void()> action,
+                                const std::string& caption) {
+  engine::Button& button = AddButton(column.gameObject(), operation, std::move(face), {0, 0},
+                                     kLayout.button, std::move(action));
+  button.gameObject().GetComponent<engine::Image>()->preserveAspect = false;
+  const Vec2 box = kLayout.button - kLayout.buttonCaptionInset;
+  AddLabel(button.gameObject(), "Caption", caption, {0, kLayout.buttonCaptionLift}, box,
+           kLayout.buttonFont)
+      .shrinkToFit = true;
+  column.Add(button.gameObject());
+  return button;
 }
 
 // The dimming layer and the digit of the continue count-down, on the canvas over everything.
@@ -86,13 +130,29 @@ void BuildCountdown(GameObject& canvas, GameOverUICtr& screen) {
   GameObject& fade = canvas.CreateChild("ContinueFade");
   Stretch(fade);
   auto& dim = fade.AddComponent<engine::Image>();
-  dim.color = kCountdownDim;
+  dim.color = kLayout.countdownDim;
   screen._fadeCanvas = &fade.AddComponent<engine::CanvasGroup>();
   fade.SetActive(false);
-  engine::Text& count = AddLabel(canvas, "ReStartCount", "3", {0, 40}, {400, 320}, kCountdownFont,
-                                 engine::Color::White());
+  engine::Text& count = AddLabel(canvas, "ReStartCount", "3", {0, 40}, {400, 320},
+                                 kLayout.countdownFont, engine::Color::White());
   count.gameObject().SetActive(false);
   screen._reStartCountText = &count;
+}
+
+// The card: its backdrop, then the column's rows top to bottom.
+engine::VerticalLayout& BuildCard(GameObject& over, const GameData& data) {
+  GameObject& card = over.CreateChild("Card");
+  Pin(card, {0.5f, 1}, {0, -kLayout.cardBelowTop}, {kLayout.cardWidth, 0});
+  auto& column = card.AddComponent<engine::VerticalLayout>();
+  column.spacing = kLayout.spacing;
+  column.padding = kLayout.cardPadding;
+  GameObject& backdrop = card.CreateChild("Backdrop");
+  Stretch(backdrop);
+  auto& image = backdrop.AddComponent<engine::Image>();
+  image.sprite = data.sprites.card;
+  image.color = kLayout.cardColour;
+  image.raycastTarget = false;
+  return column;
 }
 
 }  // namespace
@@ -102,46 +162,49 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   GameObject& over = parent.CreateChild("GroupGameOverUI");
   Stretch(over);
   auto& screen = over.AddComponent<GameOverUICtr>();
-  Localize(AddLabel(over, "GameOverLabel", kCaptions.title, kTitlePosition, kTitleSize, kTitleFont,
-                    engine::Color::White()),
-           "game_over");
-  BuildResult(over, data, screen);
+  engine::VerticalLayout& column = BuildCard(over, data);
+  engine::Text& title =
+      Localize(AddLabel(column.gameObject(), "GameOverLabel", kCaptions.title, {0, 0},
+                        kLayout.title, kLayout.titleFont, engine::Color::White()),
+               "game_over");
+  column.Add(title.gameObject());
+  BuildResult(column.gameObject(), data, screen);
+  column.Add(*screen._newBestMark->parent());
 
-  engine::Button& continueButton = AddButton(
-      over, "Ads_Continue", data.sprites.buttonGreen, kContinuePosition, kWideButton,
-      [&screen] { screen.Ads_Continue(); }, kCaptions.continueGame);
+  engine::Button& continueButton = AddColumnButton(
+      column, "Ads_Continue", data.sprites.buttonGreen, [&screen] { screen.Ads_Continue(); },
+      kCaptions.continueGame);
   AddAdBadge(continueButton, data.sprites.Icon("ad"));
   screen._adsContinueBtn = &continueButton.gameObject();
   labels._adContinueText = ButtonCaption(continueButton);
 
-  engine::Button& reward = AddButton(
-      over, "Btn_DailyReward", data.sprites.Capsule("button_open"), kRewardPosition, kWideButton,
+  engine::Button& reward = AddColumnButton(
+      column, "Btn_DailyReward", data.sprites.Capsule("button_open"),
       [&screen] { screen.Btn_DailyReward(); }, kCaptions.reward);
   reward.gameObject().SetActive(false);
   screen._dailyRewardBtn = &reward.gameObject();
   screen._dailyRewardText = ButtonCaption(reward);
   labels._rewardGetText = ButtonCaption(reward);
 
-  engine::Button& retry = AddButton(
-      over, "RestartGame", data.sprites.button, kRetryPosition, kWideButton,
-      [&ui] { ui.RestartGame(); }, kCaptions.retry);
-  retry.keys = kConfirmKeys;
-  Localize(*ButtonCaption(retry), "retry");
-
-  engine::Button& adCoins = AddButton(
-      over, "Btn_AdsCoin", data.sprites.button, kAdCoinsPosition, kSmallButton,
-      [&screen] { screen.Btn_AdsCoin(); }, kCaptions.adCoins);
+  engine::Button& adCoins = AddColumnButton(
+      column, "Btn_AdsCoin", data.sprites.button, [&screen] { screen.Btn_AdsCoin(); },
+      kCaptions.adCoins);
   AddAdBadge(adCoins, data.sprites.Icon("ad"));
   screen._adsCoinBtn = &adCoins.gameObject();
   labels._adCoinGetText = ButtonCaption(adCoins);
 
   // The capsule machine's entrance; its panel is wired by the machine.
-  engine::Button& capsule = AddButton(
-      over, "Btn_GachaUI", data.sprites.button, kCapsulePosition, kSmallButton,
-      [&screen] { screen.Btn_GachaUI(); }, kCaptions.capsule);
+  engine::Button& capsule = AddColumnButton(
+      column, "Btn_GachaUI", data.sprites.button, [&screen] { screen.Btn_GachaUI(); },
+      kCaptions.capsule);
   capsule.gameObject().SetActive(false);
   screen._itemGetBtn = &capsule.gameObject();
   labels._gachaItemText = ButtonCaption(capsule);
+
+  engine::Button& retry = AddColumnButton(
+      column, "RestartGame", data.sprites.button, [&ui] { ui.RestartGame(); }, kCaptions.retry);
+  retry.keys = kConfirmKeys;
+  Localize(*ButtonCaption(retry), "retry");
 
   struct Link {
     const char* operation;
@@ -151,11 +214,11 @@ GameOverLabels BuildGameOverGroup(GameObject& parent, const GameData& data, UIMa
   const Link links[] = {{"ShowSettingsUI", "settings", &UIManager::ShowSettingsUI},
                         {"ShowLeaderboardUI", "leaderboard", &UIManager::ShowLeaderboardUI},
                         {"RateApp", "rate", &UIManager::RateApp}};
-  float x = -kIconSpacing;
+  float x = -kLayout.iconSpacing;
   for (const Link& link : links) {
-    AddButton(over, link.operation, data.sprites.Icon(link.icon), {x, kIconRowY}, kIconButton,
-              [&ui, action = link.action] { (ui.*action)(); });
-    x += kIconSpacing;
+    AddButton(over, link.operation, data.sprites.Icon(link.icon), {x, kLayout.iconRowY},
+              kLayout.iconButton, [&ui, action = link.action] { (ui.*action)(); });
+    x += kLayout.iconSpacing;
   }
   ui._groupGameOverUI = &over;
   if (GameObject* canvas = parent.parent()) BuildCountdown(*canvas, screen);

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "screens/CoinGetUICtr.h"
 #include "screens/DailyRewardController.h"
+#include "screens/LangManager.h"
 #include "services/AdDisplayer.h"
 
 namespace game {
@@ -37,6 +38,14 @@ engine::Button* ButtonOf(const engine::Ref<engine::GameObject>& o) {
   return object->GetComponentInChildren<engine::Button>();
 }
 
+// The language table's text of `key` in the chosen language; empty when it has none.
+std::string LangText(const char* key) {
+  const LangManager* lang = LangManager::Instance();
+  if (!lang) return {};
+  const auto it = lang->_landDic.find(key);
+  return it == lang->_landDic.end() ? std::string() : it->second;
+}
+
 }  // namespace
 
 std::string GameOverUICtr::RemainingCaption(long long secondsLeft) {
@@ -47,6 +56,12 @@ std::string GameOverUICtr::RemainingCaption(long long secondsLeft) {
   char caption[16];
   std::snprintf(caption, sizeof caption, "%02lld:%02lld", hours, minutes);
   return caption;
+}
+
+std::string GameOverUICtr::CountdownCaption(const std::string& pattern, const std::string& time) {
+  const size_t at = pattern.find("{0}");
+  if (at == std::string::npos) return time;
+  return pattern.substr(0, at) + time + pattern.substr(at + 3);
 }
 
 void GameOverUICtr::Awake() {
@@ -97,7 +112,8 @@ void GameOverUICtr::DailyRewardSection() {
   } else {
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(daily->TimeUntilReward());
     if (button) button->interactable = false;
-    SetText(_dailyRewardText, RemainingCaption(left.count()));
+    SetText(_dailyRewardText,
+            CountdownCaption(LangText(kNextGiftKey), RemainingCaption(left.count())));
   }
 }
 
@@ -106,7 +122,9 @@ void GameOverUICtr::ShowResult() {
   if (!score) return;
   SetText(_scoreText, std::to_string(score->Score()));
   SetText(_bestText, std::to_string(score->HighScore()));
-  engine::SetActiveIfAlive(_newBestMark, score->Score() > bestAtLoad_);
+  const bool newBest = score->Score() > bestAtLoad_;
+  engine::SetActiveIfAlive(_newBestMark, newBest);
+  engine::SetActiveIfAlive(_bestHalf, !newBest);
 }
 
 void GameOverUICtr::Btn_GachaUI() {

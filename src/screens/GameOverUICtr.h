@@ -47,7 +47,10 @@ class GameOverUICtr : public engine::Component {
 
   // The "{0:00}:{1:00}" caption of hours and minutes left.
   static std::string RemainingCaption(long long secondsLeft);
-  // A daily amount drawn in [min, max], rounded down to a multiple of 5.
+  // The language table's row that says what the time left counts down to; its "{0}" takes the
+  // time. Without the row the caption is the time alone.
+  static constexpr const char* kNextGiftKey = "next_gift";
+  static std::string CountdownCaption(const std::string& pattern, const std::string& time);
 
   // The last set-up's draw (0 or 1), for the state dump and the tests; -1 before the first.
   int LastDraw() const { return lastDraw_; }
@@ -68,6 +71,8 @@ class GameOverUICtr : public engine::Component {
   engine::Ref<engine::Text> _scoreText;
   engine::Ref<engine::Text> _bestText;
   engine::Ref<engine::GameObject> _newBestMark;
+  // The best's half of the result row, which the mark takes over.
+  engine::Ref<engine::GameObject> _bestHalf;
 
  protected:
   void Awake() override;

@@ -67,7 +67,8 @@ TEST(RewardsScriptTest, TheContinueKeepsTheRunCountsDownAndIsNotOfferedAgain) {
   EXPECT_EQ(again["gameOver"]["_adsContinueBtn"], false);
 }
 
-// A claim sets the next reward six hours on; the clock then moves the caption.
+// A claim sets the next reward six hours on; the clock then moves the caption, which says what
+// the time counts down to.
 TEST(RewardsScriptTest, TheDailyCaptionReadsTheTimeLeftAfterTheClockMoves) {
   std::string err;
   const auto lines = RunLines(
@@ -80,7 +81,7 @@ TEST(RewardsScriptTest, TheDailyCaptionReadsTheTimeLeftAfterTheClockMoves) {
   EXPECT_EQ(lines[0]["coinReward"]["amount"], "100");
   // Once the beginner gift is given the daily button shows on about half of the game overs.
   if (lines[1]["gameOver"]["_dailyRewardBtn"] == true) {
-    EXPECT_EQ(lines[1]["gameOver"]["dailyCaption"], "05:58");
+    EXPECT_EQ(lines[1]["gameOver"]["dailyCaption"], "Next gift in 05:58");
     EXPECT_EQ(lines[1]["gameOver"]["dailyInteractable"], false);
   }
   EXPECT_LT(lines[1]["daily"]["secondsUntil"], 6 * 3600 - 60);

@@ -210,6 +210,7 @@ TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& sty
   if (fill) {
     made.layoutWidth = fill->w;
     made.layoutHeight = fill->h;
+    made.pixelSize = size;
     SDL_Point offset{0, 0};
     if (SDL_Surface* ink = ComposeInk(fill, PixelTint::From(fillColour).Packed(), ring, ringPx,
                                       PixelTint::From(ringColour).Packed(), offset)) {

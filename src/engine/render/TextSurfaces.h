@@ -41,6 +41,8 @@ class TextSurfaces {
     int offsetY = 0;
     int layoutWidth = 0;
     int layoutHeight = 0;
+    // The em size the text was drawn at: the style's, or smaller where a word was shrunk to fit.
+    int pixelSize = 0;
   };
 
   TextSurfaces();
