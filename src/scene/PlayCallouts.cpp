@@ -20,7 +20,7 @@ struct CalloutLook {
   // The record word hangs from the top of the safe area just under the run's score, clear of
   // the tower below.
   Vec2 wordFromTop{0, -285};
-  Vec2 wordSize{560, 90};
+  Vec2 wordSize{560, 100};
   float wordFont = 64;
   engine::Color wordColour = engine::Color::Hex(0xffd166);
   RecordMomentLook moment{.flashSeconds = 0.12f,

@@ -1,6 +1,7 @@
 // The words over play: the record moment (once per run, at the landing that first passes the best
 // held when the run began, never with a best of 0, a continue included) and the perfect hint
 // (once, in an early run after the tap hint, at the first landing that was not perfect; saved).
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +15,11 @@
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "engine/SqliteSaveStore.h"
+#include "engine/render/TextSurfaces.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "screens/PerfectHint.h"
 #include "screens/RecordMoment.h"
 #include "screens/TapHint.h"
@@ -266,6 +271,50 @@ TEST_F(PerfectHintFixture, ShownOnceAcrossAReloadOfTheSave) {
   for (const char* extra : {"", "-wal", "-shm", "-journal"}) {
     std::filesystem::remove(save.string() + extra);
   }
+}
+
+// Both words fit their boxes in every language without being shrunk, on the smallest screen and
+// the reference one, the hint at 18 px or more: drawn as the painter draws them, wrapped at the
+// box's width.
+TEST(PlayCalloutsFitTest, EveryLanguageFitsUnshrunkAtReadableSizes) {
+  constexpr float kMinHintPixels = 18;
+  const char* const languages[] = {"en", "ja", "fr", "de",      "it",     "ko",
+                                   "pt", "es", "ru", "zh-Hant", "zh-Hans"};
+  const engine::Screen screens[] = {{480, 800, {0, 0, 480, 800}}, {640, 1136, {0, 0, 640, 1136}}};
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  {
+    engine::TextSurfaces surfaces;
+    for (const engine::Screen& screen : screens) {
+      for (const char* language : languages) {
+        SessionOptions options;
+        options.seed = 1;
+        options.language = language;
+        options.screen = screen;
+        GameSession session(options);
+        session.app().StepSeconds(0.5);
+        for (const char* name : {"PerfectHint", "NewBestWord"}) {
+          SCOPED_TRACE(std::string(name) + " " + language + " at " + std::to_string(screen.width));
+          engine::GameObject& callout = Callout(session.app(), name);
+          callout.SetActive(true);
+          session.app().StepFrame();  // its caption takes the language's text as it starts
+          const auto* label = callout.FindChild("Caption")->GetComponent<engine::Text>();
+          ASSERT_NE(label, nullptr);
+          ASSERT_FALSE(label->text.empty());
+          const engine::UiPlacement place = engine::PlaceUi(label->gameObject());
+          engine::TextStyle style{label->font, label->fontSize * place.pixelScale};
+          if (std::string(name) == "PerfectHint") {
+            EXPECT_GE(style.pixelSize, kMinHintPixels);
+          }
+          const engine::TextSurfaces::Ink ink =
+              surfaces.Find(label->text, style, static_cast<int>(place.rect.width));
+          ASSERT_GT(ink.layoutWidth, 0) << label->text;
+          EXPECT_LE(ink.layoutWidth, place.rect.width) << label->text;
+          EXPECT_LE(ink.layoutHeight, place.rect.height) << label->text;
+        }
+      }
+    }
+  }
+  TTF_Quit();
 }
 
 }  // namespace
