@@ -8,18 +8,25 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "PhoneSession.h"
 #include "SceneFixture.h"
+#include "ScreenLayout.h"
 #include "app/Bot.h"
 #include "app/GameSession.h"
+#include "app/ScriptRunner.h"
 #include "engine/SqliteSaveStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextSurfaces.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/CharaCtr.h"
 #include "screens/PerfectHint.h"
 #include "screens/RecordMoment.h"
 #include "screens/TapHint.h"
@@ -315,6 +322,60 @@ TEST(PlayCalloutsFitTest, EveryLanguageFitsUnshrunkAtReadableSizes) {
     }
   }
   TTF_Quit();
+}
+
+// Both words at once, the most play ever shows, on four phone shapes: they overlap nothing (the
+// score and the header included) and leave the character standing on the tower in sight.
+TEST(PlayCalloutsLayoutTest, BothWordsKeepClearOfTheScoreAndTheTowerTop) {
+  const Phone phones[] = {
+      {"p480x800", {480, 800, {0, 0, 480, 800}}},
+      {"p640x1136", {640, 1136, {0, 0, 640, 1136}}},
+      {"p1080x2340_notch", {1080, 2340, {0, 80, 1080, 2200}}},
+      {"p1536x2048", {1536, 2048, {0, 0, 1536, 2048}}},
+  };
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    // The tap hint, which has the same place, is done before the perfect hint can come.
+    std::istringstream script("save HINT_TAP_RUNS 3\nwait 1\npress StartGame\nwait 2\n");
+    std::ostringstream out, err;
+    ScriptRunner runner(PhoneOptions(phone.screen), out, err);
+    ASSERT_EQ(runner.Run(script), 0) << err.str();
+    engine::Application& app = runner.session().app();
+    for (const char* name : {"NewBestWord", "PerfectHint"}) {
+      engine::GameObject& callout = Callout(app, name);
+      callout.SetActive(true);
+      callout.GetComponent<engine::CanvasGroup>()->alpha = 1;
+    }
+    app.StepFrame();
+    std::vector<WorldMark> marks;
+    const CharaCtr* chara = app.FindComponent<PlayerController>()->Chara();
+    ASSERT_NE(chara, nullptr);
+    ASSERT_TRUE(PlayerController::isPlay()) << "the character is not on the tower yet";
+    const engine::Camera& camera = *engine::Camera::Main(app);
+    for (const auto* sprite :
+         chara->gameObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
+      if (!sprite->sprite) continue;
+      const engine::Rect b = sprite->bounds();
+      WorldMark mark{"character", {}};
+      const engine::Vec3 corners[4] = {{b.x, b.y, 0},
+                                       {b.x + b.width, b.y, 0},
+                                       {b.x + b.width, b.y + b.height, 0},
+                                       {b.x, b.y + b.height, 0}};
+      for (int i = 0; i < 4; ++i) mark.corners[i] = camera.WorldToScreenPoint(corners[i]);
+      marks.push_back(mark);
+    }
+    ASSERT_FALSE(marks.empty());
+    const std::vector<LayoutElement> shown = ShownElements(app);
+    int callouts = 0;
+    for (const LayoutElement& e : shown) {
+      if (e.name.find("NewBestWord") != std::string::npos ||
+          e.name.find("PerfectHint") != std::string::npos) {
+        ++callouts;
+      }
+    }
+    EXPECT_GE(callouts, 2) << "the words are not among the shown elements";
+    for (const std::string& fault : LayoutFaults(app, shown, marks)) ADD_FAILURE() << fault;
+  }
 }
 
 }  // namespace
