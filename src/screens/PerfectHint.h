@@ -22,8 +22,6 @@ class PerfectHint : public engine::Component {
   // What this hint saves, with the value's type.
   static constexpr SavedKey kSavedKeys[] = {{kShownKey, SavedType::Bool}};
 
-  bool IsShown() const { return showing_; }
-
   // Designer-set.
   engine::Ref<engine::GameObject> _hint;  // on a canvas group
   engine::Ref<TapHint> _tapHint;          // the hint that comes first
