@@ -23,8 +23,13 @@ void RecordMoment::OnDisable() {
 }
 
 // A run begins at the change to play from the start screen; a continue's return keeps the run,
-// its best at the start and whether its moment has come.
+// its best at the start and whether its moment has come. The end of play ends a moment still on
+// screen, so the game-over screen opens on its own.
 void RecordMoment::OnGameStateChanged(GameState newState, GameState oldState) {
+  if (newState == GameState::GameOver && sequence_ && sequence_->IsPlaying()) {
+    sequence_->Complete();
+    engine::SetActiveIfAlive(_word, false);
+  }
   if (newState != GameState::Playing || oldState == GameState::Continue) return;
   if (const ScoreManager* score = ScoreManager::Instance()) bestAtStart_ = score->HighScore();
   fired_ = false;

@@ -106,14 +106,22 @@ INSTANTIATE_TEST_SUITE_P(Landings, RecordMomentTest, ::testing::ValuesIn(kRecord
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A continue keeps the run: a moment had before it does not come again, and one not yet had
-// comes after it.
+// comes after it. A moment still on screen when play ends goes with it.
 TEST_F(CalloutFixture, RecordMomentComesOnceAcrossAContinue) {
   PlayWithBest(3);
   Land(2);
   Land(2);
   ASSERT_TRUE(moment().HasFired());
-  app().StepSeconds(2.5);
-  Continue();
+  const engine::Image& plate = *moment()._bestPlate.get();
+  const engine::Color rest = plate.color;
+  app().StepSeconds(0.1);
+  ASSERT_TRUE(WordShown());
+  game().GameOver();  // the end of play ends the moment at once
+  EXPECT_FALSE(WordShown());
+  app().StepFrame();
+  EXPECT_TRUE(plate.color == rest);
+  game().ContinueGame();
+  game().StartGame();
   Land(2);
   app().StepSeconds(0.1);
   EXPECT_FALSE(WordShown()) << "again after the continue";
@@ -128,8 +136,8 @@ TEST_F(CalloutFixture, RecordMomentComesOnceAcrossAContinue) {
   EXPECT_TRUE(WordShown()) << "the best passed after the continue";
 }
 
-// With the real scene, the perfect bot and the real landings: the word first shows in the frame
-// whose landing brings the score past the best, and once in the run.
+// With the real scene, the perfect bot and the real landings: the word first shows, and the
+// fanfare starts, in the frame whose landing brings the score past the best, and once in the run.
 TEST(RecordMomentPlayTest, ShowsInTheFrameTheScorePassesTheBest) {
   SessionOptions options;
   options.seed = 5;
@@ -142,6 +150,8 @@ TEST(RecordMomentPlayTest, ShowsInTheFrameTheScorePassesTheBest) {
   GameManager::Instance()->StartGame();
   const std::unique_ptr<Bot> bot = MakeBot("perfect", 5);
   engine::GameObject& word = Callout(app, "NewBestWord");
+  const SoundPtr fanfare = app.FindComponent<RecordMoment>()->newBest;
+  ASSERT_NE(fanfare, nullptr) << "no newBest effect in the sound bank";
   int showings = 0;
   int lastScore = 0;
   bool wasShown = false;
@@ -152,6 +162,7 @@ TEST(RecordMomentPlayTest, ShowsInTheFrameTheScorePassesTheBest) {
     const bool shown = word.IsActiveInHierarchy();
     if (shown && !wasShown) {
       ++showings;
+      EXPECT_EQ(fanfare->simultaneousPlayCount, 1) << "the fanfare does not sound";
       EXPECT_GT(score, 5);
       EXPECT_LE(lastScore, 5) << "the word came a landing late";
     }
