@@ -11,6 +11,7 @@
 #include "scenery/SoundManager.h"
 #include "screens/DailyRewardController.h"
 #include "screens/GameOverUICtr.h"
+#include "screens/PerfectHint.h"
 #include "screens/TapHint.h"
 #include "services/RatingRequester.h"
 
@@ -28,7 +29,7 @@ constexpr auto Join(const SavedKey (&... lists)[N]) {
 constexpr auto kKeys =
     Join(ScoreManager::kSavedKeys, CoinManager::kSavedKeys, SoundManager::kSavedKeys,
          CharacterManager::kSavedKeys, GameOverUICtr::kSavedKeys, DailyRewardController::kSavedKeys,
-         RatingRequester::kSavedKeys, TapHint::kSavedKeys);
+         RatingRequester::kSavedKeys, TapHint::kSavedKeys, PerfectHint::kSavedKeys);
 
 constexpr bool KeysAreDistinct() {
   for (std::size_t i = 0; i < kKeys.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "scene/GameOverScreen.h"
+#include "scene/PlayCallouts.h"
 #include "scene/SelectionScreen.h"
 #include "scene/UiBuilders.h"
 #include "scenery/EffectManager.h"
@@ -274,6 +275,7 @@ LangLabels BuildScreens(engine::Application& app, const GameData& data) {
     safe.AddComponent<SafeArea>().panel = &Stretch(safe);
     BuildHeader(safe, data, ui);
     BuildTapHint(safe, data);
+    BuildPlayCallouts(safe, data);
     BuildStartGroup(safe, data, ui);
     const GameOverLabels over = BuildGameOverGroup(safe, data, ui);
     langLabels.rewardGet = over._rewardGetText.get();

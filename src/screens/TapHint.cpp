@@ -16,6 +16,10 @@ constexpr float kPulseLow = 0.35f;
 
 }  // namespace
 
+bool TapHint::IsDone() const {
+  return app().saveStore().LoadInt(kRunsKey, 0) >= shownRuns;
+}
+
 void TapHint::OnEnable() {
   stateSubscription_ = GameManager::GameStateChanged().Subscribe(
       [this](GameState next, GameState old) { OnGameStateChanged(next, old); });
@@ -33,7 +37,7 @@ void TapHint::OnGameStateChanged(GameState newState, GameState oldState) {
   if (newState != GameState::Playing && waiting_) Hide();
   // A new run from the start screen; a continue's return to play needs no hint.
   if (!hint || newState != GameState::Playing || oldState == GameState::Continue) return;
-  if (app().saveStore().LoadInt(kRunsKey, 0) >= shownRuns) return;
+  if (IsDone()) return;
   waiting_ = true;
   hint->SetActive(true);
   if (auto* group = hint->GetComponent<engine::CanvasGroup>()) {

@@ -19,6 +19,9 @@ class TapHint : public engine::Component {
   // What this hint saves, with the value's type.
   static constexpr SavedKey kSavedKeys[] = {{kRunsKey, SavedType::Int}};
 
+  // The player has seen it through: it is no longer shown.
+  bool IsDone() const;
+
   // Designer-set.
   engine::Ref<engine::GameObject> _hint;
   int shownRuns = 3;  // runs with a jump after which the hint is no longer shown
