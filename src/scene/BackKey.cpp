@@ -1,7 +1,6 @@
 #include "scene/BackKey.h"
 
 #include <functional>
-#include <string>
 
 #include "collection/GachaUICtr.h"
 #include "engine/Application.h"
@@ -10,19 +9,13 @@
 #include "engine/ui/Canvas.h"
 #include "screens/CoinGetUICtr.h"
 #include "screens/CommonUI.h"
-#include "screens/LangManager.h"
+#include "screens/ExitQuestionTexts.h"
 #include "screens/RewardUIController.h"
 #include "screens/UIManager.h"
 #include "services/AndroidBackButtonHandler.h"
 
 namespace game {
 namespace {
-
-// Keys of the exit question's texts in the language table.
-const char* const kExitTitleKey = "exit_title";
-const char* const kExitQuestionKey = "exit_question";
-const char* const kExitYesKey = "exit_yes";
-const char* const kExitNoKey = "exit_no";
 
 // `operation` of `component`, while the component lives.
 template <class T>
@@ -37,22 +30,10 @@ void AddBackTarget(engine::GameObject* panel, std::function<void()> onBack) {
   panel->AddComponent<engine::BackTarget>().onBack = std::move(onBack);
 }
 
-// The text of `key` in the device's language; `text` keeps its designed value without one.
-void Translate(const LangManager* lang, const char* key, std::string& text) {
-  if (!lang || !lang->IsLoaded()) return;
-  const auto it = lang->_landDic.find(key);
-  if (it != lang->_landDic.end()) text = it->second;
-}
-
 void BuildHandler(engine::Application& app) {
   app.Spawn("AndroidBackButtonHandler", [](engine::GameObject& o) {
-    auto& handler = o.AddComponent<AndroidBackButtonHandler>();
-    const LangManager* lang = LangManager::Instance();
-    Translate(lang, kExitTitleKey, handler.title);
-    Translate(lang, kExitQuestionKey, handler.message);
-    Translate(lang, kExitYesKey, handler.yesButton);
-    Translate(lang, kExitNoKey, handler.noButton);
-    if (lang && lang->IsLoaded()) handler.font = lang->ChosenFont();
+    o.AddComponent<AndroidBackButtonHandler>();
+    o.AddComponent<ExitQuestionTexts>();
   });
 }
 
@@ -73,8 +54,9 @@ void AddPanels(engine::Application& app) {
   if (RewardUIController* daily = app.FindComponent<RewardUIController>()) {
     AddBackTarget(&daily->gameObject(), Call(daily, &RewardUIController::Back));
   }
-  // The title curtain, while it covers the screen (a start, a restart), holds the key.
-  if (CommonUI* curtain = CommonUI::Instance()) {
+  // The title curtain, while it covers the screen (a start, a restart), holds the key. A reload
+  // brings a second curtain that removes itself as it wakes; the first keeps its target.
+  for (CommonUI* curtain : app.FindComponents<CommonUI>()) {
     if (engine::Canvas* canvas = curtain->_canvas.get()) AddBackTarget(&canvas->gameObject(), {});
   }
 }
