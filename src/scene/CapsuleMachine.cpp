@@ -84,8 +84,8 @@ constexpr Vec2 kButtonPosition{0, -390};
 constexpr Vec2 kButtonSize{400, 130};
 // The way out before a draw: in the top left corner, across from the balance.
 constexpr Vec2 kCloseCorner{0, 1};
-constexpr Vec2 kClosePosition{24, -20};
-constexpr Vec2 kCloseSize{90, 90};
+constexpr Vec2 kClosePosition{20, -14};
+constexpr Vec2 kCloseSize{84, 84};
 constexpr Vec2 kNewMarkPosition{-150, 200};
 constexpr Vec2 kNewMarkSize{180, 90};
 const engine::Color kNewMarkColour{1, 1, 1, 1};
