@@ -104,7 +104,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                        "Print the version and exit");
   std::string seed, simSeed = std::to_string(out.simOptions.seed);
   cli.add_flag("--headless", out.headless, "Run without a window, on the virtual clock");
-  cli.add_option("--script", out.script, "Script of commands for --headless ('-' = stdin)");
+  cli.add_option("--script", out.script,
+                 "Script of commands ('-' = stdin); in the window its lines run between frames as "
+                 "they arrive");
   auto* seedOption = AddSeedOption(cli, seed, "Seed of the random generator (default: clock)");
   auto* saveOption =
       cli.add_option("--save", out.session.savePath, "Save-store file (default: user data folder)");

@@ -366,6 +366,9 @@ nlohmann::ordered_json DumpState(engine::Application& app) {
   s["current"] = DumpCurrent();
   if (const auto* scripted = dynamic_cast<const engine::ScriptedServices*>(&app.services())) {
     s["services"] = scripted->ToJson();
+  } else {
+    // The window's services show themselves; whether one of their overlays is up.
+    s["services"] = {{"overlayOpen", app.services().IsOverlayOpen()}};
   }
   s["screens"] = DumpScreens(app);
   s["texts"] = DumpTexts(app);

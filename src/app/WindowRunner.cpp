@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/FrameTimeLog.h"
+#include "app/ScriptFeed.h"
+#include "app/ScriptRunner.h"
 #include "app/WindowGame.h"
 #include "engine/Application.h"
 #include "play/PlayerController.h"
@@ -57,6 +61,26 @@ std::unique_ptr<WindowGame> OpenGame(SessionOptions options, const WindowRun& ru
   return nullptr;
 }
 
+// A window's script: its runner drives the game's session, its feed brings the lines.
+struct WindowScript {
+  std::unique_ptr<ScriptRunner> runner;
+  ScriptFeed feed;
+  int lines = 0;
+
+  // Runs every line that has arrived; false (with the line named on standard error) at a bad one.
+  bool RunArrived() {
+    while (std::optional<std::string> line = feed.NextLine()) {
+      ++lines;
+      std::string error;
+      if (!runner->RunLine(*line, error)) {
+        std::fprintf(stderr, "error: line %d: %s\n", lines, error.c_str());
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 int RunWindow(SessionOptions options, const WindowRun& run) {
@@ -66,11 +90,21 @@ int RunWindow(SessionOptions options, const WindowRun& run) {
     std::fprintf(stderr, "blockhop: %s\n", error.c_str());
     return 2;
   }
+  WindowScript script;
+  if (!run.script.empty() && !script.feed.Open(run.script, error)) {
+    std::fprintf(stderr, "blockhop: %s\n", error.c_str());
+    return 2;
+  }
   std::unique_ptr<WindowGame> game = OpenGame(std::move(options), run);
   if (!game) return 2;
+  if (!run.script.empty()) {
+    script.runner = std::make_unique<ScriptRunner>(game->session(), std::cout, std::cerr);
+    game->AttachScript(script.runner.get());
+  }
   const engine::Application& app = game->session().app();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   for (;;) {
+    if (script.runner && !script.RunArrived()) return 1;
     const Uint64 begin = SDL_GetPerformanceCounter();
     if (!game->Step()) break;
     // The scene makes the stack's property anew when it starts: looked up each frame.

@@ -32,10 +32,15 @@ struct WindowRun {
   // Frames follow each other without waiting for the clock, each a 1/60 s step of a virtual
   // clock: a whole run's frame costs in a fraction of its time.
   bool unpaced = false;
+  // A script ("-" standard input) whose lines run between frames as they arrive, as on the page:
+  // keys, taps, presses, states; on the real clock `frames`, `wait` and `drag` are refused. A bad
+  // line prints "error: line N: reason" and ends the run with status 1.
+  std::string script;
 };
 
-// Runs until the window is closed (or `run` says when to stop); returns the process exit
-// status. Without a display it says so, with how to run headless, and returns non-zero.
+// Runs until the window is closed, the game quits or is told to end (SIGTERM, or `run`'s
+// stopping points), and ends it as a quit does, saving; returns the process exit status. Without
+// a display it says so, with how to run headless, and returns non-zero.
 int RunWindow(SessionOptions options, const WindowRun& run);
 
 }  // namespace game

@@ -80,7 +80,8 @@ int Run(int argc, char** argv) {
                                            .quitAtStack = cmd.quitAtStack,
                                            .quitAfterFrames = cmd.quitAfterFrames,
                                            .frameTimes = cmd.frameTimes,
-                                           .unpaced = cmd.unpaced});
+                                           .unpaced = cmd.unpaced,
+                                           .script = cmd.script});
     }
 
     std::ifstream file;

@@ -18,6 +18,7 @@ void GachaUICtr::OnEnable() {
   if (GachaDirection* direction = _gachaDirection.get()) direction->gameObject().SetActive(true);
   engine::SetActiveIfAlive(_btnOpen, true);
   engine::SetActiveIfAlive(_btnClose, false);
+  engine::SetActiveIfAlive(_closeBtn, _btnState == BtnState::Open);
   if (engine::Image* mark = _newMark.get()) mark->gameObject().SetActive(false);
   if (engine::Text* name = _prizeName.get()) name->gameObject().SetActive(false);
   coinsSubscription_ =
@@ -60,6 +61,7 @@ void GachaUICtr::Btn_BoxOpenClose() {
   engine::SaveStore::Batch purchase(app().saveStore());
   CoinManager::Required().RemoveCoins(kPrice);
   engine::SetActiveIfAlive(_btn, false);
+  engine::SetActiveIfAlive(_closeBtn, false);
   if (GachaDirection* direction = _gachaDirection.get()) {
     direction->BoxOpen();
     direction->OpenAfterAction = [this](bool newItem, const std::string& itemName) {
@@ -67,6 +69,23 @@ void GachaUICtr::Btn_BoxOpenClose() {
     };
   }
   if (engine::Image* mark = _newMark.get()) mark->color.a = 0;
+}
+
+void GachaUICtr::Btn_GachaClose() {
+  // Paid for, the draw is the player's: the machine is left by the restart that wears the prize.
+  if (_btnState != BtnState::Open) return;
+  gameObject().SetActive(false);
+  if (onClosed) onClosed();
+}
+
+void GachaUICtr::Back() {
+  if (_btnState == BtnState::Open) {
+    Btn_GachaClose();
+    return;
+  }
+  // The panel's button is hidden while the capsule opens and back once the prize is shown.
+  const engine::GameObject* button = _btn.get();
+  if (button && button->IsActiveInHierarchy()) Btn_BoxOpenClose();
 }
 
 void GachaUICtr::OpenCallBack(bool newItem, const std::string& itemName) {

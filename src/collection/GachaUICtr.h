@@ -1,9 +1,11 @@
 // The capsule panel: one button that first buys a draw (100 coins) and, once the prize is shown,
 // closes the panel by restarting the game, which then wears the prize. While a capsule opens the
-// button is hidden and the panel's camera stops drawing the machine's decoration.
+// button is hidden and the panel's camera stops drawing the machine's decoration. Before a draw a
+// close button leaves the machine unpaid, back to the screen it was opened from.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -33,6 +35,11 @@ class GachaUICtr : public engine::Component {
 
   // Button operation: buys and starts a draw, or closes the panel after the reveal.
   void Btn_BoxOpenClose();
+  // Button operation: leaves the machine before a draw (hides the panel, tells onClosed).
+  void Btn_GachaClose();
+  // The back key: before a draw as the close button, after the reveal as the panel's button;
+  // while a capsule opens, nothing.
+  void Back();
   // Called through GachaDirection::OpenAfterAction when the prize is revealed.
   void OpenCallBack(bool newItem, const std::string& itemName);
 
@@ -45,6 +52,10 @@ class GachaUICtr : public engine::Component {
   engine::Ref<engine::GameObject> _btnClose;
   engine::Ref<engine::Image> _newMark;
   engine::Ref<engine::Camera> _staticCamera;
+  // The way out before a draw, hidden from the draw on.
+  engine::Ref<engine::GameObject> _closeBtn;
+  // Told when the machine is left before a draw, so the screen under it offers it again.
+  std::function<void()> onClosed;
   // The open face's picture and price, which show whether a draw can be afforded, and the
   // balance shown on the panel (each may be absent).
   engine::Ref<engine::Image> _btnOpenImage;

@@ -82,6 +82,10 @@ constexpr int kCapsuleTopOrder = 45;
 // The panel's screen, in reference pixels.
 constexpr Vec2 kButtonPosition{0, -390};
 constexpr Vec2 kButtonSize{400, 130};
+// The way out before a draw: in the top left corner, across from the balance.
+constexpr Vec2 kCloseCorner{0, 1};
+constexpr Vec2 kClosePosition{20, -14};
+constexpr Vec2 kCloseSize{84, 84};
 constexpr Vec2 kNewMarkPosition{-150, 200};
 constexpr Vec2 kNewMarkSize{180, 90};
 const engine::Color kNewMarkColour{1, 1, 1, 1};
@@ -287,6 +291,14 @@ void BuildCanvas(GameObject& panel, const GameData& data, GachaUICtr& ui, engine
   GameObject& close = AddFace(button.gameObject(), "BtnClose", data.sprites.Capsule("button_close"),
                               kCloseKey, {0, 6});
 
+  engine::Button& leave = AddButton(safe, "Btn_GachaClose", data.sprites.Icon("close"), {},
+                                    kCloseSize, [&ui] { ui.Btn_GachaClose(); });
+  auto* leaveRect = leave.gameObject().GetComponent<engine::RectTransform>();
+  leaveRect->SetAnchors(kCloseCorner, kCloseCorner);
+  leaveRect->SetPivot(kCloseCorner);
+  leaveRect->SetAnchoredPosition(kClosePosition);
+  ui._closeBtn = &leave.gameObject();
+
   GameObject& mark = safe.CreateChild("NewMark");
   Place(mark, kNewMarkPosition, kNewMarkSize);
   auto& markImage = mark.AddComponent<engine::Image>();
@@ -331,7 +343,13 @@ void BuildCapsuleMachine(engine::Application& app, const GameData& data) {
     ui.unaffordablePriceColour = kUnaffordablePriceColour;
     root.SetActive(false);
   });
-  if (auto* gameOver = app.FindComponent<GameOverUICtr>()) gameOver->_gachaUI = &panel;
+  auto* gameOver = app.FindComponent<GameOverUICtr>();
+  if (!gameOver) return;
+  gameOver->_gachaUI = &panel;
+  // Left before a draw, the machine is offered again on the game-over screen it came from.
+  panel.GetComponent<GachaUICtr>()->onClosed = [screen = engine::Ref<GameOverUICtr>(gameOver)] {
+    if (screen) engine::SetActiveIfAlive(screen->_itemGetBtn, true);
+  };
 }
 
 }  // namespace game

@@ -30,6 +30,7 @@
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
 #include "scene/Animations.h"
+#include "scene/BackKey.h"
 #include "scene/Background.h"
 #include "scene/CapsuleMachine.h"
 #include "scene/CoinRewardScreen.h"
@@ -43,7 +44,6 @@
 #include "screens/UIManager.h"
 #include "services/AchievementUnlocker.h"
 #include "services/AdDisplayer.h"
-#include "services/AndroidBackButtonHandler.h"
 #include "services/AppInfo.h"
 #include "services/PremiumFeaturesManager.h"
 #include "services/RatingRequester.h"
@@ -235,8 +235,7 @@ GameObject& BuildGround(engine::Application& app, const GameData& data, float bl
 // The application's links, the back key and the start of the mobile services.
 void BuildServices(engine::Application& app, const GameData& data) {
   app.Spawn("AppInfo", [&](GameObject& o) { o.AddComponent<AppInfo>().Configure(data.links); });
-  app.Spawn("AndroidBackButtonHandler",
-            [](GameObject& o) { o.AddComponent<AndroidBackButtonHandler>(); });
+  BuildBackKey(app);
   app.Spawn("AdDisplayer", [](GameObject& o) { o.AddComponent<AdDisplayer>(); });
   app.Spawn("PremiumFeaturesManager",
             [](GameObject& o) { o.AddComponent<PremiumFeaturesManager>(); });

@@ -77,6 +77,11 @@ void CoinGetUICtr::Btn_UIClose() {
   gameObject().SetActive(false);
 }
 
+void CoinGetUICtr::Back() {
+  const engine::GameObject* close = _closeBtn.get();
+  if (close && close->IsActiveInHierarchy()) Btn_UIClose();
+}
+
 void CoinGetUICtr::Btn_MultiCoin() {
   engine::SetActiveIfAlive(_adsMultiBtn, false);
   engine::SetActiveIfAlive(_coinNum, false);

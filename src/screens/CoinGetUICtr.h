@@ -35,6 +35,9 @@ class CoinGetUICtr : public engine::Component {
   void Btn_UIClose();
   void Btn_MultiCoin();
   void OnCompRewardedAdCoins();
+  // The back key: closes as the close button does once the gift is credited and the button
+  // shown; before that, nothing.
+  void Back();
 
   int GiftAmount() const { return _getCoinNum; }
   // The number shown by the amount display.

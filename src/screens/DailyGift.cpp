@@ -15,7 +15,14 @@ void DailyGift::OnEnable() {
   ShowIfOffered();
 }
 
+void DailyGift::Update() {
+  sinceCheck_ += app().time().unscaledDeltaTime();
+  if (sinceCheck_ < kDueCheckSeconds) return;
+  ShowIfOffered();
+}
+
 void DailyGift::ShowIfOffered() {
+  sinceCheck_ = 0;
   if (engine::GameObject* button = _giftBtn.get()) button->SetActive(IsOffered());
 }
 

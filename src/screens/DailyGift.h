@@ -1,6 +1,7 @@
 // The daily reward offered on the start screen too: while a reward is due (and the one-time
 // beginner gift has been given at a game over), a gift button opens the self-contained reward
-// panel with an amount drawn as the game-over screen draws it, and the timer moves on.
+// panel with an amount drawn as the game-over screen draws it, and the timer moves on. A reward
+// that falls due while the start screen is up shows its button within a second.
 #pragma once
 
 #include "engine/Component.h"
@@ -13,6 +14,9 @@ class RewardUIController;
 
 class DailyGift : public engine::Component {
  public:
+  // Real seconds between two looks at the timer while the start screen is up.
+  static constexpr float kDueCheckSeconds = 1;
+
   // Button operation.
   void Btn_DailyGift();
 
@@ -25,10 +29,13 @@ class DailyGift : public engine::Component {
   // start screen is shown.
   void Start() override;
   void OnEnable() override;
+  void Update() override;
 
  private:
   bool IsOffered() const;
   void ShowIfOffered();
+
+  float sinceCheck_ = 0;  // real seconds since the timer was last asked
 };
 
 }  // namespace game

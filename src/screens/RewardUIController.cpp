@@ -29,12 +29,41 @@ void RewardUIController::Reward(int rewardValue) {
   if (isRewarding) return;
   // The coins are the player's from the start: stored now, shown when the count-up ends.
   if (rewardValue > 0) owed_.Store(rewardValue);
-  StartRoutine(CRReward(rewardValue));
+  rewardValue_ = rewardValue;
+  counted_ = false;
+  routine_ = StartRoutine(CRReward(rewardValue));
 }
 
 void RewardUIController::Close() {
-  if (isRewarding) return;
   gameObject().SetActive(false);
+}
+
+void RewardUIController::Back() {
+  if (!isRewarding || counted_) {
+    Close();
+    return;
+  }
+  StopRoutine(routine_);
+  isRewarding = false;
+  if (engine::GameObject* box = animatedGiftBox.get()) box->SetActive(false);
+  engine::SetActiveIfAlive(reward, true);
+  ShowRewarded();
+  ShowCongratulation();
+}
+
+void RewardUIController::ShowRewarded() {
+  engine::Text* text = rewardText.get();
+  if (text && rewardValue_ > 0) text->text = std::to_string(rewardValue_);
+  owed_.Show();
+  counted_ = true;
+}
+
+void RewardUIController::ShowCongratulation() {
+  engine::SetActiveIfAlive(congratsText, true);
+  engine::SetActiveIfAlive(sunburst, true);
+  if (engine::GameObject* shown = reward.get()) {
+    if (auto* animator = shown->GetComponent<engine::Animator>()) animator->SetTrigger("Reward");
+  }
 }
 
 // Deactivation ends the routine, so neither the flag nor the coins still to show outlive it.
@@ -82,14 +111,10 @@ engine::Routine RewardUIController::CRReward(int rewardValue) {
     co_await engine::WaitSeconds{kCountStep};
   }
 
-  owed_.Show();
+  ShowRewarded();
   co_await engine::WaitSeconds{kCreditPause};
 
-  engine::SetActiveIfAlive(congratsText, true);
-  engine::SetActiveIfAlive(sunburst, true);
-  if (engine::GameObject* shown = reward.get()) {
-    if (auto* animator = shown->GetComponent<engine::Animator>()) animator->SetTrigger("Reward");
-  }
+  ShowCongratulation();
   co_await engine::WaitSeconds{kCongratsSeconds};
   isRewarding = false;
 }

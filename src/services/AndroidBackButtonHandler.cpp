@@ -4,12 +4,22 @@
 #include "engine/Platform.h"
 #include "engine/services/NativeAlert.h"
 #include "engine/services/Services.h"
+#include "engine/ui/BackTarget.h"
 
 namespace game {
 
 void AndroidBackButtonHandler::Update() {
+  if (!app().input().IsBackReleased() || app().services().IsOverlayOpen()) return;
+  if (engine::BackTarget* panel = engine::TopBackTarget(app())) {
+    if (panel->onBack) panel->onBack();
+    return;
+  }
+  AskToExit();
+}
+
+void AndroidBackButtonHandler::AskToExit() {
   engine::Services& services = app().services();
-  if (!app().input().IsBackReleased() || services.IsOverlayOpen()) return;
+  services.nativeAlert().SetTextFont(font);
   std::shared_ptr<engine::Alert> alert =
       services.nativeAlert().Show(title, message, yesButton, noButton);
   if (!alert) return;

@@ -244,9 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CapsuleMachineTest, TheShowPlaysItsSoundsInOrderAndHidesTheButtonUntilTheReveal) {
   OpenPanel(100);
+  EXPECT_TRUE(Shown(panel()._closeBtn)) << "the way out before a draw";
   app().audio().TakePlayLog();
   panel().Btn_BoxOpenClose();
   EXPECT_FALSE(Shown(panel()._btn));
+  EXPECT_FALSE(Shown(panel()._closeBtn));
+  panel().Btn_GachaClose();  // paid for: the draw goes on
+  EXPECT_TRUE(panel().gameObject().IsActiveInHierarchy());
   std::vector<std::string> plays;
   double revealedAt = -1;
   const double pressedAt = app().time().time();
@@ -259,6 +263,7 @@ TEST_F(CapsuleMachineTest, TheShowPlaysItsSoundsInOrderAndHidesTheButtonUntilThe
   EXPECT_EQ(plays, (std::vector<std::string>{"dialRotate", "ballFall", "gachaOpen", "itemGet"}));
   EXPECT_GE(revealedAt, 3.0);
   EXPECT_LE(revealedAt, 4.0);
+  EXPECT_FALSE(Shown(panel()._closeBtn)) << "after the reveal the panel's button leaves";
 }
 
 TEST_F(CapsuleMachineTest, EachCategoryShowsItsPrizeInsideTheCapsuleOutOfThePhysics) {

@@ -35,9 +35,28 @@ GameProcess::GameProcess(const GameProcessOptions& options) : errors_(options.er
   posix_spawn_file_actions_adddup2(&files, input[0], 0);
   posix_spawn_file_actions_adddup2(&files, output[1], 1);
   posix_spawn_file_actions_addopen(&files, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args = {
-      BLOCKHOP_EXE, "--headless",          "--script", "-",
-      "--save",     options.save.string(), "--seed",   std::to_string(options.seed)};
+  std::vector<std::string> args = {BLOCKHOP_EXE,
+                                   "--script",
+                                   "-",
+                                   "--save",
+                                   options.save.string(),
+                                   "--seed",
+                                   std::to_string(options.seed)};
+  if (!options.window) args.insert(args.begin() + 1, "--headless");
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const bool driver =
+        entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=");
+    if (!options.window || !driver) environment.push_back(entry);
+  }
+  if (options.window) {
+    environment.emplace_back("SDL_VIDEODRIVER=dummy");
+    environment.emplace_back("SDL_AUDIODRIVER=dummy");
+  }
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   if (!options.data.empty()) {
     args.push_back("--data");
     args.push_back(options.data.string());
@@ -46,7 +65,7 @@ GameProcess::GameProcess(const GameProcessOptions& options) : errors_(options.er
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, BLOCKHOP_EXE, &files, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  if (posix_spawn(&pid, BLOCKHOP_EXE, &files, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&files);
   close(input[0]);
   close(output[1]);
@@ -107,6 +126,23 @@ int GameProcess::Quit() {
 int GameProcess::Kill() {
   if (pid_ > 0) kill(pid_, SIGKILL);
   return Wait();
+}
+
+std::optional<int> GameProcess::Terminate(std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  kill(pid_, SIGTERM);
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    usleep(10'000);
+  }
 }
 
 int GameProcess::Wait() {

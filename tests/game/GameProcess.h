@@ -1,6 +1,7 @@
-// A copy of the real game as a child process, headless, its script fed line by line through a
-// pipe and its printed lines read back as they come: a test decides what each copy does when,
-// and may kill it at any moment. Also the quick data folder the process tests play on.
+// A copy of the real game as a child process, headless (or in a window on SDL's dummy drivers),
+// its script fed line by line through a pipe and its printed lines read back as they come: a test
+// decides what each copy does when, and may kill or terminate it at any moment. Also the quick
+// data folder the process tests play on.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,8 @@ struct GameProcessOptions {
   std::filesystem::path data;    // --data; empty: the installed assets
   std::filesystem::path errors;  // where its standard error goes
   uint64_t seed = 1;
+  // The window game on the real clock, its script's lines run between frames as they arrive.
+  bool window = false;
 };
 
 class GameProcess {
@@ -40,6 +43,8 @@ class GameProcess {
   int Quit();
   // SIGKILL now; returns the wait status (of an earlier end, when it had ended by itself).
   int Kill();
+  // SIGTERM now, then waits up to `timeout` for the end; its wait status, none while it runs on.
+  std::optional<int> Terminate(std::chrono::milliseconds timeout);
   // Everything it wrote on standard error so far.
   std::string Errors() const;
 

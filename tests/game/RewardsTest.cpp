@@ -480,7 +480,7 @@ TEST_F(RewardsTest, TheTripleBurstPlacesThreeEffectsApartAndRemovesEachAfterThre
   EXPECT_EQ(live(), before);
 }
 
-TEST_F(RewardsTest, TheRewardPanelStoresAtOnceShowsAfterTheCountAndRefusesWhileItRuns) {
+TEST_F(RewardsTest, TheRewardPanelStoresAtOnceShowsAfterTheCountAndClosesAtAnyPress) {
   Build();
   app().StepFrame();
   RewardUIController& panel = *app().FindComponent<RewardUIController>();
@@ -497,13 +497,22 @@ TEST_F(RewardsTest, TheRewardPanelStoresAtOnceShowsAfterTheCountAndRefusesWhileI
   EXPECT_EQ(CoinText(), "5");
   EXPECT_EQ(Coins(), 5);
   app().StepSeconds(0.2);
-  panel.Close();  // refused
-  EXPECT_TRUE(panel.gameObject().IsActiveInHierarchy());
   EXPECT_TRUE(panel.congratsText->IsActiveInHierarchy());
   app().StepSeconds(3.1);
   EXPECT_FALSE(panel.IsRewarding());
   panel.Close();
   EXPECT_FALSE(panel.gameObject().IsActiveInHierarchy());
+
+  // OK while the gift box still shakes skips the rest: the panel closes with the coins shown.
+  panel.gameObject().SetActive(true);
+  panel.Reward(7);
+  app().StepSeconds(1);
+  EXPECT_EQ(CoinText(), "5");
+  panel.Close();
+  EXPECT_FALSE(panel.gameObject().IsActiveInHierarchy());
+  EXPECT_FALSE(panel.IsRewarding());
+  EXPECT_EQ(CoinText(), "12");
+  EXPECT_EQ(Coins(), 12);
 }
 
 // The start screen offers a due daily reward through the reward panel, once the beginner gift has

@@ -66,9 +66,9 @@ TEST(ServicesScreensTest, SocialLinksCarryThePageNames) {
 }
 
 TEST(ServicesScreensTest, TheBackKeyAsksAndYesQuits) {
-  const nlohmann::json no =
-      LastState("wait 1\nkey escape\nframes 2\nkey escape\nframes 2\nalert no");
-  EXPECT_EQ(no["services"]["alertsShown"], 2);
+  // The second press closes the question, as a phone's back key cancels its dialog.
+  const nlohmann::json no = LastState("wait 1\nkey escape\nframes 2\nkey escape\nframes 2");
+  EXPECT_EQ(no["services"]["alertsShown"], 1);
   EXPECT_EQ(no["services"]["alertsOpen"], 0);
   EXPECT_FALSE(no["services"]["quitRequested"]);
   // "Yes" quits: the run ends there, and the state after it is never printed.

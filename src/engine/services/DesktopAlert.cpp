@@ -1,8 +1,5 @@
 #include "engine/services/DesktopAlert.h"
 
-#include <SDL.h>
-
-#include <cstdio>
 #include <utility>
 
 #include "engine/Application.h"
@@ -13,17 +10,17 @@
 namespace engine {
 
 DesktopAlert::DesktopAlert(PendingCalls& calls, MessageBox box)
-    : calls_(calls), box_(box ? std::move(box) : MessageBox(ShowSdlMessageBox)) {}
+    : calls_(calls), box_(std::move(box)) {}
 
 std::shared_ptr<Alert> DesktopAlert::Show(const std::string& title, const std::string& message,
                                           const std::string& button0, const std::string& button1) {
   if (button0.empty()) return nullptr;
   std::vector<std::string> buttons{button0};
   if (!button1.empty()) buttons.push_back(button1);
-  const int pressed = box_(title, message, buttons);
+  const int pressed = box_ ? box_(title, message, buttons) : -1;
   auto alert = std::make_shared<Alert>();
   if (pressed < 0 || pressed >= static_cast<int>(buttons.size())) {
-    // No system box: the game draws the question itself (one card at a time).
+    // The game draws the question itself (one card at a time).
     if (card_) return nullptr;
     card_ = std::make_unique<Card>(
         Card{title, message, buttons, alert, input_ != nullptr && input_->IsBackReleased()});
@@ -67,46 +64,13 @@ void DesktopAlert::Draw(Painter& painter) const {
   DrawOverlayCard(painter, layout);
   const Rect& p = layout.panel;
   DrawOverlayText(painter, card_->title, {p.x + 20 * s, p.y + 80 * s, p.width - 40 * s, 160 * s},
-                  56, s, Color::Hex(0xffc83d));
+                  56, s, Color::Hex(0xffc83d), font_);
   DrawOverlayText(painter, card_->message, {p.x + 20 * s, p.y + 260 * s, p.width - 40 * s, 120 * s},
-                  32, s, Color::White());
+                  32, s, Color::White(), font_);
   const std::vector<Rect> rects = ButtonRects(layout);
   for (size_t i = 0; i < rects.size(); ++i) {
-    DrawOverlayButton(painter, rects[i], card_->buttons[i], s, i == 0);
+    DrawOverlayButton(painter, rects[i], card_->buttons[i], s, i == 0, font_);
   }
-}
-
-int ShowSdlMessageBox(const std::string& title, const std::string& message,
-                      const std::vector<std::string>& buttons) {
-#if defined(__EMSCRIPTEN__)
-  // A page has no message box of its own (SDL's would be a blocking alert() without a choice):
-  // the card is drawn, as it is where a desktop has no message-box helper.
-  (void)title, (void)message, (void)buttons;
-  return -1;
-#else
-  std::vector<SDL_MessageBoxButtonData> data;
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    Uint32 flags = 0;
-    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
-  }
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                               nullptr,
-                               title.c_str(),
-                               message.c_str(),
-                               static_cast<int>(data.size()),
-                               data.data(),
-                               nullptr};
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    std::fprintf(stderr, "SERVICES: cannot show the alert \"%s\": %s\n", title.c_str(),
-                 SDL_GetError());
-    return -1;
-  }
-  // Closing the box counts as the last button, the one Escape picks.
-  return pressed >= 0 ? pressed : static_cast<int>(buttons.size()) - 1;
-#endif
 }
 
 }  // namespace engine

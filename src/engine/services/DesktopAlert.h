@@ -1,12 +1,14 @@
-// Native alerts on the desktop: SDL's message box, shown from the main thread by Show (it blocks
-// until answered, as desktop dialogs do). Where the system cannot show one (no message-box helper),
-// the alert is drawn in the game as an overlay card instead, answered by its buttons or the back
-// key (the last button). The answer is delivered by a Services::Update.
+// Native alerts on the desktop: drawn in the game as an overlay card, in the font of the game's
+// language, answered by its buttons or the back key (the last button). A system message box would
+// run a loop of its own until answered, holding the game's frames and with them a request to
+// quit (SIGTERM, the window's close); a caller may still hand one in, which Show then blocks on.
+// The answer is delivered by a Services::Update.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/services/NativeAlert.h"
@@ -16,12 +18,12 @@ namespace engine {
 
 class Application;
 class Input;
-class Painter;
 class PendingCalls;
 
 class DesktopAlert final : public NativeAlert {
  public:
-  // Shows a box and answers the index of the pressed button, or -1 when it cannot be shown.
+  // Shows a box and answers the index of the pressed button, or -1 when it cannot be shown (the
+  // card is drawn then).
   using MessageBox = std::function<int(const std::string& title, const std::string& message,
                                        const std::vector<std::string>& buttons)>;
 
@@ -29,6 +31,7 @@ class DesktopAlert final : public NativeAlert {
 
   std::shared_ptr<Alert> Show(const std::string& title, const std::string& message,
                               const std::string& button0, const std::string& button1) override;
+  void SetTextFont(FontPtr font) override { font_ = std::move(font); }
 
   // The in-game card, while one is open.
   bool IsOpen() const { return card_ != nullptr; }
@@ -50,15 +53,11 @@ class DesktopAlert final : public NativeAlert {
   std::vector<Rect> ButtonRects(const OverlayLayout& layout) const;
 
   PendingCalls& calls_;
-  MessageBox box_;
+  MessageBox box_;  // may be empty: no system box
+  FontPtr font_;
   std::unique_ptr<Card> card_;
   OverlayPointer pointer_;
   const Input* input_ = nullptr;  // the application's, known from the first Update
 };
-
-// SDL_ShowMessageBox with the buttons left to right; Enter picks the first, Escape or closing the
-// box the last. -1 (and a "SERVICES: ..." line on standard error) when no box can be shown.
-int ShowSdlMessageBox(const std::string& title, const std::string& message,
-                      const std::vector<std::string>& buttons);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // The services of the desktop build: visible stand-ins for each phone service (sample ads,
-// a local leaderboard with its views, SDL's message box, an in-game review dialog) and links
+// a local leaderboard with its views, alerts drawn as cards, an in-game review dialog) and links
 // opened by the system. Overlays take the pointer and the back key while open.
 #pragma once
 
@@ -23,7 +23,8 @@ struct DesktopServicesOptions {
   std::string gameName = "this game";
   // Opened by the review dialog's "Rate" button ("" opens nothing).
   std::string storeUrl;
-  // Replace SDL's message box and SDL_OpenURL (tests).
+  // A system message box for the alerts (none: they are drawn as cards), and a replacement for
+  // SDL_OpenURL (tests).
   DesktopAlert::MessageBox messageBox;
   std::function<void(const std::string& url)> openUrl;
 };

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct Font;
+
 class Alert {
  public:
   Event<int> onComplete;
@@ -22,6 +24,10 @@ class NativeAlert {
   // shows the first button alone.
   virtual std::shared_ptr<Alert> Show(const std::string& title, const std::string& message,
                                       const std::string& button0, const std::string& button1) = 0;
+  // The font the texts of the alerts shown from now on need (their language's script), for a
+  // stand-in that draws its alerts itself; a system's own dialog finds its fonts alone. Null: the
+  // default font.
+  virtual void SetTextFont(std::shared_ptr<const Font> font) { (void)font; }
 };
 
 }  // namespace engine

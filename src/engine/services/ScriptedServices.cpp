@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
+#include "engine/Application.h"
+#include "engine/input/Input.h"
 #include "engine/services/Ads.h"
 #include "engine/services/GameService.h"
 #include "engine/services/Links.h"
@@ -178,7 +181,17 @@ Links& ScriptedServices::links() {
   return *links_;
 }
 
-void ScriptedServices::Update(Application&) {
+void ScriptedServices::Update(Application& app) {
+  cancelledByBack_ = false;
+  const bool back = app.input().IsBackReleased();
+  std::erase_if(openAlerts_, [this, back](OpenAlert& open) {
+    const bool cancel = back && !open.shownThisFrame;
+    open.shownThisFrame = false;
+    if (!cancel) return false;
+    calls_.Post([alert = open.alert, last = open.buttons - 1] { alert->onComplete.Raise(last); });
+    cancelledByBack_ = true;
+    return true;
+  });
   calls_.Run();
 }
 

@@ -13,6 +13,8 @@
 //   alert answer yes|no             answers every open alert: yes = the first button (0), no =
 //                                   the second (1; 0 on a one-button alert)
 //   review allow|refuse             what CanRequestReview answers (allow at start)
+// As a phone's dialogs do, an open alert holds the pointer and the keys, and a release of the
+// back key cancels it (its last button), except the release that opened it.
 #pragma once
 
 #include <map>
@@ -46,7 +48,7 @@ class ScriptedServices final : public Services {
   // Raises what is pending: ad ends, the sign-in, callbacks, alert answers.
   void Update(Application& app) override;
   void Draw(Painter&) override {}
-  bool IsOverlayOpen() const override { return false; }
+  bool IsOverlayOpen() const override { return cancelledByBack_ || !openAlerts_.empty(); }
   void Quit() override { quitRequested_ = true; }
 
   // Applies one command (see above); false with `error` ("SERVICES: ...") when it is not one.
@@ -68,6 +70,7 @@ class ScriptedServices final : public Services {
   struct OpenAlert {
     std::shared_ptr<Alert> alert;
     int buttons = 1;
+    bool shownThisFrame = true;  // until the next Update
   };
 
   bool AdsCommand(const std::vector<std::string>& words, std::string& error);
@@ -108,6 +111,8 @@ class ScriptedServices final : public Services {
 
   // Alerts, the review, links.
   std::vector<OpenAlert> openAlerts_;
+  bool cancelledByBack_ =
+      false;  // this frame's back key cancelled alerts (it reaches nothing else)
   int alertsShown_ = 0;
   bool reviewAllowed_ = true;
   int reviewPromptsRequested_ = 0;

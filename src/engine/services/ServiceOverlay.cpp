@@ -63,9 +63,9 @@ void DrawOverlayCard(Painter& painter, const OverlayLayout& layout) {
 }
 
 void DrawOverlayButton(Painter& painter, Rect box, const std::string& label, float scale,
-                       bool primary) {
+                       bool primary, const FontPtr& font) {
   painter.FillRect(box, primary ? kPrimaryButton : kButton);
-  DrawOverlayText(painter, label, box, 38, scale, primary ? kDarkText : Color::White());
+  DrawOverlayText(painter, label, box, 38, scale, primary ? kDarkText : Color::White(), font);
 }
 
 void DrawCloseButton(Painter& painter, const OverlayLayout& layout) {
@@ -74,8 +74,8 @@ void DrawCloseButton(Painter& painter, const OverlayLayout& layout) {
 }
 
 void DrawOverlayText(Painter& painter, const std::string& text, Rect box, float size, float scale,
-                     Color color) {
-  painter.DrawText(text, TextStyle{nullptr, size * scale, color, TextAlign::MiddleCenter}, box);
+                     Color color, const FontPtr& font) {
+  painter.DrawText(text, TextStyle{font, size * scale, color, TextAlign::MiddleCenter}, box);
 }
 
 int OverlayPointer::Click(const Input& input, const std::vector<Rect>& buttons) {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/Painter.h"
 
 namespace engine {
 
 class Input;
-class Painter;
 
 // Where an overlay's parts go on a screen of the given size, in screen pixels.
 struct OverlayLayout {
@@ -30,11 +30,11 @@ OverlayLayout LayoutOverlay(int screenWidth, int screenHeight);
 // The translucent backdrop over the whole game and the panel on it.
 void DrawOverlayCard(Painter& painter, const OverlayLayout& layout);
 void DrawOverlayButton(Painter& painter, Rect box, const std::string& label, float scale,
-                       bool primary);
+                       bool primary, const FontPtr& font = nullptr);
 void DrawCloseButton(Painter& painter, const OverlayLayout& layout);
-// Text inside `box`; `size` in reference pixels.
+// Text inside `box`; `size` in reference pixels; a null font is the default one.
 void DrawOverlayText(Painter& painter, const std::string& text, Rect box, float size, float scale,
-                     Color color);
+                     Color color, const FontPtr& font = nullptr);
 
 // Turns pointer presses and releases into clicks on an overlay's buttons: a click is a press and
 // a release both on the same button, so the tap that opened an overlay never clicks it.
