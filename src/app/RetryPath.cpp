@@ -11,14 +11,11 @@
 #include "app/ScriptRunner.h"
 #include "core/GameManager.h"
 #include "engine/Application.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
-#include "play/BlockManager.h"
-#include "play/BlockMovement.h"
 #include "play/CharaCtr.h"
 #include "play/PlayerController.h"
 
@@ -30,8 +27,6 @@ constexpr float kRefWidth = 640;
 constexpr float kRefHeight = 1136;
 // The longest each step of the path may take before the measurement gives up on it.
 constexpr double kStepLimitSeconds = 30;
-// A jump asked for now lifts off at the next physics step: half a frame on average.
-constexpr float kTakeOffDelay = 1.0f / 120;
 // The character stands once its body rests: slower than this, in world units per second.
 constexpr float kRestingSpeed = 0.05f;
 // The grid searched for an empty spot of the start screen.
@@ -61,17 +56,6 @@ engine::Vec2 CentreOf(const engine::Button& button) {
   return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-// The first block still sliding in, or null.
-BlockProperties* IncomingBlock() {
-  BlockManager* blocks = BlockManager::Instance();
-  if (!blocks) return nullptr;
-  for (const auto& ref : blocks->MovingBlockList) {
-    BlockProperties* b = ref.get();
-    if (b && b->GetBlockMovement()->ShouldMove()) return b;
-  }
-  return nullptr;
-}
-
 // Whether a tap now would land the character on the incoming block: play is live, the
 // character stands still on the tower, and the block's edge reaches it while a jump started now
 // has the feet above the block.
@@ -84,14 +68,9 @@ bool IsDecisionNow(engine::Application& app) {
       std::fabs(rb->velocity().y) > kRestingSpeed) {
     return false;
   }
-  const BlockProperties* block = IncomingBlock();
-  if (!block) return false;
-  const BlockMovement& mover = *block->GetBlockMovement();
-  const float distance = std::fabs(block->transform().position().x);
-  const float toEdge = (distance - BlockManager::Instance()->ReachDistance(*block)) / mover.speed;
-  const float gravity = -app.physics().gravity().y * rb->gravityScale();
-  const JumpWindow jump = JumpWindowFor(chara->jumpForce, rb->mass(), gravity, block->getHeight());
-  return toEdge >= kTakeOffDelay + jump.above && toEdge <= kTakeOffDelay + jump.back;
+  const std::optional<BlockApproach> a = ApproachNow(app);
+  return a && a->toEdge >= kTakeOffDelay + a->jump.above &&
+         a->toEdge <= kTakeOffDelay + a->jump.back;
 }
 
 class PathRun {
