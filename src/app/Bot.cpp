@@ -14,9 +14,6 @@
 namespace game {
 namespace {
 
-// Until the next physics step applies a jump asked for now (half a frame on average).
-constexpr float kTakeOffDelay = 1.0f / 120;
-
 struct Scene {
   CharaCtr* chara = nullptr;
   BlockProperties* incoming = nullptr;
@@ -99,6 +96,22 @@ JumpWindow JumpWindowFor(float jumpForce, float mass, float gravity, float block
   return {(v - root) / gravity, (v + root) / gravity};
 }
 
+std::optional<BlockApproach> ApproachNow(engine::Application& app) {
+  const Scene s = Look(app);
+  if (!s.chara || !s.incoming) return std::nullopt;
+  const BlockMovement& mover = *s.incoming->GetBlockMovement();
+  const float distance = std::fabs(s.incoming->transform().position().x);
+  const float edge = s.incoming->getWidth() / 2 + s.charaHalfWidth;
+  BlockApproach a;
+  if (const engine::Rigidbody2D* rb = s.chara->_rb.get()) {
+    const float gravity = -app.physics().gravity().y * rb->gravityScale();
+    a.jump = JumpWindowFor(s.chara->jumpForce, rb->mass(), gravity, s.incoming->getHeight());
+  }
+  a.toCentre = distance / mover.speed;
+  a.toEdge = (distance - edge) / mover.speed;
+  return a;
+}
+
 void Bot::BeforeFrame(engine::Application& app) {
   engine::Input& input = app.input();
   if (!released_) {
@@ -106,20 +119,12 @@ void Bot::BeforeFrame(engine::Application& app) {
     released_ = true;
   }
   if (!PlayerController::isPlay()) return;
-  const Scene s = Look(app);
-  if (!s.chara || !s.chara->isGround() || !s.incoming) return;
-  const BlockMovement& mover = *s.incoming->GetBlockMovement();
-  const float distance = std::fabs(s.incoming->transform().position().x);
-  const float edge = s.incoming->getWidth() / 2 + s.charaHalfWidth;
-  Approach a;
-  if (const engine::Rigidbody2D* rb = s.chara->_rb.get()) {
-    const float gravity = -app.physics().gravity().y * rb->gravityScale();
-    a.jump = JumpWindowFor(s.chara->jumpForce, rb->mass(), gravity, s.incoming->getHeight());
-  }
-  a.toCentre = distance / mover.speed;
-  a.toEdge = (distance - edge) / mover.speed;
-  if (a.toEdge < 0) return;  // already beside the character
-  if (WantsJump(a)) {
+  const PlayerController* player = app.FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  if (!chara || !chara->isGround()) return;
+  const std::optional<BlockApproach> a = ApproachNow(app);
+  if (!a || a->toEdge < 0) return;  // nothing coming, or already beside the character
+  if (WantsJump(*a)) {
     input.KeyDown(engine::Key::Space);
     released_ = false;
   }

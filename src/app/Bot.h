@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Random.h"
@@ -28,6 +29,18 @@ struct JumpWindow {
 };
 JumpWindow JumpWindowFor(float jumpForce, float mass, float gravity, float blockHeight);
 
+// The block sliding in, seen from the character now, in seconds at its speed.
+struct BlockApproach {
+  float toEdge = -1;    // until the block's edge reaches the character
+  float toCentre = -1;  // until the block would stop at the centre line
+  JumpWindow jump;      // the jump as it stands, over this block's height
+};
+// The approach of the oldest block still sliding, or none when no block slides in or there is
+// no character.
+std::optional<BlockApproach> ApproachNow(engine::Application& app);
+// Until a jump asked for now lifts off: the next physics step, half a frame on average.
+inline constexpr float kTakeOffDelay = 1.0f / 120;
+
 class Bot {
  public:
   // The bot's own generator, so its noise leaves the game's random sequence alone.
@@ -37,12 +50,7 @@ class Bot {
   void BeforeFrame(engine::Application& app);
 
  protected:
-  // When the incoming block reaches the character, seen from now, and the jump as it stands.
-  struct Approach {
-    float toEdge = -1;    // until the block's edge reaches the character
-    float toCentre = -1;  // until the block would stop at the centre line
-    JumpWindow jump;
-  };
+  using Approach = BlockApproach;
   // Whether to jump now, given the approach of the incoming block.
   virtual bool WantsJump(const Approach& approach) = 0;
   engine::Random& random() { return random_; }

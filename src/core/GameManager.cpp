@@ -48,11 +48,14 @@ void GameManager::Start() {
   if (ScoreManager* score = ScoreManager::Instance()) score->Reset();
   engine::Tweens::DelayedCall(gameObject(), kPrepareDelay, [this] {
     // A start pressed before the title was ready has already left Init: play goes on.
-    if (gameState_ != GameState::Init) return;
-    SetGameState(GameState::Prepare);
-    SoundManager* sounds = SoundManager::Instance();
-    if (sounds && sounds->bg_mountain) sounds->PlayMusic(sounds->bg_mountain, true);
+    if (gameState_ == GameState::Init) Prepare();
   });
+}
+
+void GameManager::Prepare() {
+  SetGameState(GameState::Prepare);
+  SoundManager* sounds = SoundManager::Instance();
+  if (sounds && sounds->bg_mountain) sounds->PlayMusic(sounds->bg_mountain, true);
 }
 
 void GameManager::SetGameState(GameState state) {
@@ -63,6 +66,9 @@ void GameManager::SetGameState(GameState state) {
 }
 
 void GameManager::StartGame() {
+  // The start screen takes taps as soon as it shows, which after a retry can be before the
+  // title's delayed step.
+  if (gameState_ == GameState::Init) Prepare();
   SetGameState(GameState::Playing);
   SoundManager* sounds = SoundManager::Instance();
   if (!sounds) return;
@@ -88,13 +94,19 @@ void GameManager::ContinueGame() {
   *g_gameCount += 1;
 }
 
-void GameManager::RestartGame(float delay) {
+void GameManager::RestartGame(float delay, bool quickCurtain) {
   *g_gameCount = 0;
-  StartRoutine(RestartRoutine(delay));
+  StartRoutine(RestartRoutine(delay, quickCurtain));
 }
 
-engine::Routine GameManager::RestartRoutine(float delay) {
-  if (CommonUI* curtain = CommonUI::Instance()) curtain->SceneEnd();
+engine::Routine GameManager::RestartRoutine(float delay, bool quickCurtain) {
+  if (CommonUI* curtain = CommonUI::Instance()) {
+    if (quickCurtain) {
+      curtain->SceneEndQuick();
+    } else {
+      curtain->SceneEnd();
+    }
+  }
   co_await engine::WaitSeconds{delay};
   app().LoadScene(app().ActiveSceneName());
 }

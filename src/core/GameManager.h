@@ -23,11 +23,14 @@ class GameManager : public engine::Component, public engine::SingleInstance<Game
 
   GameState GetGameState() const { return gameState_; }
 
+  // Enters Playing. A start before the title is ready (still Init) makes it ready first, so
+  // every part sees the title's step before play begins.
   void StartGame();
   void GameOver();
   void ContinueGame();
-  // Fades the title curtain in, waits `delay` seconds and reloads the active scene.
-  void RestartGame(float delay);
+  // Fades the title curtain in, waits `delay` seconds and reloads the active scene. A quick
+  // curtain (a retry's) is a short fade without the title, and so is the reveal after it.
+  void RestartGame(float delay, bool quickCurtain = false);
   void HidePlayer();
   void ShowPlayer();
 
@@ -44,7 +47,9 @@ class GameManager : public engine::Component, public engine::SingleInstance<Game
  private:
   // The only place that changes the state and fires the event.
   void SetGameState(GameState state);
-  engine::Routine RestartRoutine(float delay);
+  // The title: Prepare, with the title music.
+  void Prepare();
+  engine::Routine RestartRoutine(float delay, bool quickCurtain);
 
   GameState gameState_ = GameState::Init;
   engine::SubscriptionId diedSubscription_ = 0;

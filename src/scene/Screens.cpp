@@ -21,6 +21,7 @@
 #include "screens/SafeArea.h"
 #include "screens/TapHint.h"
 #include "screens/UIManager.h"
+#include "services/Utilities.h"
 
 namespace game {
 namespace {
@@ -35,6 +36,8 @@ constexpr int kCurtainOrder = 100;
 constexpr Vec2 kWideButton{400, 130};
 const engine::Color kHeaderPlateColour{0.08f, 0.1f, 0.18f, 0.35f};
 constexpr Vec2 kIconButton{110, 110};
+// The start group keeps this far from the top (the header) and the bottom (the banner strip).
+constexpr float kStartGroupInset = 120;
 
 // The settings panel's layout, in reference pixels from the panel's centre: the two switches,
 // then rating, privacy and credits, each with its caption under it; the four small icons below.
@@ -125,9 +128,17 @@ void BuildTapHint(GameObject& parent, const GameData& data) {
 }
 
 // The start group: the start button and a row of icons (settings, leaderboard, achievements).
+// The group is itself a button bound to the start: a tap on it that no button of its own takes
+// starts the run as START does, and a panel opened over it keeps the pointer from it. It spans
+// the screen between the header and the banner strip, inset evenly so its centre, which its
+// buttons are placed from, stays the screen's.
 void BuildStartGroup(GameObject& parent, const GameData& data, UIManager& ui) {
   GameObject& start = parent.CreateChild("GroupStartUI");
-  Stretch(start);
+  Stretch(start).SetSizeDelta({0, -2 * kStartGroupInset});
+  auto& tapToStart = start.AddComponent<engine::Button>();
+  tapToStart.operation = "StartGame";
+  tapToStart.onClick.Subscribe([] { Utilities::ButtonClickSound(); });
+  tapToStart.onClick.Subscribe([&ui] { ui.StartGame(); });
   engine::Button& startButton = AddButton(start, "StartGame", data.sprites.button, {0, -170},
                                           kWideButton, [&ui] { ui.StartGame(); });
   startButton.keys = kConfirmKeys;

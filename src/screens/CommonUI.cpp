@@ -32,22 +32,54 @@ void CommonUI::Init() {
   _seq = engine::Tweens::NewSequence(app());
   _seq->SetLink(gameObject());
   _seq->AppendInterval(revealWait);
-  _seq->Append(FadeTo(0));
+  _seq->Append(FadeTo(0, fadeSeconds));
   _seq->OnComplete([this] { SetCanvasShown(false); });
   _seq->SetAutoKill(false);
   _seq->Restart();
+
+  _quickSeq = engine::Tweens::NewSequence(app());
+  _quickSeq->SetLink(gameObject());
+  _quickSeq->Append(FadeTo(0, quickFadeSeconds));
+  _quickSeq->OnComplete([this] {
+    SetCanvasShown(false);
+    ShowTitle(true);
+  });
+  _quickSeq->SetAutoKill(false);
+  _quickSeq->Pause();
 }
 
 void CommonUI::SceneStart() {
-  if (_seq) _seq->Restart();
+  if (_fadeIn) _fadeIn->Kill();
+  if (quickNext_ && _quickSeq) {
+    quickNext_ = false;
+    // The screen below takes taps while it shows through.
+    if (engine::CanvasGroup* group = _canvasGroup.get()) group->blocksRaycasts = false;
+    _quickSeq->Restart();
+  } else if (_seq) {
+    _seq->Restart();
+  }
 }
 
 void CommonUI::SceneEnd() {
+  quickNext_ = false;
+  ShowTitle(true);
   SetCanvasShown(true);
-  FadeTo(1);
+  _fadeIn = FadeTo(1, fadeSeconds);
 }
 
-engine::TweenPtr CommonUI::FadeTo(float alpha) {
+void CommonUI::SceneEndQuick() {
+  quickNext_ = true;
+  ShowTitle(false);
+  SetCanvasShown(true);
+  _fadeIn = FadeTo(1, quickFadeSeconds);
+}
+
+void CommonUI::ShowTitle(bool shown) {
+  if (engine::Image* title = _titleImg.get()) title->gameObject().SetActive(shown);
+  if (engine::CanvasGroup* group = _canvasGroup.get()) group->blocksRaycasts = true;
+}
+
+engine::TweenPtr CommonUI::FadeTo(float alpha, float seconds) {
   engine::CanvasGroup* group = _canvasGroup.get();
   if (!group) return nullptr;
   engine::Ref<engine::CanvasGroup> ref(group);
@@ -56,7 +88,7 @@ engine::TweenPtr CommonUI::FadeTo(float alpha) {
       [ref](float a) {
         if (ref) ref->alpha = a;
       },
-      alpha, fadeSeconds);
+      alpha, seconds);
 }
 
 void CommonUI::SetCanvasShown(bool shown) {

@@ -175,10 +175,10 @@ void UIManager::EndGame() {
 }
 
 void UIManager::RestartGame() {
-  // The reload comes as the curtain has just turned opaque.
+  // A retry: the quick curtain, and the reload as it has just turned opaque.
   const CommonUI* curtain = CommonUI::Instance();
-  const float delay = curtain ? curtain->fadeSeconds : kRestartDelay;
-  if (GameManager* game = GameManager::Instance()) game->RestartGame(delay);
+  const float delay = curtain ? curtain->quickFadeSeconds : kRestartDelay;
+  if (GameManager* game = GameManager::Instance()) game->RestartGame(delay, /*quickCurtain=*/true);
 }
 
 void UIManager::ShowStartUI() {

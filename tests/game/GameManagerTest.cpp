@@ -5,6 +5,7 @@
 #include "SceneFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "screens/CommonUI.h"
 
 namespace game::testing {
@@ -35,14 +36,16 @@ TEST_F(GameManagerTest, EntersPrepareHalfASecondAfterTheFirstFrameWithOneEvent) 
   EXPECT_EQ(app().TargetFrameRate(), 60);
 }
 
-TEST_F(GameManagerTest, AStartBeforeTheTitleIsReadyIsNotUndoneByIt) {
+TEST_F(GameManagerTest, AStartBeforeTheTitleIsReadyMakesItReadyFirstAndIsNotUndoneByIt) {
   Build();
   app().StepFrame();
   Record();
   game().StartGame();  // still Init: the title's delayed step is pending
   app().StepSeconds(0.6);
   EXPECT_EQ(game().GetGameState(), GameState::Playing);
-  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Playing, GameState::Init}}));
+  EXPECT_EQ(changes_, (std::vector<Change>{{GameState::Prepare, GameState::Init},
+                                           {GameState::Playing, GameState::Prepare}}));
+  EXPECT_TRUE(blocks().BlockCreateAllow());  // the stream starts as from the title
 }
 
 TEST_F(GameManagerTest, SettingTheCurrentStateAgainFiresNothing) {
@@ -116,6 +119,43 @@ TEST_F(GameManagerTest, RestartFadesTheCurtainInThenTheReloadRevealsTheGame) {
   EXPECT_FLOAT_EQ(curtain->_canvasGroup->alpha, 1);  // the reveal waits first
   app().StepSeconds(0.1 + fade + 0.05);
   EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
+}
+
+TEST_F(GameManagerTest, AQuickRestartFadesTheSkyAloneAndRevealsWithoutAHoldLettingTapsThrough) {
+  Build();
+  StartPlaying();
+  app().StepSeconds(1.1);
+  CommonUI* curtain = CommonUI::Instance();
+  ASSERT_NE(curtain, nullptr);
+  engine::CanvasGroup& group = *curtain->_canvasGroup;
+  engine::GameObject& title = curtain->_titleImg->gameObject();
+  const float quick = curtain->quickFadeSeconds;
+  ASSERT_LT(quick, curtain->fadeSeconds);
+
+  game().RestartGame(quick, /*quickCurtain=*/true);
+  app().StepSeconds(quick / 2);
+  EXPECT_TRUE(curtain->_canvas->gameObject().activeSelf());
+  EXPECT_FALSE(title.activeSelf());
+  EXPECT_TRUE(group.blocksRaycasts);  // the game-over screen takes no second tap meanwhile
+  EXPECT_GT(group.alpha, 0.2f);
+  EXPECT_LT(group.alpha, 1.0f);
+  app().StepSeconds(quick / 2 + 0.02);  // reloaded: the quick reveal begins at once
+  EXPECT_EQ(CommonUI::Instance(), curtain);
+  EXPECT_FALSE(group.blocksRaycasts);
+  app().StepSeconds(quick / 2);
+  EXPECT_LT(group.alpha, 0.8f);
+  app().StepSeconds(quick / 2 + 0.05);
+  EXPECT_FALSE(curtain->_canvas->gameObject().activeSelf());
+  EXPECT_TRUE(title.activeSelf());
+  EXPECT_TRUE(group.blocksRaycasts);
+
+  // The next restart without the quick curtain shows the title's full reveal again.
+  game().RestartGame(curtain->fadeSeconds);
+  app().StepSeconds(curtain->fadeSeconds + 0.05);
+  EXPECT_TRUE(title.activeSelf());
+  app().StepSeconds(curtain->revealWait - 0.1);
+  EXPECT_FLOAT_EQ(group.alpha, 1);
+  EXPECT_TRUE(group.blocksRaycasts);
 }
 
 TEST_F(GameManagerTest, ASecondCopyDestroysItselfAndNeverJoinsTheFlow) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "PhoneSession.h"
 #include "ScreenLayout.h"
+#include "app/Bot.h"
 #include "app/ScriptRunner.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -101,14 +103,22 @@ std::vector<std::string> AllOffers(engine::Application& app) {
   return LookAt(app, TowerTop(app));
 }
 
-// The board shown at 50 blocks under the big score, then every frame of its swing out.
+// The board shown at 50 blocks under the big score, then every frame of its swing out, while a
+// bot goes on playing (the run must not end under the board).
 std::vector<std::string> BoardShown(engine::Application& app) {
+  const std::unique_ptr<Bot> bot = MakeBot("perfect", 1);
+  auto play = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      bot->BeforeFrame(app);
+      app.StepFrame();
+    }
+  };
   EffectManager::Instance()->StackShow(EffectManager::kStackBoardEvery);
-  app.StepSeconds(0.3);
+  play(18);
   std::vector<std::string> faults = LookAt(app, {BoardNumber(app)});
-  app.StepSeconds(1.9);
+  play(114);
   for (int frame = 0; frame < 25; ++frame) {
-    app.StepFrame();
+    play(1);
     // The header and the score step aside for the board, so the screen may show no UI at all.
     if (ShownElements(app).empty()) continue;
     for (const std::string& f : LookAt(app, {BoardFace(app)})) {

@@ -32,8 +32,9 @@ const kStartButton = {
 };
 const kBesideStart = {
   x: 320,
-  y: 300
-};  // open sky above the title's buttons
+  y: 60
+};  // the header band between the best score and the coins: a tap elsewhere on the start screen
+    // starts the run as START does
 const kLandscape = {
   width: 1280,
   height: 720
