@@ -347,7 +347,7 @@ TEST(PlayCalloutsLayoutTest, BothWordsKeepClearOfTheScoreAndTheTowerTop) {
   for (const Phone& phone : phones) {
     SCOPED_TRACE(phone.name);
     // The tap hint, which has the same place, is done before the perfect hint can come.
-    std::istringstream script("save HINT_TAP_RUNS 3\nwait 1\npress StartGame\nwait 2\n");
+    std::istringstream script("save HINT_TAP_RUNS 3\nwait 1\npress StartGame\nwait 1.2\n");
     std::ostringstream out, err;
     ScriptRunner runner(PhoneOptions(phone.screen), out, err);
     ASSERT_EQ(runner.Run(script), 0) << err.str();
