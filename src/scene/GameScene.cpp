@@ -110,6 +110,8 @@ void BuildSound(engine::Application& app, const GameData& data) {
     // their sum under the mixer's full scale and the limiter brings the loudness back without
     // letting a peak reach -1.2 dBFS: it looks 2 ms ahead, which is the delay it adds.
     constexpr float kMusicLevel = 0.6f;
+    // The title and play songs hand over in an equal-power crossfade of this many seconds.
+    constexpr float kMusicCrossfadeSeconds = 0.6f;
     constexpr float kEffectsLevel = 1.0f;
     constexpr float kHeadroom = 0.45f;
     constexpr engine::LimiterSettings kLimiter{.thresholdDb = -3,
@@ -119,6 +121,7 @@ void BuildSound(engine::Application& app, const GameData& data) {
                                                .releaseSeconds = 0.15f,
                                                .makeupGain = 2.1f};
     sounds.bgmSource->SetVolume(kMusicLevel);
+    sounds.bgmSource->SetCrossfade(kMusicCrossfadeSeconds);
     sounds.sfxSource->SetVolume(kEffectsLevel);
     sounds.specialSfxSource->SetVolume(kEffectsLevel);
     device.SetMaster(kHeadroom, kLimiter);
