@@ -86,7 +86,7 @@ class StreamMixer {
     int fadeFrames = 0;      // of the fade under way
     int fadeAt = 0;          // frames of it at level 1: level is fadeAt / fadeFrames
     std::uint64_t left = 0;  // when the slot left it, in handovers; 0 while current
-    bool Sounding() const { return stream && (level > 0 || direction > 0); }
+    bool Sounding() const { return stream && !Over() && (level > 0 || direction > 0); }
     bool Over() const { return !loop && read >= frames; }
   };
   struct Slot {

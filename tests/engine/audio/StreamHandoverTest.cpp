@@ -140,7 +140,13 @@ TEST_F(StreamHandoverTest, AClipAskedForAgainGoesOnWhereItsFadeOutEnded) {
   }
 }
 
-TEST_F(StreamHandoverTest, APausedSlotHandsOverAtOnceAndStopFadesOut) {
+TEST_F(StreamHandoverTest, APausedOrFinishedSlotHandsOverAtOnceAndStopFadesOut) {
+  mixer_->Start(0, left_, {.loop = false});
+  Mix(kFrames + 10);
+  EXPECT_FALSE(mixer_->IsPlaying(0)) << "a clip that does not loop ends";
+  mixer_->Start(0, right_, {.loop = true, .fadeFrames = 441});
+  EXPECT_EQ(Mix(1)[1], ToPcm16(kLevel)) << "nothing sounds any more: no fade in";
+
   mixer_->Start(0, left_, {.loop = true});
   mixer_->SetPaused(0, true);
   mixer_->Start(0, right_, {.loop = true, .fadeFrames = 441});
