@@ -108,17 +108,20 @@ void BuildSound(engine::Application& app, const GameData& data) {
     // The mix. Three effects can start in one frame at a perfect landing (the landing, the
     // chime and the coin), each peaking at -3 dBFS, on top of the music: the headroom keeps
     // their sum under the mixer's full scale and the limiter brings the loudness back without
-    // letting a peak past -1.2 dBFS.
+    // letting a peak reach -1.2 dBFS: it looks 2 ms ahead, which is the delay it adds.
     constexpr float kMusicLevel = 0.6f;
+    // The title and play songs hand over in an equal-power crossfade of this many seconds.
+    constexpr float kMusicCrossfadeSeconds = 0.6f;
     constexpr float kEffectsLevel = 1.0f;
     constexpr float kHeadroom = 0.45f;
     constexpr engine::LimiterSettings kLimiter{.thresholdDb = -3,
                                                .kneeDb = -2,
                                                .ceilingDb = -1.2f,
-                                               .attackSeconds = 0.001f,
+                                               .lookaheadSeconds = 0.002f,
                                                .releaseSeconds = 0.15f,
                                                .makeupGain = 2.1f};
     sounds.bgmSource->SetVolume(kMusicLevel);
+    sounds.bgmSource->SetCrossfade(kMusicCrossfadeSeconds);
     sounds.sfxSource->SetVolume(kEffectsLevel);
     sounds.specialSfxSource->SetVolume(kEffectsLevel);
     device.SetMaster(kHeadroom, kLimiter);

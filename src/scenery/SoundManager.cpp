@@ -57,19 +57,12 @@ engine::Routine SoundManager::CRPlaySound(SoundPtr sound, bool isSpecialSound, b
 
 void SoundManager::PlayMusic(const SoundPtr& music, bool loop) {
   if (!music || !bgmSource) return;
-  // The music source outlives a scene reload: the title music started at the game over is still
-  // playing when the reloaded scene's manager first asks for it, and carries on instead of
-  // restarting. Within one scene a play starts the track from its beginning.
-  const bool firstRequest = !currentMusic_;
-  if (firstRequest && loop && bgmSource->loop() && bgmSource->IsPlaying() &&
-      bgmSource->clip() == music->clip) {
-    currentMusic_ = music;
-    musicState = PlayingState::Playing;
-    return;
-  }
+  // A song asked for again goes on from where it was left, so short runs do not hear the same
+  // intro each time; one that plays already carries on (the music source outlives a scene
+  // reload, so the title music started at the game over plays on through the restart).
   bgmSource->SetClip(music->clip);
   bgmSource->SetLoop(loop);
-  bgmSource->Play();
+  bgmSource->PlayWhereLeft();
   currentMusic_ = music;
   musicState = PlayingState::Playing;
 }

@@ -52,8 +52,9 @@ class SoundManager : public engine::Component, public engine::SingleInstance<Sou
   engine::Routine CRPlaySound(SoundPtr sound, bool isSpecialSound, bool autoScaleVolume,
                               float maxVolumeScale);
 
-  // Starts `music` from its beginning; a manager's first request for the looping track the
-  // music source is already playing (left from before a scene reload) continues it.
+  // Plays `music` from where the music source last left it (from its beginning the first
+  // time); the track the source plays already carries on. The source's crossfade covers the
+  // change from the track before.
   void PlayMusic(const SoundPtr& music, bool loop);
   void PauseMusic();
   void ResumeMusic();

@@ -1,5 +1,6 @@
 // The sound manager: the overlap limit and volume scaling per entry, the music state, and the
 // two persistent switches.
+#include <map>
 #include <set>
 #include <string>
 
@@ -120,7 +121,7 @@ TEST_F(SoundManagerTest, MusicPausesWithItsSwitchAndResumesWhereItWas) {
 
 // The title music across a restart: the track playing when the scene reloads (from the game-over
 // screen, or from the title as the carousel and capsule machine do) is the one the new scene asks
-// for, so it plays on without a second start; the next game over starts it afresh.
+// for, so it plays on without a second start; the next game over resumes it where play left it.
 struct ReloadCase {
   const char* name;
   bool fromGameOver;
@@ -153,10 +154,31 @@ TEST_P(MusicAcrossReloadTest, TheTitleMusicPlaysOnThroughTheReload) {
   EXPECT_EQ(sounds().MusicState(), SoundManager::PlayingState::Playing);
   EXPECT_GT(music->time(), at + 0.5f);  // carried on, not back at its start
 
+  const float left = music->time();
   game().StartGame();
   game().GameOver();
   EXPECT_EQ(Plays().back().clip, "bg_mountain");
-  EXPECT_NEAR(music->time(), 0, 0.05);  // a new game over starts the title music afresh
+  EXPECT_NEAR(music->time(), left, 0.05);  // back where the start left it, not at its intro
+}
+
+// Short runs one after another: each song goes on from where the last switch left it, so the
+// play song's intro is heard once, not at every start.
+TEST_F(SoundManagerTest, EachSongGoesOnWhereTheLastRunLeftIt) {
+  Build();
+  app().StepSeconds(2);  // the title
+  engine::AudioSource* music = sounds().bgmSource;
+  EXPECT_GT(music->crossfade(), 0) << "the scene sets the music's crossfade";
+  std::map<std::string, float> leftAt = {{"background", 0}};
+  for (const double seconds : {3.0, 1.0, 2.5, 0.5, 4.0}) {
+    leftAt[sounds().MusicName()] = music->time();
+    const bool start = game().GetGameState() != GameState::Playing;
+    start ? game().StartGame() : game().GameOver();
+    const std::string song = start ? "background" : "bg_mountain";
+    ASSERT_EQ(sounds().MusicName(), song);
+    EXPECT_NEAR(music->time(), leftAt[song], 0.02) << song << " after " << seconds << " s";
+    app().StepSeconds(seconds);
+  }
+  EXPECT_GT(leftAt["background"], 3.4f) << "the play song has gone on over three runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, MusicAcrossReloadTest,

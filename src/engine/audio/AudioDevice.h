@@ -67,7 +67,9 @@ class AudioDevice {
   // Backend work behind AudioSource's calls. Volume to use for a one-shot of `scale` on a
   // source: EffectiveVolume(source, scale).
   friend class AudioSource;
-  virtual void StartClip(AudioSource& source) = 0;
+  // Starts the source's clip; `whereLeft`: a streamed clip goes on from where the source last
+  // left it, if the device still holds that place.
+  virtual void StartClip(AudioSource& source, bool whereLeft) = 0;
   virtual void StartOneShot(AudioSource& source, const AudioClipPtr& clip, float scale) = 0;
   virtual void PauseSource(AudioSource& source) = 0;
   virtual void ResumeSource(AudioSource& source) = 0;

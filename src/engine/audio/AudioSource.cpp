@@ -21,14 +21,52 @@ void AudioSource::SetMute(bool mute) {
   device_.ApplyVolume(*this);
 }
 
+void AudioSource::SetCrossfade(float seconds) {
+  crossfade_ = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
+}
+
 void AudioSource::Play() {
+  Start(false);
+}
+
+void AudioSource::PlayWhereLeft() {
+  if (clip_ && started_ && playing_ == clip_ && IsPlaying()) return;
+  Start(true);
+}
+
+void AudioSource::Start(bool whereLeft) {
   if (!clip_) return;
   if (paused_) UnPause();
+  if (started_) Leave();
+  const double place = TakePlace(clip_);
   playing_ = clip_;
   started_ = true;
-  startedAt_ = device_.Now();
-  device_.StartClip(*this);
+  startedAt_ = device_.Now() - (whereLeft ? place : 0.0);
+  device_.StartClip(*this, whereLeft);
   device_.Record(*this, *clip_, 1);
+}
+
+void AudioSource::Leave() {
+  if (!playing_) return;
+  TakePlace(playing_);
+  const double length = playing_->length();
+  double place = Elapsed() + (playing_->IsStreamed() ? crossfade_ : 0.0f);
+  // A clip that does not loop and is over starts again from its beginning.
+  place = loop_ ? std::fmod(place, std::max(length, 1e-9)) : (place < length ? place : 0.0);
+  // The source remembers a few clips; a place of a clip it has not played for long goes first.
+  constexpr std::size_t kPlacesKept = 8;
+  if (places_.size() == kPlacesKept) places_.erase(places_.begin());
+  places_.emplace_back(playing_, place);
+}
+
+double AudioSource::TakePlace(const AudioClipPtr& clip) {
+  for (auto it = places_.begin(); it != places_.end(); ++it) {
+    if (it->first != clip) continue;
+    const double place = it->second;
+    places_.erase(it);
+    return place;
+  }
+  return 0;
 }
 
 void AudioSource::Pause() {
@@ -46,6 +84,7 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::Stop() {
+  if (started_) Leave();
   started_ = false;
   paused_ = false;
   playing_.reset();

@@ -99,7 +99,7 @@ void MixerDevice::PollOpening() {
   for (int id = 0; id < kMaxSources; ++id) {
     AudioSource* source = SourceById(id);
     if (!source || !StartedClip(*source) || !source->loop() || source->IsPaused()) continue;
-    StartClip(*source);
+    StartClip(*source, false);
   }
 }
 
@@ -110,7 +110,7 @@ void MixerDevice::StartRenderedClips() {
     if (source && source->IsPaused()) continue;  // starts once resumed
     const AudioClipPtr clip = std::move(waiting_[ch]);
     waiting_[ch].reset();
-    if (source && StartedClip(*source) == clip) PlayOnChannel(*source, clip);
+    if (source && StartedClip(*source) == clip) PlayOnChannel(*source, clip, waitingWhereLeft_[ch]);
   }
   std::erase_if(renders_, [](std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -203,33 +203,43 @@ void MixerDevice::ForChannelsOf(const AudioSource& source, Each each) {
   }
 }
 
-void MixerDevice::StartClip(AudioSource& source) {
+int MixerDevice::FadeFrames(const AudioSource& source) {
+  return static_cast<int>(std::lround(source.crossfade() * AudioClip::kSampleRate));
+}
+
+void MixerDevice::StartClip(AudioSource& source, bool whereLeft) {
   if (!open_) return;
   const int ch = source.id();
   mix_->HaltChannel(ch);
-  streams_.Stop(ch);
   waiting_[ch].reset();
   const AudioClipPtr& clip = StartedClip(source);
   if (!clip->IsRendered()) {
     // A clip Play starts may be a song still measuring its peak: that goes on on a worker (or
     // in Poll's pieces) and the clip starts at the Poll that finds it ready, instead of
-    // holding up the frame.
+    // holding up the frame. What the source streamed fades out meanwhile.
+    streams_.Stop(ch, FadeFrames(source));
     waiting_[ch] = clip;
+    waitingWhereLeft_[ch] = whereLeft;
     if constexpr (kThreadsAvailable) {
       renders_.push_back(std::async(std::launch::async, [clip] { clip->Prepare(); }));
     }
     return;
   }
-  PlayOnChannel(source, clip);
+  PlayOnChannel(source, clip, whereLeft);
 }
 
-void MixerDevice::PlayOnChannel(AudioSource& source, const AudioClipPtr& clip) {
+void MixerDevice::PlayOnChannel(AudioSource& source, const AudioClipPtr& clip, bool whereLeft) {
   const int ch = source.id();
   if (clip->IsStreamed()) {
     channels_[ch] = {.source = source.id(), .scale = 1};
-    streams_.Start(ch, *clip, source.loop(), Volume(source, 1));
+    streams_.Start(ch, clip,
+                   {.loop = source.loop(),
+                    .volume = Volume(source, 1),
+                    .fadeFrames = FadeFrames(source),
+                    .whereLeft = whereLeft});
     return;
   }
+  streams_.Stop(ch, FadeFrames(source));
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   channels_[ch] = {.source = source.id(), .scale = 1};
@@ -268,7 +278,7 @@ void MixerDevice::StopSource(AudioSource& source) {
   if (!open_) return;
   if (source.id() < kMaxSources) waiting_[source.id()].reset();
   ForChannelsOf(source, [this](int ch, Channel&) { mix_->HaltChannel(ch); });
-  streams_.Stop(source.id());
+  streams_.Stop(source.id(), FadeFrames(source));
 }
 
 void MixerDevice::ApplyVolume(AudioSource& source) {

@@ -1,6 +1,8 @@
-// The SDL_mixer device. Each source owns one reserved channel for the clip Play starts; one-shots
-// take free channels from a shared pool and are remembered as their source's, so pausing,
-// stopping or muting a source touches only its own channels. Opening the sound card can take
+// The SDL_mixer device. Each source owns one reserved channel for the clip Play starts (a
+// streamed clip plays in the source's slot of the stream mixer instead, which keeps the places
+// of the songs it left and crossfades between them); one-shots take free channels from a shared
+// pool and are remembered as their source's, so pausing, stopping or muting a source touches
+// only its own channels. Opening the sound card can take
 // seconds (a sound server that never answers), so the window opens it in the background.
 #pragma once
 
@@ -49,7 +51,7 @@ class MixerDevice : public AudioDevice {
   bool IsOpening() const { return !open_ && !failed_; }
 
  protected:
-  void StartClip(AudioSource& source) override;
+  void StartClip(AudioSource& source, bool whereLeft) override;
   void StartOneShot(AudioSource& source, const AudioClipPtr& clip, float scale) override;
   void PauseSource(AudioSource& source) override;
   void ResumeSource(AudioSource& source) override;
@@ -81,7 +83,9 @@ class MixerDevice : public AudioDevice {
   void StartRenderedClips();
   // Without threads: a few milliseconds of the preparation of the clips that wait.
   void PrepareWaitingClips();
-  void PlayOnChannel(AudioSource& source, const AudioClipPtr& clip);
+  void PlayOnChannel(AudioSource& source, const AudioClipPtr& clip, bool whereLeft);
+  // The source's crossfade in frames of the clips' rate.
+  static int FadeFrames(const AudioSource& source);
   void ApplyMaster();
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
   template <class Each>
@@ -110,6 +114,7 @@ class MixerDevice : public AudioDevice {
   std::array<Channel, kChannels> channels_{};
   // The clip each source's Play waits for while it renders, and those renders.
   std::array<AudioClipPtr, kMaxSources> waiting_{};
+  std::array<bool, kMaxSources> waitingWhereLeft_{};
   std::vector<std::future<void>> renders_;
   // Read by the mixer thread inside the music hook, which is installed while the mixer is open.
   StreamMixer streams_;

@@ -13,7 +13,7 @@ class SilentDevice : public AudioDevice {
   bool IsSilent() const override { return true; }
 
  protected:
-  void StartClip(AudioSource&) override {}
+  void StartClip(AudioSource&, bool) override {}
   void StartOneShot(AudioSource&, const AudioClipPtr&, float) override {}
   void PauseSource(AudioSource&) override {}
   void ResumeSource(AudioSource&) override {}

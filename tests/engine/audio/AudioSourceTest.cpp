@@ -150,6 +150,44 @@ TEST_P(AudioSourceTest, MutedMusicKeepsItsPlaceAndResumesWhereItWasPaused) {
   EXPECT_TRUE(device_->TakePlayLog().back().muted);
 }
 
+// A source remembers where it left each clip, by Stop or by playing another, and PlayWhereLeft
+// goes on from there; Play starts afresh.
+TEST_P(AudioSourceTest, EachClipGoesOnWhereTheSourceLeftIt) {
+  const AudioClipPtr other = Tone("other", 60, 2);
+  music_->SetLoop(true);
+  struct Step {
+    double at;
+    const AudioClipPtr* clip;  // null: Stop
+    bool whereLeft;
+    float time;  // of the source just after the step
+    bool logged;
+  };
+  const Step steps[] = {
+      {10, &song_, true, 0, true},     // never left: from its start
+      {14, &other, true, 0, true},     // leaves song at 4 s
+      {17, nullptr, false, 0, false},  // leaves other at 3 s
+      {18, &song_, true, 4, true},
+      {19, &song_, true, 5, false},  // plays already: carries on
+      {20, &other, true, 3, true},
+      {21, &song_, false, 0, true},  // Play: from the start
+      {22, &other, false, 0, true},
+      {23, &song_, true, 1, true},  // left 1 s after its fresh start
+  };
+  for (const Step& step : steps) {
+    device_->SetTime(step.at);
+    device_->TakePlayLog();
+    if (!step.clip) {
+      music_->Stop();
+    } else {
+      music_->SetClip(*step.clip);
+      step.whereLeft ? music_->PlayWhereLeft() : music_->Play();
+      EXPECT_TRUE(music_->IsPlaying()) << "at " << step.at;
+    }
+    EXPECT_NEAR(music_->time(), step.time, 1e-6) << "at " << step.at;
+    EXPECT_EQ(device_->TakePlayLog().size(), step.logged ? 1u : 0u) << "at " << step.at;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, AudioSourceTest, testing::Values(Backend::Silent, Backend::Mixer),
                          [](const testing::TestParamInfo<Backend>& info) {
                            return info.param == Backend::Silent ? "Silent" : "Mixer";

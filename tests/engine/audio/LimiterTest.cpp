@@ -68,14 +68,87 @@ TEST(LimiterTest, LoudSignalsComeOutUnderTheCeiling) {
   }
 }
 
-TEST(LimiterTest, QuietSignalsPassUnchanged) {
+// Onsets with no lead-in, each followed by a second of quiet sine: the gain has fallen by the
+// time the onset comes out, so nothing passes the threshold (the soft clip is never needed),
+// and afterwards the quiet part comes back at its own level.
+struct OnsetCase {
+  const char* name;
+  std::vector<float> onset;
+};
+std::vector<OnsetCase> SharpOnsets() {
+  const int frames = kRate / 5;
+  std::vector<float> impulse(2 * static_cast<std::size_t>(frames), 0.0f);
+  impulse[2000] = impulse[2001] = 4;
+  std::vector<float> train(impulse.size(), 0.0f);
+  for (std::size_t f = 1000; f < train.size() / 2; f += 37) train[2 * f] = train[2 * f + 1] = -2.5f;
+  std::vector<float> oneSide(impulse.size(), 0.0f);
+  oneSide[2001] = 3;
+  std::vector<float> square(impulse.size(), 0.0f);
+  for (int f = 1500; f < frames; ++f)
+    square[2 * f] = square[2 * f + 1] = (f / 50) % 2 ? 1.5f : -1.5f;
+  // Three effects starting in one frame over the music, as at a perfect landing.
+  std::vector<float> clips = Sine(110, 0.4f, 0.2f);
+  for (int f = 3000; f < frames; ++f) {
+    const float decay = std::exp(-(f - 3000) / 4000.0f);
+    for (const float freq : {523.0f, 1318.0f, 2637.0f}) {
+      const float s =
+          0.7f * decay * static_cast<float>(std::sin(2 * std::numbers::pi * freq * f / kRate));
+      clips[2 * f] += s;
+      clips[2 * f + 1] += s;
+    }
+  }
+  return {{"impulse at +12 dB", impulse},
+          {"train of impulses", train},
+          {"impulse on one channel", oneSide},
+          {"step into a square over full scale", square},
+          {"sum of clips starting together", clips}};
+}
+
+TEST(LimiterTest, SharpOnsetsStayUnderTheThresholdAndTheGainRecovers) {
+  const float threshold = std::pow(10.0f, -3 / 20.0f);
+  for (const OnsetCase& c : SharpOnsets()) {
+    std::vector<float> s = c.onset;
+    const std::size_t tailStart = s.size();
+    const std::vector<float> tail = Sine(300, 0.2f, 1.0f);
+    s.insert(s.end(), tail.begin(), tail.end());
+    Limiter limiter;
+    for (std::size_t f = 0; f < s.size() / 2; f += 512)
+      limiter.Process(s.data() + 2 * f, std::min<std::size_t>(512, s.size() / 2 - f), 2);
+    const std::vector<float> loud(s.begin(), s.begin() + static_cast<long>(tailStart) + 200);
+    EXPECT_LE(Peak(loud), threshold * 1.0001f) << c.name;
+    EXPECT_GT(Peak(loud), 0.6f) << c.name << ": squashed far more than needed";
+    EXPECT_NEAR(Peak(s, s.size() - static_cast<std::size_t>(0.3 * kRate) * 2), 0.2f, 0.002f)
+        << c.name << ": the gain has not recovered";
+    EXPECT_NEAR(limiter.gain(), 1.0f, 0.005f) << c.name;
+  }
+}
+
+TEST(LimiterTest, SixteenBitStepIntoSaturationNeverReachesTheCeiling) {
+  // Silence, then the mixer's saturated sum at once, lifted by the game's make-up gain.
+  const LimiterSettings settings{.ceilingDb = -1.2f, .makeupGain = 2.1f};
+  const int ceiling = static_cast<int>(std::lround(std::pow(10.0f, -1.2f / 20) * 32767));
+  std::vector<std::int16_t> s(2 * 4000, 0);
+  for (int i = 0; i < kRate / 4; ++i) s.insert(s.end(), 2, (i / 7) % 2 ? 32767 : -32768);
+  Limiter limiter(settings);
+  limiter.Process(s.data(), s.size() / 2, 2);
+  int peak = 0;
+  for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LT(peak, ceiling);
+  EXPECT_GT(peak, 20000);
+}
+
+TEST(LimiterTest, QuietSignalsPassUnchangedButForTheLookAheadDelay) {
   for (float amplitude : {0.05f, 0.25f, 0.6f}) {
     Limiter limiter;
     const std::vector<float> in = Sine(440, amplitude, 0.2f);
     std::vector<float> out = in;
     limiter.Process(out.data(), out.size() / 2, 2);
+    const auto delay = static_cast<std::size_t>(limiter.latencyFrames()) * 2;
+    ASSERT_EQ(delay, 2u * 88) << "2 ms at 44100 Hz";
+    EXPECT_EQ(Peak(std::vector<float>(out.begin(), out.begin() + delay)), 0.0f);
     float diff = 0;
-    for (std::size_t i = 0; i < in.size(); ++i) diff = std::max(diff, std::fabs(out[i] - in[i]));
+    for (std::size_t i = delay; i < in.size(); ++i)
+      diff = std::max(diff, std::fabs(out[i] - in[i - delay]));
     EXPECT_LT(diff, 1e-5f) << "amplitude " << amplitude;
   }
 }

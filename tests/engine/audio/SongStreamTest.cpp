@@ -139,7 +139,7 @@ TEST(StreamMixerTest, AddsTheSongAsAChannelOfItsSixteenBitSamplesWould) {
   StreamMixer mixer;
   mixer.SetOutput(AudioClip::kSampleRate, AUDIO_S16SYS, 2);
   constexpr int kVolume = 77;
-  mixer.Start(0, *clip, /*loop=*/true, kVolume);
+  mixer.Start(0, clip, {.loop = true, .volume = kVolume});
   // Two loops and a bit, in the callback's usual 1024-frame buffers.
   const int total = 2 * frames + 3000;
   std::vector<std::int16_t> out(2 * static_cast<std::size_t>(total), 0);
@@ -157,7 +157,7 @@ TEST(StreamMixerTest, AddsTheSongAsAChannelOfItsSixteenBitSamplesWould) {
   EXPECT_TRUE(mixer.IsPlaying(0));
 
   // Paused adds nothing and keeps its place; once over, a clip that does not loop ends.
-  mixer.Start(1, *clip, /*loop=*/false, SDL_MIX_MAXVOLUME);
+  mixer.Start(1, clip, {.loop = false});
   mixer.Stop(0);
   mixer.SetPaused(1, true);
   std::vector<std::int16_t> silent(2048, 0);
@@ -173,7 +173,7 @@ TEST(StreamMixerTest, AddsTheSongAsAChannelOfItsSixteenBitSamplesWould) {
 
   StreamMixer mono;
   mono.SetOutput(AudioClip::kSampleRate, AUDIO_S16SYS, 1);
-  mono.Start(0, *clip, true, SDL_MIX_MAXVOLUME);
+  mono.Start(0, clip, {.loop = true});
   std::vector<std::int16_t> down(4096, 0);
   mono.Mix(reinterpret_cast<std::uint8_t*>(down.data()), 8192);
   const auto loud = std::count_if(down.begin(), down.end(), [](auto s) { return s != 0; });

@@ -114,6 +114,38 @@ TEST_F(GameSoundsTest, SongsLoopAtTheirTempoAfterAtLeastAMinute) {
   }
 }
 
+// The longest stretch of frames, in seconds, in which every channel of the song's loop is 0 as
+// 16-bit sound, and where it starts. The loop repeats, so a stretch may run over its end.
+struct Stretch {
+  double seconds = 0, at = 0;
+};
+Stretch LongestSilence(const AudioClip& clip) {
+  const std::vector<float>& s = clip.samples();
+  const int frames = clip.frameCount(), channels = clip.channels();
+  auto silent = [&](int f) {
+    for (int c = 0; c < channels; ++c) {
+      if (ToPcm16(s[static_cast<std::size_t>(f % frames) * channels + c]) != 0) return false;
+    }
+    return true;
+  };
+  int longest = 0, longestAt = 0;
+  for (int f = 0, run = 0; f < 2 * frames && run < frames; ++f) {
+    run = silent(f) ? run + 1 : 0;
+    if (run > longest) longest = run, longestAt = f + 1 - run;
+  }
+  const double rate = AudioClip::kSampleRate;
+  return {longest / rate, (longestAt % frames) / rate};
+}
+
+TEST_F(GameSoundsTest, SongsHaveNoDropoutOfDigitalSilence) {
+  ASSERT_EQ(*error_, "");
+  for (const char* name : {"bg_mountain", "background"}) {
+    const Stretch silence = LongestSilence(*bank_->at(name));
+    EXPECT_LE(silence.seconds, 0.05)
+        << name << ": " << silence.seconds << " s silent from " << silence.at << " s";
+  }
+}
+
 class BrokenSoundsTest : public testing::Test {
  protected:
   void SetUp() override {
