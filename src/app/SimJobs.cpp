@@ -285,7 +285,7 @@ std::optional<WorkerResult> DecodeWorkerResult(const std::string& payload) {
     *v = in.Get<std::int32_t>();
   }
   const std::uint8_t end = in.Get<std::uint8_t>();
-  if (end > static_cast<std::uint8_t>(RunEnd::TimeCap)) return std::nullopt;
+  if (end > static_cast<std::uint8_t>(RunEnd::Fell)) return std::nullopt;
   r.end = static_cast<RunEnd>(end);
   r.unavoidable = in.Get<std::uint8_t>() != 0;
   r.simSeconds = in.Get<double>();

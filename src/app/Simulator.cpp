@@ -36,8 +36,11 @@ namespace {
 constexpr double kPrepareTimeout = 30;
 // Levels listed in the summary even when no run reached them.
 constexpr int kListedLevels = 6;
-// A run struck by one of its first this many blocks counts as ended early.
+// A run lost at one of its first this many blocks counts as ended early.
 constexpr int kEarlyBlocks = 10;
+// The character this many block heights below the top block has dropped off the tower: the
+// blocks below have no physics any more, so it falls for ever and no strike ends the run.
+constexpr float kFallBlocks = 2;
 // The progress bar is redrawn at most this often.
 constexpr double kRedrawSeconds = 0.1;
 constexpr int kBarWidth = 30;
@@ -55,6 +58,15 @@ int LevelNow() {
 int CoinsNow() {
   const CoinManager* coins = CoinManager::Instance();
   return coins ? coins->Coins() : 0;
+}
+
+bool FellOffTheTower(engine::Application& app, const BlockManager& blocks) {
+  const PlayerController* player = app.FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  const BlockProperties* top = blocks.oldBlockProperties.get();
+  if (!chara || !top) return false;
+  return chara->transform().position().y <
+         top->transform().position().y - kFallBlocks * blocks.BlockHeight();
 }
 
 // The block that struck: the oldest not landed on that has stopped sliding (a touch stops it).
@@ -160,7 +172,8 @@ struct Totals {
   int unavoidable = 0;
   int maxStack = 0;
   int timeCap = 0;
-  int endedEarly = 0;  // struck by one of the first kEarlyBlocks blocks
+  int fell = 0;
+  int endedEarly = 0;  // lost at one of the first kEarlyBlocks blocks
   double simSeconds = 0;
   std::vector<double> strikingBlocks;
 };
@@ -168,6 +181,8 @@ struct Totals {
 Totals Sum(const std::vector<RunResult>& runs) {
   Totals t;
   for (const RunResult& r : runs) {
+    const bool lost = r.end == RunEnd::Struck || r.end == RunEnd::Fell;
+    if (lost && r.stack < kEarlyBlocks) t.endedEarly += 1;
     t.landings += r.landings;
     t.perfect += r.perfect;
     t.coins += r.coins;
@@ -175,8 +190,9 @@ Totals Sum(const std::vector<RunResult>& runs) {
     if (r.end == RunEnd::Struck) {
       t.struck += 1;
       if (r.unavoidable) t.unavoidable += 1;
-      if (r.strikingBlock <= kEarlyBlocks) t.endedEarly += 1;
       t.strikingBlocks.push_back(r.strikingBlock);
+    } else if (r.end == RunEnd::Fell) {
+      t.fell += 1;
     } else if (r.end == RunEnd::MaxStack) {
       t.maxStack += 1;
     } else {
@@ -228,7 +244,7 @@ std::map<int, LevelRisk> RiskByLevel(const std::vector<RunResult>& runs) {
     for (size_t level = 0; level < r.landingsByLevel.size(); ++level) {
       out[static_cast<int>(level)].landings += r.landingsByLevel[level];
     }
-    if (r.end == RunEnd::Struck && r.deathLevel >= 0) out[r.deathLevel].failures += 1;
+    if (r.deathLevel >= 0) out[r.deathLevel].failures += 1;
   }
   return out;
 }
@@ -320,6 +336,8 @@ std::string CauseText(const RunResult& run) {
   switch (run.end) {
     case RunEnd::Struck:
       return "struck by block " + std::to_string(run.strikingBlock);
+    case RunEnd::Fell:
+      return "fell off the tower";
     case RunEnd::MaxStack:
       return "max stack";
     case RunEnd::TimeCap:
@@ -381,6 +399,12 @@ RunResult SimulateRun(const SimOptions& options, int index) {
         result.strikeGap = ArrivalTime(app, *blocks, *striker) - lastLanding;
         result.unavoidable = result.strikeGap < ClearTime(app, *blocks);
       }
+      break;
+    }
+    if (const BlockManager* blocks = BlockManager::Instance();
+        blocks && FellOffTheTower(app, *blocks)) {
+      result.deathLevel = LevelNow();
+      result.end = RunEnd::Fell;
       break;
     }
     if (options.maxStack && stack.Value() >= *options.maxStack) {
@@ -459,7 +483,8 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
                   {"total", t.coins},
                   {"capsulePrice", GachaUICtr::kPrice},
                   {"runsPerCapsule", Round3(RunsPerCapsule(meanCoins))}};
-  out["endings"] = {{"struck", t.struck}, {"maxStack", t.maxStack}, {"timeCap", t.timeCap}};
+  out["endings"] = {
+      {"struck", t.struck}, {"fell", t.fell}, {"maxStack", t.maxStack}, {"timeCap", t.timeCap}};
   nlohmann::ordered_json deaths;
   deaths["byLevel"] = LevelObject(PerLevel(runs, &RunResult::deathLevel));
   deaths["medianBlock"] = nullptr;
@@ -565,13 +590,14 @@ std::string SummaryText(const SimReport& report) {
                                ? Format("%.1f", RunsPerCapsule(meanCoins)) + " (" +
                                      std::to_string(GachaUICtr::kPrice) + " coins a capsule)"
                                : std::string("-"));
-  line("endings", "struck " + std::to_string(t.struck) + ", max stack " +
-                      std::to_string(t.maxStack) + ", time cap " + std::to_string(t.timeCap));
+  line("endings", "struck " + std::to_string(t.struck) + ", fell " + std::to_string(t.fell) +
+                      ", max stack " + std::to_string(t.maxStack) + ", time cap " +
+                      std::to_string(t.timeCap));
   line("deaths by level", perLevel(PerLevel(runs, &RunResult::deathLevel)));
   line("median striking block",
        t.strikingBlocks.empty() ? std::string("-") : Format("%.1f", Median(t.strikingBlocks)));
   line("unavoidable deaths", std::to_string(t.unavoidable) + " of " + std::to_string(t.struck));
-  line("struck by block <= " + std::to_string(kEarlyBlocks),
+  line("lost by block " + std::to_string(kEarlyBlocks),
        Format("%.2f %%", 100 * Share(t.endedEarly, double(runs.size()))) + " of runs (" +
            std::to_string(t.endedEarly) + ")");
   line("risk per landing", "landings  failures       risk");

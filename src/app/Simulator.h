@@ -75,6 +75,7 @@ enum class RunEnd {
   Struck,    // a block struck the character
   MaxStack,  // the stack reached --max-stack
   TimeCap,   // the run played as long as it may
+  Fell,      // the character dropped below the top block, where nothing would ever end the run
 };
 
 struct RunResult {
@@ -86,7 +87,7 @@ struct RunResult {
   int level = 0;    // the highest level reached
   int coins = 0;    // earned during the run
   RunEnd end = RunEnd::TimeCap;
-  int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
+  int deathLevel = -1;    // the level when struck or fallen; -1 when the run did not end so
   int strikingBlock = 0;  // the number of the block that struck; 0 without a death
   double simSeconds = 0;  // simulated seconds from the start of play to the end
   // For a death: seconds from the last landing on a new block (or the start of play) to the
@@ -101,7 +102,8 @@ struct RunResult {
   int baseBlocks = 0;  // block heights the world was shifted down by the end of the run
 };
 
-// How the summary names a run's end: "struck by block n", "max stack" or "time cap".
+// How the summary names a run's end: "struck by block n", "fell off the tower", "max stack" or
+// "time cap".
 std::string CauseText(const RunResult& run);
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad

@@ -222,7 +222,7 @@ TEST(SimJobsTest, ABrokenResultIsRefused) {
   WorkerResult sent;
   sent.index = 4;
   sent.run.seed = 99;
-  sent.run.end = RunEnd::Struck;
+  sent.run.end = RunEnd::Fell;
   sent.run.decisions = {{0, 1.25}, {1, 0.5}};
   sent.run.landingsByLevel = {19, 17, 3};
   const std::string bytes = EncodeWorkerResult(sent);
@@ -230,7 +230,7 @@ TEST(SimJobsTest, ABrokenResultIsRefused) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->index, 4);
   EXPECT_EQ(back->run.seed, 99u);
-  EXPECT_EQ(back->run.end, RunEnd::Struck);
+  EXPECT_EQ(back->run.end, RunEnd::Fell);
   ASSERT_EQ(back->run.decisions.size(), 2u);
   EXPECT_EQ(back->run.decisions[0].seconds, 1.25);
   EXPECT_EQ(back->run.landingsByLevel, (std::vector<int>{19, 17, 3}));

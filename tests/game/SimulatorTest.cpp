@@ -304,48 +304,59 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   }
 }
 
-// Five runs whose figures are worked out by hand: the risk at a level is its failures over its
-// tries (landings plus failures); a run struck by block 10 ended early, by block 11 not; a run
-// that stopped at the max stack adds landings but no failure.
+// Six runs whose figures are worked out by hand: the risk at a level is its failures over its
+// tries (landings plus failures); a run struck by block 10 ended early, by block 11 not; a fall
+// off the tower is lost like a strike; a run that stopped at the max stack adds landings but no
+// failure.
 TEST(SimulatorTest, SummaryGivesTheRiskPerLevelEarlyEndsAndCoinsPerRun) {
   struct Given {
     std::vector<int> landingsByLevel;
     int deathLevel;  // -1: stopped at the max stack
     int coins;
+    bool fell = false;
   };
-  const std::vector<Given> given = {
-      {{3}, 0, 0}, {{20, 5}, 1, 4}, {{9}, 0, 1}, {{10}, 0, 2}, {{17, 8}, -1, 13}};
+  const std::vector<Given> given = {{{3}, 0, 0},  {{20, 5}, 1, 4},   {{9}, 0, 1},
+                                    {{10}, 0, 2}, {{17, 8}, -1, 13}, {{4, 2}, 1, 0, true}};
   SimReport report;
   for (const Given& g : given) {
     int stack = 0;
     for (int n : g.landingsByLevel) stack += n;
     RunResult r = Made(stack, stack, int(g.landingsByLevel.size()) - 1, 0, g.coins, g.deathLevel);
     r.landingsByLevel = g.landingsByLevel;
+    if (g.fell) {
+      r.end = RunEnd::Fell;
+      r.strikingBlock = 0;
+    }
     report.runs.push_back(r);
   }
   const auto j = SummaryJson(report);
   const auto& risk = j["riskByLevel"];
-  EXPECT_EQ(risk["0"]["landings"], 59);
+  EXPECT_EQ(risk["0"]["landings"], 63);
   EXPECT_EQ(risk["0"]["failures"], 3);
-  EXPECT_DOUBLE_EQ(risk["0"]["perLanding"].get<double>(), 0.048387);  // 3 of 62
-  EXPECT_EQ(risk["1"]["landings"], 13);
-  EXPECT_EQ(risk["1"]["failures"], 1);
-  EXPECT_DOUBLE_EQ(risk["1"]["perLanding"].get<double>(), 0.071429);  // 1 of 14
+  EXPECT_DOUBLE_EQ(risk["0"]["perLanding"].get<double>(), 0.045455);  // 3 of 66
+  EXPECT_EQ(risk["1"]["landings"], 15);
+  EXPECT_EQ(risk["1"]["failures"], 2);
+  EXPECT_DOUBLE_EQ(risk["1"]["perLanding"].get<double>(), 0.117647);  // 2 of 17
   EXPECT_EQ(risk["5"],
             nlohmann::ordered_json::parse(R"({"landings":0,"failures":0,"perLanding":0})"))
       << "a level no run reached is listed, without a division by zero";
   EXPECT_EQ(j["deaths"]["early"],
-            nlohmann::ordered_json::parse(R"({"withinBlocks":10,"runs":2,"share":0.4})"));
-  EXPECT_DOUBLE_EQ(j["coins"]["mean"].get<double>(), 4.0);
-  EXPECT_DOUBLE_EQ(j["coins"]["median"].get<double>(), 2.0);
+            nlohmann::ordered_json::parse(R"({"withinBlocks":10,"runs":3,"share":0.5})"));
+  EXPECT_EQ(j["endings"],
+            nlohmann::ordered_json::parse(R"({"struck":4,"fell":1,"maxStack":1,"timeCap":0})"));
+  EXPECT_EQ(j["perRun"][5]["cause"], "fell off the tower");
+  EXPECT_EQ(j["deaths"]["unavoidable"], 0);
+  EXPECT_NEAR(j["coins"]["mean"].get<double>(), 3.333, 1e-9);
+  EXPECT_DOUBLE_EQ(j["coins"]["median"].get<double>(), 1.5);
   EXPECT_EQ(j["coins"]["capsulePrice"], 100);
-  EXPECT_DOUBLE_EQ(j["coins"]["runsPerCapsule"].get<double>(), 25.0);
+  EXPECT_DOUBLE_EQ(j["coins"]["runsPerCapsule"].get<double>(), 30.0);
 
   const std::string text = SummaryText(report);
-  for (const char* part : {"mean 4.0, median 2.0, total 20", "runs per capsule      25.0",
-                           "struck by block <= 10 40.00 % of runs (2)",
-                           "  level 0                   59         3    4.839 %",
-                           "  level 1                   13         1    7.143 %"}) {
+  for (const char* part :
+       {"mean 3.3, median 1.5, total 20", "runs per capsule      30.0",
+        "struck 4, fell 1, max stack 1, time cap 0", "lost by block 10      50.00 % of runs (3)",
+        "  level 0                   63         3    4.545 %",
+        "  level 1                   15         2   11.765 %"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
 }
