@@ -89,6 +89,27 @@ TEST(SimulatorTest, LandingsCountAtTheLevelTheyWereTriedAt) {
   }
 }
 
+// Fast, close blocks late in the run: in this run the character comes down on the very edge of a
+// sliding block, slips off and falls past the tower (whose lower blocks have no physics), where
+// no strike would ever end the run. The simulator ends it as a fall instead of playing on.
+TEST(SimulatorTest, ACharacterFallingOffTheTowerEndsTheRun) {
+  auto data = std::make_shared<GameData>(*LoadSharedGameData(""));
+  data->level.timePatterns[3] = {0.9f, 1.2f};
+  data->level.timePatterns[4] = {0.7f, 0.9f};
+  data->level.speedPatterns[3] = {2.4f, 8.0f};
+  data->level.speedPatterns[4] = {7.0f, 9.0f};
+  SimOptions o = Options("casual", 1, 400);
+  o.seed = 7504;
+  o.data = data;
+  o.timeCapSeconds = 600;  // without the fall, blocks would pile up above it until then
+  const RunResult r = SimulateRun(o, 0);
+  ASSERT_EQ(r.end, RunEnd::Fell) << CauseText(r) << " at stack " << r.stack;
+  EXPECT_EQ(CauseText(r), "fell off the tower");
+  EXPECT_EQ(r.strikingBlock, 0);
+  EXPECT_EQ(r.deathLevel, r.level);
+  EXPECT_LT(r.simSeconds, 600) << "ended when it fell, not at a cap";
+}
+
 TEST(SimulatorTest, TimeCapEndsARunThatGoesOn) {
   SimOptions o = Options("perfect", 1, std::nullopt);
   o.timeCapSeconds = 5;
