@@ -264,6 +264,8 @@ std::string EncodeWorkerResult(const WorkerResult& result) {
   w.Put(r.firstArrival);
   w.Put(static_cast<std::int64_t>(result.rssKiB));
   w.Put(static_cast<std::int64_t>(result.peakRssKiB));
+  w.Put(static_cast<std::uint32_t>(r.landingsByLevel.size()));
+  for (int n : r.landingsByLevel) w.Put(static_cast<std::int32_t>(n));
   w.Put(static_cast<std::uint32_t>(r.decisions.size()));
   for (const DecisionGap& g : r.decisions) {
     w.Put(static_cast<std::int32_t>(g.level));
@@ -283,7 +285,7 @@ std::optional<WorkerResult> DecodeWorkerResult(const std::string& payload) {
     *v = in.Get<std::int32_t>();
   }
   const std::uint8_t end = in.Get<std::uint8_t>();
-  if (end > static_cast<std::uint8_t>(RunEnd::TimeCap)) return std::nullopt;
+  if (end > static_cast<std::uint8_t>(RunEnd::Fell)) return std::nullopt;
   r.end = static_cast<RunEnd>(end);
   r.unavoidable = in.Get<std::uint8_t>() != 0;
   r.simSeconds = in.Get<double>();
@@ -291,6 +293,10 @@ std::optional<WorkerResult> DecodeWorkerResult(const std::string& payload) {
   r.firstArrival = in.Get<double>();
   result.rssKiB = static_cast<long>(in.Get<std::int64_t>());
   result.peakRssKiB = static_cast<long>(in.Get<std::int64_t>());
+  const std::uint32_t levels = in.Get<std::uint32_t>();
+  if (in.Left() < size_t{levels} * sizeof(std::int32_t)) return std::nullopt;
+  r.landingsByLevel.resize(levels);
+  for (int& n : r.landingsByLevel) n = in.Get<std::int32_t>();
   const std::uint32_t gaps = in.Get<std::uint32_t>();
   constexpr size_t kGapSize = sizeof(std::int32_t) + sizeof(double);
   if (in.Left() != size_t{gaps} * kGapSize) return std::nullopt;

@@ -15,6 +15,7 @@
 #ifdef BLOCKHOP_SIM_JOBS
 #include "app/SimJobs.h"
 #endif
+#include "collection/GachaUICtr.h"
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
@@ -35,6 +36,11 @@ namespace {
 constexpr double kPrepareTimeout = 30;
 // Levels listed in the summary even when no run reached them.
 constexpr int kListedLevels = 6;
+// A run lost at one of its first this many blocks counts as ended early.
+constexpr int kEarlyBlocks = 10;
+// The character this many block heights below the top block has dropped off the tower: the
+// blocks below have no physics any more, so it falls for ever and no strike ends the run.
+constexpr float kFallBlocks = 2;
 // The progress bar is redrawn at most this often.
 constexpr double kRedrawSeconds = 0.1;
 constexpr int kBarWidth = 30;
@@ -52,6 +58,15 @@ int LevelNow() {
 int CoinsNow() {
   const CoinManager* coins = CoinManager::Instance();
   return coins ? coins->Coins() : 0;
+}
+
+bool FellOffTheTower(engine::Application& app, const BlockManager& blocks) {
+  const PlayerController* player = app.FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  const BlockProperties* top = blocks.oldBlockProperties.get();
+  if (!chara || !top) return false;
+  return chara->transform().position().y <
+         top->transform().position().y - kFallBlocks * blocks.BlockHeight();
 }
 
 // The block that struck: the oldest not landed on that has stopped sliding (a touch stops it).
@@ -105,10 +120,19 @@ double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-// Three decimals keep the JSON short and the comparisons stable.
-double Round3(double v) {
-  const double r = std::round(v * 1000.0) / 1000.0;
+// Three decimals keep the JSON short and the comparisons stable; a risk of about 1 % needs more.
+double RoundTo(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  const double r = std::round(v * scale) / scale;
   return r == 0 ? 0 : r;
+}
+
+double Round3(double v) {
+  return RoundTo(v, 3);
+}
+
+double Share(double part, double whole) {
+  return whole > 0 ? part / whole : 0;
 }
 
 nlohmann::ordered_json Spread(const std::vector<double>& values) {
@@ -148,6 +172,8 @@ struct Totals {
   int unavoidable = 0;
   int maxStack = 0;
   int timeCap = 0;
+  int fell = 0;
+  int endedEarly = 0;  // lost at one of the first kEarlyBlocks blocks
   double simSeconds = 0;
   std::vector<double> strikingBlocks;
 };
@@ -155,6 +181,8 @@ struct Totals {
 Totals Sum(const std::vector<RunResult>& runs) {
   Totals t;
   for (const RunResult& r : runs) {
+    const bool lost = r.end == RunEnd::Struck || r.end == RunEnd::Fell;
+    if (lost && r.stack < kEarlyBlocks) t.endedEarly += 1;
     t.landings += r.landings;
     t.perfect += r.perfect;
     t.coins += r.coins;
@@ -163,6 +191,8 @@ Totals Sum(const std::vector<RunResult>& runs) {
       t.struck += 1;
       if (r.unavoidable) t.unavoidable += 1;
       t.strikingBlocks.push_back(r.strikingBlock);
+    } else if (r.end == RunEnd::Fell) {
+      t.fell += 1;
     } else if (r.end == RunEnd::MaxStack) {
       t.maxStack += 1;
     } else {
@@ -197,6 +227,31 @@ std::map<int, std::vector<double>> GapsByLevel(const std::vector<RunResult>& run
     for (const DecisionGap& g : r.decisions) out[g.level].push_back(g.seconds);
   }
   return out;
+}
+
+// What a level asked of the runs: the landings tried there, how many failed, and the share of
+// tries that failed (levels 0..5 always present).
+struct LevelRisk {
+  long landings = 0;
+  int failures = 0;
+  double perLanding() const { return Share(failures, double(landings) + failures); }
+};
+
+std::map<int, LevelRisk> RiskByLevel(const std::vector<RunResult>& runs) {
+  std::map<int, LevelRisk> out;
+  for (int level = 0; level < kListedLevels; ++level) out[level];
+  for (const RunResult& r : runs) {
+    for (size_t level = 0; level < r.landingsByLevel.size(); ++level) {
+      out[static_cast<int>(level)].landings += r.landingsByLevel[level];
+    }
+    if (r.deathLevel >= 0) out[r.deathLevel].failures += 1;
+  }
+  return out;
+}
+
+// Capsules' worth of coins a run earns on average, as runs per capsule; 0 when none are earned.
+double RunsPerCapsule(double meanCoins) {
+  return meanCoins > 0 ? GachaUICtr::kPrice / meanCoins : 0;
 }
 
 std::vector<double> FirstArrivals(const std::vector<RunResult>& runs) {
@@ -242,6 +297,17 @@ bool IsCheckpoint(int done, int total) {
   return false;
 }
 
+std::vector<int> LandingsByLevel(const std::vector<Landing>& landings) {
+  std::vector<int> out;
+  int tried = 0;  // the level in force when the next landing was tried
+  for (const Landing& landing : landings) {
+    if (tried >= static_cast<int>(out.size())) out.resize(tried + 1, 0);
+    out[tried] += 1;
+    tried = std::max(landing.level, 0);
+  }
+  return out;
+}
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -270,6 +336,8 @@ std::string CauseText(const RunResult& run) {
   switch (run.end) {
     case RunEnd::Struck:
       return "struck by block " + std::to_string(run.strikingBlock);
+    case RunEnd::Fell:
+      return "fell off the tower";
     case RunEnd::MaxStack:
       return "max stack";
     case RunEnd::TimeCap:
@@ -333,6 +401,12 @@ RunResult SimulateRun(const SimOptions& options, int index) {
       }
       break;
     }
+    if (const BlockManager* blocks = BlockManager::Instance();
+        blocks && FellOffTheTower(app, *blocks)) {
+      result.deathLevel = LevelNow();
+      result.end = RunEnd::Fell;
+      break;
+    }
     if (options.maxStack && stack.Value() >= *options.maxStack) {
       result.end = RunEnd::MaxStack;
       break;
@@ -356,6 +430,7 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   PlayerController::PlayerLandBlockCall().Unsubscribe(landed);
 
   result.decisions = DecisionGaps(landings, arrivals);
+  result.landingsByLevel = LandingsByLevel(landings);
   if (!arrivals.empty()) result.firstArrival = arrivals.front() - playStart;
   result.simSeconds = app.time().realtimeSinceStartup() - start;
   result.stack = stack.Value();
@@ -402,15 +477,30 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   out["perfectShare"] = t.landings > 0 ? Round3(double(t.perfect) / double(t.landings)) : 0.0;
   out["landings"] = {{"total", t.landings}, {"perfect", t.perfect}};
   out["levels"] = LevelObject(PerLevel(runs, &RunResult::level));
-  out["coins"] = {{"mean", Round3(runs.empty() ? 0 : double(t.coins) / double(runs.size()))},
-                  {"total", t.coins}};
-  out["endings"] = {{"struck", t.struck}, {"maxStack", t.maxStack}, {"timeCap", t.timeCap}};
+  const double meanCoins = Share(double(t.coins), double(runs.size()));
+  out["coins"] = {{"mean", Round3(meanCoins)},
+                  {"median", Round3(Median(Column(runs, &RunResult::coins)))},
+                  {"total", t.coins},
+                  {"capsulePrice", GachaUICtr::kPrice},
+                  {"runsPerCapsule", Round3(RunsPerCapsule(meanCoins))}};
+  out["endings"] = {
+      {"struck", t.struck}, {"fell", t.fell}, {"maxStack", t.maxStack}, {"timeCap", t.timeCap}};
   nlohmann::ordered_json deaths;
   deaths["byLevel"] = LevelObject(PerLevel(runs, &RunResult::deathLevel));
   deaths["medianBlock"] = nullptr;
   if (!t.strikingBlocks.empty()) deaths["medianBlock"] = Round3(Median(t.strikingBlocks));
   deaths["unavoidable"] = t.unavoidable;
+  deaths["early"] = {{"withinBlocks", kEarlyBlocks},
+                     {"runs", t.endedEarly},
+                     {"share", RoundTo(Share(t.endedEarly, double(runs.size())), 4)}};
   out["deaths"] = deaths;
+  nlohmann::ordered_json risk = nlohmann::ordered_json::object();
+  for (const auto& [level, r] : RiskByLevel(runs)) {
+    risk[std::to_string(level)] = {{"landings", r.landings},
+                                   {"failures", r.failures},
+                                   {"perLanding", RoundTo(r.perLanding(), 6)}};
+  }
+  out["riskByLevel"] = risk;
   nlohmann::ordered_json pacing;
   const std::vector<double> first = FirstArrivals(runs);
   pacing["firstArrival"] = {{"median", Round3(Median(first))},
@@ -492,14 +582,31 @@ std::string SummaryText(const SimReport& report) {
                                " (" + std::to_string(t.perfect) + " of " +
                                std::to_string(t.landings) + ")");
   line("level reached", perLevel(PerLevel(runs, &RunResult::level)));
-  line("coins earned", Format("mean %.1f", runs.empty() ? 0 : double(t.coins) / runs.size()) +
+  const double meanCoins = Share(double(t.coins), double(runs.size()));
+  line("coins earned", Format("mean %.1f", meanCoins) +
+                           Format(", median %.1f", Median(Column(runs, &RunResult::coins))) +
                            ", total " + std::to_string(t.coins));
-  line("endings", "struck " + std::to_string(t.struck) + ", max stack " +
-                      std::to_string(t.maxStack) + ", time cap " + std::to_string(t.timeCap));
+  line("runs per capsule", meanCoins > 0
+                               ? Format("%.1f", RunsPerCapsule(meanCoins)) + " (" +
+                                     std::to_string(GachaUICtr::kPrice) + " coins a capsule)"
+                               : std::string("-"));
+  line("endings", "struck " + std::to_string(t.struck) + ", fell " + std::to_string(t.fell) +
+                      ", max stack " + std::to_string(t.maxStack) + ", time cap " +
+                      std::to_string(t.timeCap));
   line("deaths by level", perLevel(PerLevel(runs, &RunResult::deathLevel)));
   line("median striking block",
        t.strikingBlocks.empty() ? std::string("-") : Format("%.1f", Median(t.strikingBlocks)));
   line("unavoidable deaths", std::to_string(t.unavoidable) + " of " + std::to_string(t.struck));
+  line("lost by block " + std::to_string(kEarlyBlocks),
+       Format("%.2f %%", 100 * Share(t.endedEarly, double(runs.size()))) + " of runs (" +
+           std::to_string(t.endedEarly) + ")");
+  line("risk per landing", "landings  failures       risk");
+  for (const auto& [level, r] : RiskByLevel(runs)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%8ld %9d %8.3f %%", r.landings, r.failures,
+                  100 * r.perLanding());
+    line("  level " + std::to_string(level), text);
+  }
   const std::vector<double> first = FirstArrivals(runs);
   line("start to first block",
        Format("median %.2f s", Median(first)) + Format(", p90 %.2f s", Percentile(first, 90)));

@@ -1,7 +1,8 @@
 // The simulator behind `blockhop sim`: plays many headless runs with a bot, each in its own
 // session and from its own seed, and sums them up (score, stack, perfect landings, levels,
-// coins, causes of death, deaths no player could have avoided, the wait from a landing to the
-// next block's arrival per level, speed) as aligned text or one line of JSON.
+// coins and runs per capsule, causes of death, the risk of a failed landing per level, deaths no
+// player could have avoided, the wait from a landing to the next block's arrival per level,
+// speed) as aligned text or one line of JSON.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,10 @@ struct DecisionGap {
 std::vector<DecisionGap> DecisionGaps(const std::vector<Landing>& landings,
                                       const std::vector<double>& arrivals);
 
+// Landings counted by the level they were tried at: the level the landing before left (0 for the
+// first), since a landing's own points may raise the level only after it. Index = level.
+std::vector<int> LandingsByLevel(const std::vector<Landing>& landings);
+
 // The p-th percentile (0..100) by nearest rank; 0 for no values.
 double Percentile(std::vector<double> values, double p);
 
@@ -70,6 +75,7 @@ enum class RunEnd {
   Struck,    // a block struck the character
   MaxStack,  // the stack reached --max-stack
   TimeCap,   // the run played as long as it may
+  Fell,      // the character dropped below the top block, where nothing would ever end the run
 };
 
 struct RunResult {
@@ -81,7 +87,7 @@ struct RunResult {
   int level = 0;    // the highest level reached
   int coins = 0;    // earned during the run
   RunEnd end = RunEnd::TimeCap;
-  int deathLevel = -1;    // the level when struck; -1 when the run did not end in a death
+  int deathLevel = -1;    // the level when struck or fallen; -1 when the run did not end so
   int strikingBlock = 0;  // the number of the block that struck; 0 without a death
   double simSeconds = 0;  // simulated seconds from the start of play to the end
   // For a death: seconds from the last landing on a new block (or the start of play) to the
@@ -92,10 +98,12 @@ struct RunResult {
   // Seconds from the start of play to the first block's arrival; -1 if none came.
   double firstArrival = -1;
   std::vector<DecisionGap> decisions;
+  std::vector<int> landingsByLevel;  // see LandingsByLevel
   int baseBlocks = 0;  // block heights the world was shifted down by the end of the run
 };
 
-// How the summary names a run's end: "struck by block n", "max stack" or "time cap".
+// How the summary names a run's end: "struck by block n", "fell off the tower", "max stack" or
+// "time cap".
 std::string CauseText(const RunResult& run);
 
 // Plays run `index` of `options` from a fresh session to its end. Throws DataError on bad

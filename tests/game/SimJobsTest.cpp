@@ -131,6 +131,7 @@ TEST(SimJobsTest, WorkersPlayTheSameRunsInRunOrder) {
     EXPECT_EQ(b.unavoidable, a.unavoidable);
     EXPECT_EQ(b.firstArrival, a.firstArrival);
     EXPECT_EQ(b.baseBlocks, a.baseBlocks);
+    EXPECT_EQ(b.landingsByLevel, a.landingsByLevel);
     ASSERT_EQ(b.decisions.size(), a.decisions.size());
     for (size_t k = 0; k < a.decisions.size(); ++k) {
       EXPECT_EQ(b.decisions[k].level, a.decisions[k].level);
@@ -221,16 +222,18 @@ TEST(SimJobsTest, ABrokenResultIsRefused) {
   WorkerResult sent;
   sent.index = 4;
   sent.run.seed = 99;
-  sent.run.end = RunEnd::Struck;
+  sent.run.end = RunEnd::Fell;
   sent.run.decisions = {{0, 1.25}, {1, 0.5}};
+  sent.run.landingsByLevel = {19, 17, 3};
   const std::string bytes = EncodeWorkerResult(sent);
   const std::optional<WorkerResult> back = DecodeWorkerResult(bytes);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->index, 4);
   EXPECT_EQ(back->run.seed, 99u);
-  EXPECT_EQ(back->run.end, RunEnd::Struck);
+  EXPECT_EQ(back->run.end, RunEnd::Fell);
   ASSERT_EQ(back->run.decisions.size(), 2u);
   EXPECT_EQ(back->run.decisions[0].seconds, 1.25);
+  EXPECT_EQ(back->run.landingsByLevel, (std::vector<int>{19, 17, 3}));
   EXPECT_FALSE(DecodeWorkerResult(bytes.substr(0, bytes.size() - 1)).has_value());
   EXPECT_FALSE(DecodeWorkerResult(bytes + "x").has_value());
   EXPECT_FALSE(DecodeWorkerResult("").has_value());

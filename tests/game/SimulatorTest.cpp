@@ -41,6 +41,7 @@ TEST(SimulatorTest, PerfectBotStopsAtTheMaxStackWithEveryLandingCounted) {
     EXPECT_EQ(r.deathLevel, -1);
     EXPECT_EQ(r.strikingBlock, 0);
     EXPECT_GT(r.simSeconds, 0);
+    EXPECT_EQ(r.landingsByLevel, std::vector<int>{5}) << "every landing tried at level 0";
     seeds.insert(r.seed);
   }
   EXPECT_EQ(seeds.size(), 3u) << "every run has a seed of its own";
@@ -55,6 +56,58 @@ TEST(SimulatorTest, CasualRunEndsStruckByTheBlockAboveTheStack) {
   EXPECT_EQ(r.landings, r.stack);
   EXPECT_GE(r.deathLevel, 0);
   EXPECT_LE(r.deathLevel, r.level);
+  int counted = 0;
+  for (int n : r.landingsByLevel) counted += n;
+  EXPECT_EQ(counted, r.landings);
+  EXPECT_LE(r.landingsByLevel.size(), size_t(r.deathLevel) + 1) << "nothing tried above it";
+}
+
+// Every landing of the perfect bot is perfect: combos 1 to 7 score 2 points and later ones 3, so
+// the score reaches 50 (level 1) at the 19th landing and 100 (level 2) 17 landings later. The
+// landing that crosses a threshold was tried at the level below it.
+TEST(SimulatorTest, LandingsCountAtTheLevelTheyWereTriedAt) {
+  const RunResult r = SimulateRun(Options("perfect", 1, 40), 0);
+  ASSERT_EQ(r.perfect, r.landings) << "the arithmetic holds for perfect landings only";
+  EXPECT_EQ(r.landingsByLevel, (std::vector<int>{19, 17, 4}));
+
+  struct Case {
+    const char* name;
+    std::vector<int> levelsAfter;  // the level each landing left
+    std::vector<int> counted;
+  };
+  const std::vector<Case> cases = {
+      {"no landing", {}, {}},
+      {"one at level 0", {0}, {1}},
+      {"the landing that raised the level", {0, 1, 1}, {2, 1}},
+      {"a level passed over keeps its zero", {0, 2, 2, 3}, {2, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Landing> landings;
+    for (int level : c.levelsAfter) landings.push_back({0, int(landings.size()) + 1, level});
+    EXPECT_EQ(LandingsByLevel(landings), c.counted);
+  }
+}
+
+// Fast, close blocks late in the run: in this run the character comes down on the very edge of a
+// sliding block, slips off and falls past the tower (whose lower blocks have no physics), where
+// no strike would ever end the run. The simulator ends it as a fall instead of playing on.
+TEST(SimulatorTest, ACharacterFallingOffTheTowerEndsTheRun) {
+  auto data = std::make_shared<GameData>(*LoadSharedGameData(""));
+  data->level.timePatterns[3] = {0.9f, 1.2f};
+  data->level.timePatterns[4] = {0.7f, 0.9f};
+  data->level.speedPatterns[3] = {2.4f, 8.0f};
+  data->level.speedPatterns[4] = {7.0f, 9.0f};
+  SimOptions o = Options("casual", 1, 400);
+  o.seed = 7504;
+  o.data = data;
+  o.timeCapSeconds = 600;  // without the fall, blocks would pile up above it until then
+  const RunResult r = SimulateRun(o, 0);
+  ASSERT_EQ(r.end, RunEnd::Fell) << CauseText(r) << " at stack " << r.stack;
+  EXPECT_EQ(CauseText(r), "fell off the tower");
+  EXPECT_EQ(r.strikingBlock, 0);
+  EXPECT_EQ(r.deathLevel, r.level);
+  EXPECT_LT(r.simSeconds, 600) << "ended when it fell, not at a cap";
 }
 
 TEST(SimulatorTest, TimeCapEndsARunThatGoesOn) {
@@ -272,11 +325,70 @@ TEST(SimulatorTest, SummarySumsUpTheRuns) {
   }
 }
 
+// Six runs whose figures are worked out by hand: the risk at a level is its failures over its
+// tries (landings plus failures); a run struck by block 10 ended early, by block 11 not; a fall
+// off the tower is lost like a strike; a run that stopped at the max stack adds landings but no
+// failure.
+TEST(SimulatorTest, SummaryGivesTheRiskPerLevelEarlyEndsAndCoinsPerRun) {
+  struct Given {
+    std::vector<int> landingsByLevel;
+    int deathLevel;  // -1: stopped at the max stack
+    int coins;
+    bool fell = false;
+  };
+  const std::vector<Given> given = {{{3}, 0, 0},  {{20, 5}, 1, 4},   {{9}, 0, 1},
+                                    {{10}, 0, 2}, {{17, 8}, -1, 13}, {{4, 2}, 1, 0, true}};
+  SimReport report;
+  for (const Given& g : given) {
+    int stack = 0;
+    for (int n : g.landingsByLevel) stack += n;
+    RunResult r = Made(stack, stack, int(g.landingsByLevel.size()) - 1, 0, g.coins, g.deathLevel);
+    r.landingsByLevel = g.landingsByLevel;
+    if (g.fell) {
+      r.end = RunEnd::Fell;
+      r.strikingBlock = 0;
+    }
+    report.runs.push_back(r);
+  }
+  const auto j = SummaryJson(report);
+  const auto& risk = j["riskByLevel"];
+  EXPECT_EQ(risk["0"]["landings"], 63);
+  EXPECT_EQ(risk["0"]["failures"], 3);
+  EXPECT_DOUBLE_EQ(risk["0"]["perLanding"].get<double>(), 0.045455);  // 3 of 66
+  EXPECT_EQ(risk["1"]["landings"], 15);
+  EXPECT_EQ(risk["1"]["failures"], 2);
+  EXPECT_DOUBLE_EQ(risk["1"]["perLanding"].get<double>(), 0.117647);  // 2 of 17
+  EXPECT_EQ(risk["5"],
+            nlohmann::ordered_json::parse(R"({"landings":0,"failures":0,"perLanding":0})"))
+      << "a level no run reached is listed, without a division by zero";
+  EXPECT_EQ(j["deaths"]["early"],
+            nlohmann::ordered_json::parse(R"({"withinBlocks":10,"runs":3,"share":0.5})"));
+  EXPECT_EQ(j["endings"],
+            nlohmann::ordered_json::parse(R"({"struck":4,"fell":1,"maxStack":1,"timeCap":0})"));
+  EXPECT_EQ(j["perRun"][5]["cause"], "fell off the tower");
+  EXPECT_EQ(j["deaths"]["unavoidable"], 0);
+  EXPECT_NEAR(j["coins"]["mean"].get<double>(), 3.333, 1e-9);
+  EXPECT_DOUBLE_EQ(j["coins"]["median"].get<double>(), 1.5);
+  EXPECT_EQ(j["coins"]["capsulePrice"], 100);
+  EXPECT_DOUBLE_EQ(j["coins"]["runsPerCapsule"].get<double>(), 30.0);
+
+  const std::string text = SummaryText(report);
+  for (const char* part :
+       {"mean 3.3, median 1.5, total 20", "runs per capsule      30.0",
+        "struck 4, fell 1, max stack 1, time cap 0", "lost by block 10      50.00 % of runs (3)",
+        "  level 0                   63         3    4.545 %",
+        "  level 1                   15         2   11.765 %"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
 TEST(SimulatorTest, EmptyReportHasNoMedianBlockAndNoDivisionByZero) {
   const auto j = SummaryJson(SimReport{});
   EXPECT_TRUE(j["deaths"]["medianBlock"].is_null());
   EXPECT_EQ(j["perfectShare"], 0.0);
   EXPECT_EQ(j["runsPerSecond"], 0.0);
+  EXPECT_EQ(j["coins"]["runsPerCapsule"], 0.0);
+  EXPECT_EQ(j["deaths"]["early"]["share"], 0.0);
 }
 
 TEST(SimulatorTest, CommandLineReadsTheSimSubcommandAndKeepsTheOtherOptions) {
