@@ -364,6 +364,15 @@ SDL_Rect SdlPainter::TextBounds(std::string_view text, const TextStyle& style, R
   return {Floor(at.x), Floor(at.y), ink.width + 1, ink.height + 1};
 }
 
+TextMeasure SdlPainter::MeasureText(std::string_view text, const TextStyle& style, Rect box) {
+  const int wrap = box.width >= 1 ? static_cast<int>(box.width) : 0;
+  const TextSurfaces::Ink ink = texts_.Find(text, style, wrap);
+  if (ink.lines == 0) return {};
+  // Text with no ink at all (only spaces) lies at its layout's place, with no size.
+  const Rect drawn = ink.pixels ? InkPlace(ink, style, box) : Rect{box.x, box.y, 0, 0};
+  return {true, drawn, ink.pixelSize, ink.lines, ink.lineSkip};
+}
+
 SDL_Rect SdlPainter::SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glow) const {
   // The glow's light spills past the box; a turned picture stays within the circle about its
   // pivot through the farthest corner.

@@ -17,6 +17,16 @@ struct SDL_Surface;
 
 namespace engine {
 
+// How a text drawn in a box comes out: where its ink lies on screen, the em size it was drawn at
+// and how many lines it took. Nothing is measured for an empty text or an unusable font.
+struct TextMeasure {
+  bool measured = false;
+  Rect ink;
+  int pixelSize = 0;
+  int lines = 0;
+  int lineSkip = 0;
+};
+
 class SdlPainter final : public Painter {
  public:
   // Draws into `target` (ARGB8888 or XRGB8888), which must outlive the painter or be replaced.
@@ -53,6 +63,8 @@ class SdlPainter final : public Painter {
   // beyond the frame), for redrawing only what changed.
   SDL_Rect SpriteBounds(Rect dst, float degrees, Vec2 pivot, float glow) const;
   SDL_Rect TextBounds(std::string_view text, const TextStyle& style, Rect box);
+  // The layout DrawText would give the same arguments, without drawing.
+  TextMeasure MeasureText(std::string_view text, const TextStyle& style, Rect box);
 
   // Glow values above this draw as this.
   static constexpr float kMaxGlow = 3;

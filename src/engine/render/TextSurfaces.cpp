@@ -211,6 +211,12 @@ TextSurfaces::Ink TextSurfaces::Find(std::string_view text, const TextStyle& sty
     made.layoutWidth = fill->w;
     made.layoutHeight = fill->h;
     made.pixelSize = size;
+    made.lineSkip = std::max(1, TTF_FontLineSkip(font));
+    // Every line after the first adds one line skip to the first line's height.
+    made.lines =
+        1 + std::max(
+                0, static_cast<int>(std::lround(static_cast<float>(fill->h - TTF_FontHeight(font)) /
+                                                static_cast<float>(made.lineSkip))));
     SDL_Point offset{0, 0};
     if (SDL_Surface* ink = ComposeInk(fill, PixelTint::From(fillColour).Packed(), ring, ringPx,
                                       PixelTint::From(ringColour).Packed(), offset)) {

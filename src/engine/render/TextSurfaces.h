@@ -43,6 +43,9 @@ class TextSurfaces {
     int layoutHeight = 0;
     // The em size the text was drawn at: the style's, or smaller where a word was shrunk to fit.
     int pixelSize = 0;
+    // The lines the text was wrapped to and the distance from one line to the next, in pixels.
+    int lines = 0;
+    int lineSkip = 0;
   };
 
   TextSurfaces();
