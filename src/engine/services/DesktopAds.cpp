@@ -54,6 +54,7 @@ bool DesktopAds::IsClosable() const {
 }
 
 bool DesktopAds::Update(Application& app, bool takesInput) {
+  screen_ = app.screen();
   if (!IsAdOpen()) return false;
   // The frame in which the ad was shown counts in full, as the ad covered the screen at its end.
   elapsed_ += app.time().unscaledDeltaTime();
@@ -61,8 +62,7 @@ bool DesktopAds::Update(Application& app, bool takesInput) {
   if (remaining_ <= kTimeEpsilon) remaining_ = 0;
 
   if (takesInput && IsClosable()) {
-    const Screen& screen = app.screen();
-    const OverlayLayout layout = LayoutOverlay(screen.width, screen.height);
+    const OverlayLayout layout = LayoutOverlay(screen_);
     const bool clicked = pointer_.Click(app.input(), {layout.close}) == 0;
     if (clicked || app.input().IsBackReleased()) {
       Close(false);
@@ -88,9 +88,16 @@ void DesktopAds::Close(bool completed) {
   }
 }
 
+OverlayLayout DesktopAds::LayoutFor(const Painter& painter) const {
+  // A painter of another size than the screen last updated (before the first update) is taken
+  // as safe all over.
+  const bool known = screen_.width == painter.Width() && screen_.height == painter.Height();
+  return known ? LayoutOverlay(screen_) : LayoutOverlay(painter.Width(), painter.Height());
+}
+
 void DesktopAds::DrawBanner(Painter& painter) const {
   if (!bannerShown_) return;
-  const OverlayLayout layout = LayoutOverlay(painter.Width(), painter.Height());
+  const OverlayLayout layout = LayoutFor(painter);
   const Rect strip =
       bannerPosition_ == BannerPosition::Top ? layout.bannerTop : layout.bannerBottom;
   painter.FillRect(strip, kBannerColor);
@@ -99,7 +106,7 @@ void DesktopAds::DrawBanner(Painter& painter) const {
 
 void DesktopAds::DrawAd(Painter& painter) const {
   if (!IsAdOpen()) return;
-  const OverlayLayout layout = LayoutOverlay(painter.Width(), painter.Height());
+  const OverlayLayout layout = LayoutFor(painter);
   const float s = layout.scale;
 
   DrawOverlayCard(painter, layout);

@@ -4,6 +4,7 @@
 // The banner is a strip at the top or bottom of the screen.
 #pragma once
 
+#include "engine/Screen.h"
 #include "engine/services/Ads.h"
 #include "engine/services/ServiceOverlay.h"
 
@@ -31,6 +32,7 @@ class DesktopAds final : public Ads {
   // Runs the countdown by the frame's real (unscaled) time and raises the ad's events. With
   // `takesInput` the close button and the back key work; true when this frame's input closed the
   // ad.
+  // It also notes the screen's safe area, where the banner goes.
   bool Update(Application& app, bool takesInput);
   // The banner lies under every other overlay, the full-screen ad over all of them.
   void DrawBanner(Painter& painter) const;
@@ -42,11 +44,13 @@ class DesktopAds final : public Ads {
   double Length() const;
   bool IsClosable() const;
   void Close(bool completed);
+  OverlayLayout LayoutFor(const Painter& painter) const;
 
   Kind showing_ = Kind::None;
   double elapsed_ = 0;    // real seconds of the frames updated since Show
   double remaining_ = 0;  // seconds left on the countdown
   OverlayPointer pointer_;
+  Screen screen_;  // as last updated
   bool bannerShown_ = false;
   BannerPosition bannerPosition_ = BannerPosition::Bottom;
 };

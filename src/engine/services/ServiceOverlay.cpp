@@ -32,25 +32,36 @@ int HitIndex(const std::vector<Rect>& buttons, Vec2 p) {
 }  // namespace
 
 OverlayLayout LayoutOverlay(int screenWidth, int screenHeight) {
-  OverlayLayout out;
   const float w = static_cast<float>(std::max(screenWidth, 1));
   const float h = static_cast<float>(std::max(screenHeight, 1));
-  const float s = CanvasScale(Screen{screenWidth, screenHeight, {0, 0, w, h}}, kReference, kMatch);
+  return LayoutOverlay(Screen{screenWidth, screenHeight, {0, 0, w, h}});
+}
+
+OverlayLayout LayoutOverlay(const Screen& screen) {
+  OverlayLayout out;
+  const float w = static_cast<float>(std::max(screen.width, 1));
+  const float h = static_cast<float>(std::max(screen.height, 1));
+  const float s = CanvasScale(screen, kReference, kMatch);
+  // The device's safe rect is measured from the bottom left; the layout is y down.
+  const Rect& area = screen.safeArea;
+  const Rect safe = area.width > 0 && area.height > 0
+                        ? Rect{area.x, h - area.y - area.height, area.width, area.height}
+                        : Rect{0, 0, w, h};
   out.scale = s;
   out.screen = {0, 0, w, h};
   const float panelW = std::min(560 * s, w - 40 * s);
   const float panelH = std::min(700 * s, h - 200 * s);
   out.panel = {(w - panelW) / 2, (h - panelH) / 2, panelW, panelH};
   const float closeSize = 76 * s;
-  out.close = {w - closeSize - 20 * s, 20 * s, closeSize, closeSize};
+  out.close = {safe.x + safe.width - closeSize - 20 * s, safe.y + 20 * s, closeSize, closeSize};
   const float gap = 30 * s;
   const float buttonW = (panelW - 3 * gap) / 2;
   const float buttonH = 90 * s;
   const float buttonY = out.panel.y + panelH - gap - buttonH;
   out.left = {out.panel.x + gap, buttonY, buttonW, buttonH};
   out.right = {out.panel.x + 2 * gap + buttonW, buttonY, buttonW, buttonH};
-  out.bannerTop = {0, 0, w, 50 * s};
-  out.bannerBottom = {0, h - 50 * s, w, 50 * s};
+  out.bannerTop = {0, safe.y, w, 50 * s};
+  out.bannerBottom = {0, safe.y + safe.height - 50 * s, w, 50 * s};
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Screen.h"
 #include "engine/render/Painter.h"
 
 namespace engine {
@@ -18,13 +19,17 @@ struct OverlayLayout {
   float scale = 1;  // screen pixels per reference pixel
   Rect screen;
   Rect panel;  // centred card holding the overlay's content
-  Rect close;  // the "×" button in the screen's top-right corner
+  Rect close;  // the "×" button in the safe area's top-right corner
   Rect left;   // the two buttons along the bottom of the panel (dialogs)
   Rect right;
-  Rect bannerTop;  // the banner strips, 50 reference pixels tall
+  // The banner strips, 50 reference pixels tall, along the safe area's top and bottom edges: a
+  // phone's notch and home indicator keep clear of them.
+  Rect bannerTop;
   Rect bannerBottom;
 };
 
+OverlayLayout LayoutOverlay(const Screen& screen);
+// The same on a screen that is safe all over.
 OverlayLayout LayoutOverlay(int screenWidth, int screenHeight);
 
 // The translucent backdrop over the whole game and the panel on it.

@@ -140,23 +140,69 @@ TEST_F(DesktopAdsTest, TheSampleAdIsPlainlyMarked) {
   EXPECT_TRUE(Drew("Reward in 3"));
 }
 
-TEST_F(DesktopAdsTest, TheBannerIsAStripAtItsPosition) {
+TEST_F(DesktopAdsTest, TheBannerIsAStripAtItsPositionInsideTheSafeArea) {
+  // The safe area from the bottom left; the strip's edge is y down.
   struct Case {
+    const char* phone;
+    Screen screen;
     BannerPosition position;
-    float y;
+    float top;     // where the strip starts
+    float bottom;  // and ends
   };
-  for (const Case& c : {Case{BannerPosition::Top, 0}, Case{BannerPosition::Bottom, 1086}}) {
+  const Case cases[] = {
+      {"reference, top", {640, 1136, {0, 0, 640, 1136}}, BannerPosition::Top, 0, 50},
+      {"reference, bottom", {640, 1136, {0, 0, 640, 1136}}, BannerPosition::Bottom, 1086, 1136},
+      {"notch, top", {1080, 2340, {0, 80, 1080, 2200}}, BannerPosition::Top, 60, -1},
+      {"home indicator, bottom",
+       {1080, 2340, {0, 80, 1080, 2200}},
+       BannerPosition::Bottom,
+       -1,
+       2260},
+      {"higher indicator, bottom",
+       {1080, 2340, {0, 160, 1080, 2120}},
+       BannerPosition::Bottom,
+       -1,
+       2180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phone);
+    app.screen() = c.screen;
+    app.StepFrame();
     ads().ShowBanner(c.position);
     TextPainter painter;
+    painter.width = c.screen.width;
+    painter.height = c.screen.height;
     services->Draw(painter);
     const int i = painter.IndexOf("Sample banner");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(painter.calls[i].rect, (Rect{0, c.y, 640, 50}));
+    const Rect strip = painter.calls[i].rect;
+    EXPECT_EQ(strip.x, 0);
+    EXPECT_EQ(strip.width, c.screen.width);
+    if (c.top >= 0) {
+      EXPECT_FLOAT_EQ(strip.y, c.top);
+    }
+    if (c.bottom >= 0) {
+      EXPECT_FLOAT_EQ(strip.y + strip.height, c.bottom);
+    }
+    EXPECT_FLOAT_EQ(strip.height, 50 * LayoutOverlay(c.screen).scale);
   }
   EXPECT_FALSE(services->IsOverlayOpen()) << "the banner does not take the pointer";
   ads().HideBanner();
   EXPECT_FALSE(ads().IsBannerShowing());
   EXPECT_TRUE(Drawn().empty());
+}
+
+// The sample ad's close button keeps clear of a notch, and a tap there closes the ad.
+TEST_F(DesktopAdsTest, TheCloseButtonSitsInsideTheSafeArea) {
+  app.screen() = {1080, 2340, {0, 80, 1080, 2200}};
+  ads().ShowRewarded();
+  app.StepFrame();
+  const Rect close = LayoutOverlay(app.screen()).close;
+  EXPECT_GE(close.y, 60);
+  EXPECT_LE(close.x + close.width, 1080);
+  TapAt(app, Centre(close));
+  EXPECT_FALSE(ads().IsAdOpen());
+  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class TextPainter : public Painter {
   void DrawText(std::string_view text, const TextStyle&, Rect box) override {
     calls.push_back({std::string(text), box});
   }
-  int Width() const override { return 640; }
-  int Height() const override { return 1136; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
@@ -58,6 +58,8 @@ class TextPainter : public Painter {
   }
 
   std::vector<Call> calls;
+  int width = 640;
+  int height = 1136;
 };
 
 }  // namespace engine::servicestest
