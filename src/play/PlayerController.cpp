@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
+#include "play/CameraSizeFit.h"
 #include "play/CharaCtr.h"
 #include "scenery/SoundManager.h"
 
@@ -58,11 +59,7 @@ void PlayerController::OnDisable() {
 }
 
 void PlayerController::Start() {
-  if (engine::GameObject* base = _keitoBasePos.get()) {
-    const engine::Camera* camera = engine::Camera::Main(app());
-    const float top = camera ? camera->ViewportToWorldPoint({1, 1, 0}).y : 0;
-    base->transform().SetPosition({0, top, 0});
-  }
+  HangRig();
   BuildCharacter();
   // Subscribers of the previous holder are not carried over.
   *g_stack = std::make_shared<engine::ObservableInt>(0);
@@ -126,13 +123,34 @@ void PlayerController::DropStart() {
   });
 }
 
+void PlayerController::HangRig() {
+  engine::GameObject* base = _keitoBasePos.get();
+  if (!base) return;
+  const engine::Camera* camera = engine::Camera::Main(app());
+  if (!camera) {
+    base->transform().SetPosition({0, 0, 0});
+    return;
+  }
+  // The anchor is the top of the screen's safe area: nothing of the rig reaches under a notch.
+  const engine::Screen& screen = app().screen();
+  const float safeTop =
+      screen.height > 0 ? (screen.safeArea.y + screen.safeArea.height) / screen.height : 1;
+  base->transform().SetPosition({0, camera->ViewportToWorldPoint({1, safeTop, 0}).y, 0});
+  // The rig itself hangs from halfway between the reference screen's top edge and this screen's:
+  // on a taller screen the claw keeps near its place over the tower, in the middle of the start
+  // screen's free band, and only its rope grows up to the anchor.
+  engine::Animator* rig = _keitoAnim.get();
+  engine::GameObject* hanger = rig ? rig->gameObject().parent() : nullptr;
+  if (!hanger || hanger == base) return;
+  const auto* fit = camera->gameObject().GetComponent<CameraSizeFit>();
+  const float referenceTop = fit ? fit->baseOrthographicSize : camera->orthographicSize;
+  const float hangFrom = (referenceTop + camera->orthographicSize) / 2;
+  hanger->transform().SetPosition({0, camera->transform().position().y + hangFrom, 0});
+}
+
 void PlayerController::BringBack() {
   // The rig hangs from the top of the screen as it is now: the camera has climbed with the tower.
-  if (engine::GameObject* base = _keitoBasePos.get()) {
-    const engine::Camera* camera = engine::Camera::Main(app());
-    const float top = camera ? camera->ViewportToWorldPoint({1, 1, 0}).y : 0;
-    base->transform().SetPosition({0, top, 0});
-  }
+  HangRig();
   CharaCtr* chara = charaCtr.get();
   if (chara) {
     chara->gameObject().SetActive(true);

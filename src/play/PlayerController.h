@@ -38,7 +38,8 @@ class PlayerController : public engine::Component {
 
   CharaCtr* Chara() const { return charaCtr.get(); }
 
-  // Designer-set: the rig's top anchor, its animated part (trigger "drop"), and its tip.
+  // Designer-set: the rig's top anchor, its animated part (trigger "drop"), and its tip. The
+  // animated part may hang from an object of its own below the anchor (see HangRig).
   engine::Ref<engine::GameObject> _keitoBasePos;
   engine::Ref<engine::Animator> _keitoAnim;
   engine::Ref<engine::GameObject> _keitoTip;
@@ -52,6 +53,10 @@ class PlayerController : public engine::Component {
  private:
   void OnGameStateChanged(GameState newState, GameState oldState);
   void BuildCharacter();
+  // Ties the rig's anchor to the top of the screen's safe area, and the object the animated part
+  // hangs from (when it is not the anchor) halfway between the reference screen's top edge and
+  // this screen's.
+  void HangRig();
   void PlaceAtTip();
   void DropStart();
   void BringBack();

@@ -32,7 +32,8 @@ GameData LoadGameData(const std::string& assetDir) {
   data.sprites.button = RequireSprite(assetDir, "sprites/ui/button.svg");
   data.sprites.ground = RequireSprite(assetDir, "sprites/ground.svg");
   data.sprites.coin = RequireSprite(assetDir, "sprites/coin.svg");
-  data.sprites.rig = RequireSprite(assetDir, "sprites/rig.svg");
+  data.sprites.rope = RequireSprite(assetDir, "sprites/rope.svg");
+  data.sprites.claw = RequireSprite(assetDir, "sprites/claw.svg");
   data.sprites.board = RequireSprite(assetDir, "sprites/ui/panel.svg");
   data.sprites.lockCover = RequireSprite(assetDir, "sprites/collection/lock_cover.svg");
   data.sprites.stand = RequireSprite(assetDir, "sprites/collection/stand.svg");

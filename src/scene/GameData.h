@@ -27,7 +27,8 @@ struct GameSprites {
   engine::SpritePtr button;       // a large rounded button face
   engine::SpritePtr ground;       // the ground at the foot of the tower
   engine::SpritePtr coin;         // the coin some blocks carry
-  engine::SpritePtr rig;          // the rope the character hangs from before play
+  engine::SpritePtr rope;         // the drop rig's rope, stretched to its length
+  engine::SpritePtr claw;         // the drop rig's claw the character hangs from before play
   engine::SpritePtr board;        // the stack-count board and the dialog panel
   engine::SpritePtr lockCover;    // over a locked entry of the carousel
   engine::SpritePtr stand;        // the neutral stand an accessory is shown on

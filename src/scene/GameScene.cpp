@@ -29,6 +29,7 @@
 #include "play/CameraSizeFit.h"
 #include "play/LevelManager.h"
 #include "play/PlayerController.h"
+#include "play/RigRope.h"
 #include "scene/Animations.h"
 #include "scene/BackKey.h"
 #include "scene/Background.h"
@@ -198,26 +199,43 @@ GameObject& BuildCamera(engine::Application& app, const TuningData::Camera& tuni
   });
 }
 
-// The player controller with its drop rig: a top anchor (moved to the screen's top edge at
-// start), the animated rope hanging 5 units below it, and the rope's tip.
+// The drop rig, in world units on the animated part: the claw hangs just above the character's
+// head, its jaws around the head's top (the character's centre is at the tip), and the rope is
+// tied to the claw's ring.
+struct RigLayout {
+  float clawY = 0.135f;  // the claw picture's centre
+  float ropeTieY = 0.4f;
+  float tipY = -0.35f;
+};
+constexpr RigLayout kRig;
+
+// The player controller with its drop rig: a top anchor (moved to the safe area's top at start),
+// the object the rig hangs from, the animated part 5 units below that, with the claw, the tip and
+// the rope up to the anchor.
 GameObject& BuildPlayer(engine::Application& app, const GameData& data) {
   return app.Spawn("PlayerController", [&](GameObject& o) {
     auto& player = o.AddComponent<PlayerController>();
     GameObject& base = o.CreateChild("KeitoBase");
-    GameObject& rig = base.CreateChild("KeitoAnim");
+    GameObject& hanger = base.CreateChild("KeitoHanger");
+    GameObject& rig = hanger.CreateChild("KeitoAnim");
     rig.transform().SetLocalPosition({0, -5, 0});
     auto& animator = rig.AddComponent<engine::Animator>();
     animator.controller = RigAnimations();
     GameObject& rope = rig.CreateChild("Rope");
-    const float ropeHeight = data.sprites.rig->height();
-    const float stretch = 6 / ropeHeight;  // the rope reaches above the screen's top
-    rope.transform().SetLocalScale({1, stretch, 1});
-    rope.transform().SetLocalPosition({0, ropeHeight * stretch / 2, 0});
-    auto& sprite = rope.AddComponent<engine::SpriteRenderer>();
-    sprite.sprite = data.sprites.rig;
-    sprite.sortingOrder = kRigOrder;
+    auto& strand = rope.AddComponent<engine::SpriteRenderer>();
+    strand.sprite = data.sprites.rope;
+    strand.sortingOrder = kRigOrder;
+    auto& reel = rope.AddComponent<RigRope>();
+    reel._anchor = &base;
+    reel.tieY = kRig.ropeTieY;
+    reel.strandHeight = data.sprites.rope->height();
+    GameObject& claw = rig.CreateChild("Claw");
+    claw.transform().SetLocalPosition({0, kRig.clawY, 0});
+    auto& jaws = claw.AddComponent<engine::SpriteRenderer>();
+    jaws.sprite = data.sprites.claw;
+    jaws.sortingOrder = kClawOrder;
     GameObject& tip = rig.CreateChild("KeitoTip");
-    tip.transform().SetLocalPosition({0, -0.35f, 0});
+    tip.transform().SetLocalPosition({0, kRig.tipY, 0});
     player._keitoBasePos = &base;
     player._keitoAnim = &animator;
     player._keitoTip = &tip;

@@ -16,6 +16,7 @@ inline constexpr int kMarkerOrder = 11;
 inline constexpr int kCoinOrder = 15;
 inline constexpr int kCharaOrder = 20;
 inline constexpr int kPartsOrder = 21;
+inline constexpr int kClawOrder = 22;   // the rig's jaws in front of the head they hold
 inline constexpr int kStandOrder = 19;  // under the accessory shown on it
 inline constexpr int kCoverOrder = 40;  // over everything an entry shows
 

@@ -1,6 +1,8 @@
 // The real game on a phone of a given shape, for the layout checks: seed 1, English texts.
 #pragma once
 
+#include <ostream>
+
 #include "app/GameSession.h"
 #include "engine/Screen.h"
 
@@ -10,6 +12,10 @@ struct Phone {
   const char* name;
   engine::Screen screen;
 };
+
+inline void PrintTo(const Phone& phone, std::ostream* out) {
+  *out << phone.name;
+}
 
 inline SessionOptions PhoneOptions(const engine::Screen& screen) {
   SessionOptions options;

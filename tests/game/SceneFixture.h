@@ -54,7 +54,8 @@ class SceneFixture : public ::testing::Test {
     sprites.button = TestSprite(400, 130);
     sprites.ground = TestSprite(1000, 300);
     sprites.coin = TestSprite(40, 40);
-    sprites.rig = TestSprite(60, 400);
+    sprites.rope = TestSprite(12, 400);
+    sprites.claw = TestSprite(70, 60);
     sprites.board = TestSprite(560, 720);
     sprites.lockCover = TestSprite(96, 96);
     sprites.stand = TestSprite(80, 80);

@@ -2,14 +2,23 @@
 // against the layout rules of every screen.
 #include "ScreenLayout.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlPainter.h"
+#include "engine/render/SdlSession.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRecordingBackend.h"
 #include "engine/services/Ads.h"
+#include "engine/services/ServiceOverlay.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +26,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
+#include "scene/GameScene.h"
+#include "scenery/BGCtr.h"
+#include "services/AdDisplayer.h"
 
 namespace game::testing {
 namespace {
@@ -27,8 +39,8 @@ using Kind = LayoutElement::Kind;
 constexpr float kSlack = 1.0f;
 // A plain translucent image this large is a dimming layer, whatever it covers.
 constexpr float kDimmingShare = 0.5f;
-// The banner strip, in reference pixels, along the bottom of the screen.
-constexpr float kBannerHeight = 50;
+// Glyphs may reach this far out of their box, in pixels: the rounding of the layout.
+constexpr float kInkSlack = 1.0f;
 
 std::string PathOf(const engine::GameObject& o, const engine::GameObject& canvas) {
   if (&o == &canvas || !o.parent()) return o.name();
@@ -144,6 +156,101 @@ bool DrawsBackdrop(engine::Application& app, const engine::Camera& camera, engin
 
 }  // namespace
 
+float ScreenScale(const engine::Screen& s) {
+  const engine::Rect& safe = s.safeArea;
+  return std::min(safe.width / 640, safe.height / 1136);
+}
+
+namespace {
+
+engine::Rect ScreenRect(const engine::Screen& s) {
+  return {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+// The device reports the safe rect from the bottom left; the layout is y down.
+engine::Rect SafeRect(const engine::Screen& s) {
+  return {s.safeArea.x, s.height - s.safeArea.y - s.safeArea.height, s.safeArea.width,
+          s.safeArea.height};
+}
+
+// The banner strip when one is shown.
+bool BannerStrip(engine::Application& app, engine::Rect& strip) {
+  if (!app.services().ads().IsBannerShowing()) return false;
+  const engine::OverlayLayout layout = engine::LayoutOverlay(app.screen());
+  const AdDisplayer* ads = app.FindComponent<AdDisplayer>();
+  const bool top = ads && ads->bannerAdPosition == AdDisplayer::BannerAdPos::Top;
+  strip = top ? layout.bannerTop : layout.bannerBottom;
+  return true;
+}
+
+// Measures texts as the game's painter lays them out, with the same fonts.
+class TextMeasurer {
+ public:
+  TextMeasurer() {
+    std::string error;
+    session_ = engine::SdlSession::Open(false, error);
+    if (session_) surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) painter_ = std::make_unique<engine::SdlPainter>(surface_);
+  }
+  engine::TextMeasure Measure(const DrawnLabel& label) {
+    return painter_ ? painter_->MeasureText(label.text, label.style, label.box)
+                    : engine::TextMeasure{};
+  }
+  bool IsReady() const { return painter_ != nullptr; }
+
+ private:
+  std::unique_ptr<engine::SdlSession> session_;
+  SDL_Surface* surface_ = nullptr;  // kept for the process's life, as the painter needs it
+  std::unique_ptr<engine::SdlPainter> painter_;
+};
+
+TextMeasurer& Measurer() {
+  static TextMeasurer measurer;
+  return measurer;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string Describe(const DrawnLabel& l) {
+  return l.name + " " + Quoted(l.text) + " " + Describe(l.box);
+}
+
+engine::Rect Clip(engine::Rect r, engine::Rect to) {
+  const float x0 = std::max(r.x, to.x);
+  const float y0 = std::max(r.y, to.y);
+  const float x1 = std::min(r.x + r.width, to.x + to.width);
+  const float y1 = std::min(r.y + r.height, to.y + to.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+const engine::GameObject& RootOf(const engine::GameObject& o) {
+  return o.parent() ? RootOf(*o.parent()) : o;
+}
+
+// Whether any ancestor (or the object itself) carries the background or is the ground.
+bool IsSkyOrGround(const engine::GameObject& o) {
+  for (const engine::GameObject* p = &o; p; p = p->parent()) {
+    if (p->GetComponent<BGCtr>() || p->name() == "Ground") return true;
+  }
+  return false;
+}
+
+// The cameras whose pictures are seen: the last one that clears the screen and those after it.
+std::vector<const engine::Camera*> SeenCameras(engine::Application& app) {
+  std::vector<const engine::Camera*> seen;
+  for (const engine::Camera* c : engine::Camera::AllInDrawOrder(app)) {
+    if (c->clearFlags == engine::CameraClear::SolidColor) seen.clear();
+    seen.push_back(c);
+  }
+  return seen;
+}
+
+}  // namespace
+
 std::vector<LayoutElement> ShownElements(engine::Application& app) {
   std::vector<LayoutElement> out;
   const engine::Rect screen{0, 0, static_cast<float>(app.screen().width),
@@ -212,14 +319,10 @@ std::vector<std::string> LayoutFaults(engine::Application& app,
                                       const std::vector<WorldMark>& marks) {
   std::vector<std::string> faults;
   const engine::Screen& s = app.screen();
-  const engine::Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
-  // The device reports the safe rect from the bottom left; the elements are y down.
-  const engine::Rect safe{s.safeArea.x, s.height - s.safeArea.y - s.safeArea.height,
-                          s.safeArea.width, s.safeArea.height};
-  const float scale = engine::CanvasScale(s, {640, 1136}, 0.5f);
-  const bool banner = app.services().ads().IsBannerShowing();
-  const engine::Rect bannerRect{0, screen.height - kBannerHeight * scale, screen.width,
-                                kBannerHeight * scale};
+  const engine::Rect screen = ScreenRect(s);
+  const engine::Rect safe = SafeRect(s);
+  engine::Rect bannerRect;
+  const bool banner = BannerStrip(app, bannerRect);
 
   const int top = elements.empty() ? 0 : elements.back().layer;
   std::vector<const LayoutElement*> shown;
@@ -249,6 +352,103 @@ std::vector<std::string> LayoutFaults(engine::Application& app,
       if (QuadOverlaps(mark.corners, e->rect)) {
         faults.push_back(Describe(*e) + " covers " + Describe(mark));
       }
+    }
+  }
+  return faults;
+}
+
+std::vector<DrawnLabel> DrawnLabels(engine::Application& app,
+                                    const std::vector<LayoutElement>& elements,
+                                    const std::function<void(engine::Renderer&)>& extra) {
+  auto recording = std::make_unique<engine::TextRecordingBackend>(
+      std::make_unique<engine::NullBackend>(app.screen()));
+  const engine::TextRecordingBackend& backend = *recording;
+  engine::Renderer renderer(app, std::move(recording));
+  AddGameOverlays(renderer, app);
+  if (extra) extra(renderer);
+  renderer.Render();
+  std::vector<DrawnLabel> labels;
+  for (const engine::DrawnText& drawn : backend.texts()) {
+    DrawnLabel label{"world or overlay text", drawn.text, drawn.style, drawn.box, -1};
+    for (const LayoutElement& e : elements) {
+      if (e.kind == Kind::Text && SameRect(e.rect, drawn.box)) {
+        label.name = e.name;
+        label.layer = e.layer;
+        break;
+      }
+    }
+    labels.push_back(std::move(label));
+  }
+  return labels;
+}
+
+std::vector<std::string> TextFaults(engine::Application& app,
+                                    const std::vector<DrawnLabel>& labels) {
+  TextMeasurer& measurer = Measurer();
+  if (!measurer.IsReady()) return {"texts cannot be measured: " + std::string(SDL_GetError())};
+  const float scale = ScreenScale(app.screen());
+  const int smallest = static_cast<int>(std::ceil(kMinTextPixels * scale - 0.01f));
+  int top = -1;
+  for (const DrawnLabel& l : labels) top = std::max(top, l.layer);
+  std::vector<std::string> faults;
+  for (const DrawnLabel& l : labels) {
+    if (l.layer >= 0 && l.layer != top) continue;
+    if (l.text.find_first_not_of(" \n") == std::string::npos) continue;
+    const engine::TextMeasure m = measurer.Measure(l);
+    if (std::getenv("LAYOUT_DUMP"))
+      std::fprintf(stderr, "DUMP %s size %d lines %d skip %d\n", Describe(l).c_str(), m.pixelSize,
+                   m.lines, m.lineSkip);
+    if (!m.measured) {
+      faults.push_back(Describe(l) + " cannot be laid out");
+      continue;
+    }
+    const int holds = std::max(1, static_cast<int>((l.box.height + kSlack) / m.lineSkip));
+    if (m.lines > holds) {
+      faults.push_back(Describe(l) + " wraps to " + std::to_string(m.lines) +
+                       " lines where its box holds " + std::to_string(holds));
+    }
+    // The outline is a halo around the glyphs and may reach past the box by its width.
+    const float ring =
+        l.style.outlineColor.a > 0 ? std::ceil(l.style.outlineWidth * m.pixelSize) : 0;
+    const float slack = kInkSlack + ring;
+    const engine::Rect inkArea{l.box.x - slack, l.box.y - slack, l.box.width + 2 * slack,
+                               l.box.height + 2 * slack};
+    if (m.ink.width > 0 && !Covers(inkArea, m.ink)) {
+      faults.push_back(Describe(l) + " draws its glyphs out of its box, at " + Describe(m.ink));
+    }
+    if (m.pixelSize < smallest) {
+      faults.push_back(Describe(l) + " is drawn at " + std::to_string(m.pixelSize) + " px, below " +
+                       std::to_string(smallest) + " px");
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string> OutsideSafeAreaFaults(engine::Application& app) {
+  const engine::Rect screen = ScreenRect(app.screen());
+  const engine::Rect safe = SafeRect(app.screen());
+  std::vector<std::string> faults;
+  engine::Rect strip;
+  if (BannerStrip(app, strip) && !Covers(safe, strip)) {
+    faults.push_back("the banner " + Describe(strip) + " lies outside the safe area " +
+                     Describe(safe));
+  }
+  for (const engine::Camera* camera : SeenCameras(app)) {
+    for (const engine::SpriteRenderer* s : app.FindComponents<engine::SpriteRenderer>()) {
+      const engine::GameObject& o = s->gameObject();
+      if (!s->IsVisible() || !camera->SeesLayer(o.layer()) || IsSkyOrGround(o)) continue;
+      const engine::Rect b = s->bounds();
+      const engine::Vec2 p0 = camera->WorldToScreenPoint({b.x, b.y + b.height, 0});
+      const engine::Vec2 p1 = camera->WorldToScreenPoint({b.x + b.width, b.y, 0});
+      const engine::Rect drawn{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+      // Only what lies on the screen is seen; a backdrop over all of it is the screen's sky.
+      const engine::Rect seen = Clip(drawn, screen);
+      if (seen.width <= kSlack || seen.height <= kSlack || Covers(safe, seen) ||
+          Covers(drawn, screen)) {
+        continue;
+      }
+      faults.push_back("world picture " + PathOf(o, RootOf(o)) + " " + Describe(drawn) +
+                       " lies outside the safe area " + Describe(safe));
     }
   }
   return faults;

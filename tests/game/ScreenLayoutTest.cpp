@@ -1,20 +1,26 @@
-// Every screen state of the real game on four phone shapes: no two shown elements overlap unless
-// one sits on the other, nothing to read or press lies outside the safe area or under the banner,
-// dimming layers cover the whole screen, and the UI leaves the world's key things in sight.
+// Every screen state of the real game on five phone shapes in every language: no two shown
+// elements overlap unless one sits on the other, nothing to read or press lies outside the safe
+// area or under the banner, nothing of the world but the sky and the ground leaves the safe area,
+// dimming layers cover the whole screen, the UI leaves the world's key things in sight, and every
+// text fits its box at a readable size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
-#include <memory>
 #include <sstream>
 
 #include "PhoneSession.h"
 #include "ScreenLayout.h"
-#include "app/Bot.h"
 #include "app/ScriptRunner.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
+#include "engine/services/DesktopAlert.h"
+#include "engine/services/PendingCalls.h"
 #include "engine/services/ServiceOverlay.h"
 #include "play/BlockManager.h"
 #include "play/BlockProperties.h"
@@ -22,18 +28,10 @@
 #include "play/PlayerController.h"
 #include "scenery/EffectManager.h"
 #include "screens/GameOverUICtr.h"
+#include "services/AndroidBackButtonHandler.h"
 
 namespace game::testing {
 namespace {
-
-// One look at the screen: the faults found, each prefixed by when it was seen.
-using Look = std::function<std::vector<std::string>(engine::Application&)>;
-
-std::vector<std::string> LookAt(engine::Application& app, const std::vector<WorldMark>& marks) {
-  const std::vector<LayoutElement> shown = ShownElements(app);
-  if (shown.empty()) return {"nothing is shown"};
-  return LayoutFaults(app, shown, marks);
-}
 
 WorldMark MarkOfBounds(const engine::Camera& camera, engine::Rect b, const std::string& name) {
   WorldMark mark{name, {}};
@@ -82,46 +80,126 @@ WorldMark BoardFace(engine::Application& app) {
                       "stack board");
 }
 
-struct State {
-  const char* name;
-  const char* script;
-  Look look;
+// What one look at a state checks: the elements, the texts and the safe area, with the marks of
+// the world's key things and any overlay drawn on top.
+struct LookAt {
+  std::vector<WorldMark> marks;
+  std::function<void(engine::Renderer&)> overlay = {};
+  bool elements = true;  // false: the screen below is unchanged, only the overlay's texts count
 };
 
-const char* const kGameOver = "wait 1\npress StartGame\nwait 11.5\n";
+std::vector<std::string> Check(engine::Application& app, const LookAt& look) {
+  const std::vector<LayoutElement> shown = ShownElements(app);
+  if (shown.empty()) return {"nothing is shown"};
+  std::vector<std::string> faults;
+  if (look.elements) {
+    faults = LayoutFaults(app, shown, look.marks);
+    for (std::string& f : OutsideSafeAreaFaults(app)) faults.push_back(std::move(f));
+  }
+  for (std::string& f : TextFaults(app, DrawnLabels(app, shown, look.overlay))) {
+    faults.push_back(std::move(f));
+  }
+  return faults;
+}
 
-std::vector<std::string> Plain(engine::Application& app) {
-  return LookAt(app, {});
+// Buttons keep this far from the drop rig's claw and the character it holds, in reference pixels:
+// nearer, the claw looks squeezed in among them.
+constexpr float kRigClearance = 16;
+
+WorldMark Widened(const WorldMark& mark, float by) {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const engine::Vec2 p : mark.corners) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return {mark.name + " with its clearance",
+          {{x0 - by, y0 - by}, {x1 + by, y0 - by}, {x1 + by, y1 + by}, {x0 - by, y1 + by}}};
+}
+
+// Before play the character hangs from the rig's claw: the claw and the character, each with room
+// around it, and the fault of a character whose body does not reach into the claw's jaws.
+std::vector<std::string> HangingCharacter(engine::Application& app, std::vector<WorldMark>& marks) {
+  const engine::GameObject* claw = app.FindObject("Claw");
+  const CharaCtr* chara = app.FindComponent<PlayerController>()->Chara();
+  if (!claw || !claw->IsActiveInHierarchy() || !chara) return {"the rig's claw is not shown"};
+  const engine::Camera& camera = *engine::Camera::Main(app);
+  const float clearance = kRigClearance * ScreenScale(app.screen());
+  const engine::Rect jaws = claw->GetComponent<engine::SpriteRenderer>()->bounds();
+  marks.push_back(Widened(MarkOfBounds(camera, jaws, "claw"), clearance));
+  for (const auto* s : chara->gameObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
+    if (s->sprite)
+      marks.push_back(Widened(MarkOfBounds(camera, s->bounds(), "character"), clearance));
+  }
+  const engine::Rect body = chara->gameObject().GetComponent<engine::BoxCollider2D>()->bounds();
+  if (body.y + body.height <= jaws.y) {
+    std::ostringstream out;
+    out << "the character hangs " << jaws.y - (body.y + body.height)
+        << " units below the claw's jaws, not held by them";
+    return {out.str()};
+  }
+  return {};
+}
+
+// The start screen and its overlays, with the character waiting on the rig.
+std::vector<std::string> OnTheRig(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
+  std::vector<WorldMark> marks;
+  std::vector<std::string> faults = HangingCharacter(app, marks);
+  for (std::string& f : Check(app, {.marks = marks})) faults.push_back(std::move(f));
+  return faults;
+}
+
+std::vector<std::string> Plain(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
+  return Check(app, {});
+}
+
+// The exit question on the start screen, as the window draws it over the game.
+std::vector<std::string> ExitQuestion(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
+  const auto handlers = app.FindComponents<AndroidBackButtonHandler>();
+  if (handlers.empty()) return {"no back key handler"};
+  const AndroidBackButtonHandler& exit = *handlers.front();
+  engine::PendingCalls calls;
+  engine::DesktopAlert card(calls, [](const auto&, const auto&, const auto&) { return -1; });
+  card.Show(exit.title, exit.message, exit.yesButton, exit.noButton);
+  return Check(
+      app, {.marks = {},
+            .overlay =
+                [&card](engine::Renderer& renderer) {
+                  renderer.AddOverlay([&card](engine::Painter& painter) { card.Draw(painter); });
+                },
+            .elements = false});
 }
 
 // Every offer of the game-over screen at once, the most it ever shows.
-std::vector<std::string> AllOffers(engine::Application& app) {
+std::vector<std::string> AllOffers(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
   GameOverUICtr& over = *app.FindComponent<GameOverUICtr>();
   over._itemGetBtn->SetActive(true);
   over._dailyRewardBtn->SetActive(true);
   app.StepFrame();
-  return LookAt(app, TowerTop(app));
+  return Check(app, {.marks = TowerTop(app)});
 }
 
-// The board shown at 50 blocks under the big score, then every frame of its swing out, while a
-// bot goes on playing (the run must not end under the board).
-std::vector<std::string> BoardShown(engine::Application& app) {
-  const std::unique_ptr<Bot> bot = MakeBot("perfect", 1);
-  auto play = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      bot->BeforeFrame(app);
-      app.StepFrame();
-    }
-  };
+// The board shown at 50 blocks under the big score, then every frame of its swing out, while the
+// bot plays on.
+std::vector<std::string> BoardShown(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
+  // Stepped through the runner, so the bot keeps the run alive.
+  std::string error;
   EffectManager::Instance()->StackShow(EffectManager::kStackBoardEvery);
-  play(18);
-  std::vector<std::string> faults = LookAt(app, {BoardNumber(app)});
-  play(114);
+  if (!runner.RunLine("wait 0.3", error)) return {error};
+  std::vector<std::string> faults = Check(app, {.marks = {BoardNumber(app)}});
+  if (!runner.RunLine("wait 1.9", error)) return {error};
   for (int frame = 0; frame < 25; ++frame) {
-    play(1);
+    if (!runner.RunLine("frames 1", error)) return {error};
     // The header and the score step aside for the board, so the screen may show no UI at all.
-    if (ShownElements(app).empty()) continue;
-    for (const std::string& f : LookAt(app, {BoardFace(app)})) {
+    const std::vector<LayoutElement> shown = ShownElements(app);
+    if (shown.empty()) continue;
+    for (const std::string& f : LayoutFaults(app, shown, {BoardFace(app)})) {
       faults.push_back("swinging out: " + f);
     }
   }
@@ -146,57 +224,81 @@ std::vector<WorldMark> Machine(engine::Application& app) {
   return marks;
 }
 
-std::vector<std::string> Capsule(engine::Application& app) {
-  app.FindComponent<GameOverUICtr>()->Btn_GachaUI();
-  app.StepSeconds(0.5);
+std::vector<std::string> CapsuleMachine(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
   std::vector<WorldMark> marks = Machine(app);
   if (marks.size() != 2) return {"the machine's body and globe are not shown"};
-  return LookAt(app, marks);
+  return Check(app, {.marks = marks});
 }
 
-const State kStates[] = {
-    {"start", "wait 1\n", Plain},
-    {"playing", "wait 1\npress StartGame\nbot perfect\nwait 1\n", BoardShown},
-    {"game_over", kGameOver, AllOffers},
-    {"settings", "wait 1\npress ShowSettingsUI\nframes 2\n", Plain},
-    {"game_over_settings", "wait 1\npress StartGame\nwait 11.5\npress ShowSettingsUI\nframes 2\n",
+// One state of the walk: the script lines that lead there from the state before, and the look.
+struct State {
+  const char* name;
+  const char* script;
+  std::vector<std::string> (*look)(ScriptRunner&);
+};
+
+// The walk through every screen state in one session, in an order the game allows: the start
+// screen's overlays first, then a run, its game-over screen and the offers behind it.
+const State kWalk[] = {
+    {"start", "save MRLO_COINS 150\nsave BeginnerCoin true\nwait 1.2\n", OnTheRig},
+    {"exit_question", "", ExitQuestion},
+    {"daily_reward", "press Btn_DailyGift\nwait 3.2\n", Plain},
+    {"settings", "wait 5\npress RewardUIClose\nwait 1\npress ShowSettingsUI\nframes 2\n", Plain},
+    {"selection_characters",
+     "press HideSettingsUI\nframes 2\npress ShowCharacterSelectionScene\nwait 1\n", Plain},
+    {"selection_parts", "press CategoryCharaParts\nwait 1\n", Plain},
+    {"selection_blocks", "press CategoryBlock\nwait 1\n", Plain},
+    {"tap_hint", "press CloseCharacterSelectionScene\nframes 2\npress StartGame\nwait 0.8\n",
      Plain},
-    {"selection", "wait 1\npress ShowCharacterSelectionScene\nframes 2\n", Plain},
-    {"capsule_machine", "save MRLO_COINS 150\nwait 1\npress StartGame\nwait 11.5\n", Capsule},
-    {"coin_reward", "wait 1\npress StartGame\nwait 11.5\npress Btn_DailyReward\nwait 3.2\n", Plain},
-    {"daily_reward", "save BeginnerCoin true\nwait 1\npress Btn_DailyGift\nwait 3.2\n", Plain},
+    {"playing", "bot perfect\nwait 1\n", BoardShown},
+    {"game_over", "bot off\nwait 14\n", AllOffers},
+    {"game_over_settings", "press ShowSettingsUI\nframes 2\n", Plain},
+    {"coin_reward",
+     "press HideSettingsUI\nframes 2\nads rewarded ready\nads rewarded complete\n"
+     "press Btn_AdsCoin\nwait 3.2\n",
+     Plain},
+    {"capsule_machine", "wait 5\npress Btn_UIClose\nwait 1\npress Btn_GachaUI\nwait 2\n",
+     CapsuleMachine},
+    {"capsule_prize", "press Btn_BoxOpenClose\nwait 6\n", CapsuleMachine},
 };
 
 const Phone kPhones[] = {
     {"p640x1136", {640, 1136, {0, 0, 640, 1136}}},
-    {"p1080x1920", {1080, 1920, {0, 0, 1080, 1920}}},
     {"p1080x2340_notch", {1080, 2340, {0, 80, 1080, 2200}}},
+    {"p1080x2340_indicator", {1080, 2340, {0, 80, 1080, 2180}}},
     {"p1536x2048", {1536, 2048, {0, 0, 1536, 2048}}},
+    {"p480x800", {480, 800, {0, 0, 480, 800}}},
 };
 
-void PrintTo(const State& state, std::ostream* out) {
-  *out << state.name;
-}
+const char* const kLanguages[] = {"en", "ja", "fr", "de",      "it",     "ko",
+                                  "pt", "es", "ru", "zh-Hant", "zh-Hans"};
 
-class ScreenLayoutTest : public ::testing::TestWithParam<std::tuple<Phone, State>> {};
+class ScreenLayoutTest : public ::testing::TestWithParam<std::tuple<Phone, const char*>> {};
 
 TEST_P(ScreenLayoutTest, NothingOverlapsOrHidesWhatThePlayerMustSee) {
-  const auto& [phone, state] = GetParam();
-  std::istringstream script(state.script);
+  const auto& [phone, language] = GetParam();
+  SessionOptions options = PhoneOptions(phone.screen);
+  options.language = language;
   std::ostringstream out, err;
-  ScriptRunner runner(PhoneOptions(phone.screen), out, err);
-  ASSERT_EQ(runner.Run(script), 0) << err.str();
-  for (const std::string& fault : state.look(runner.session().app())) {
-    ADD_FAILURE() << state.name << " on " << phone.name << ": " << fault;
+  ScriptRunner runner(options, out, err);
+  for (const State& state : kWalk) {
+    std::istringstream script(state.script);
+    ASSERT_EQ(runner.Run(script), 0) << "on the way to " << state.name << ": " << err.str();
+    for (const std::string& fault : state.look(runner)) {
+      ADD_FAILURE() << state.name << " on " << phone.name << " [" << language << "]: " << fault;
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(kPhones),
-                                            ::testing::ValuesIn(kStates)),
+                                            ::testing::ValuesIn(kLanguages)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                           std::string name = std::string(std::get<0>(info.param).name) + "_" +
+                                              std::get<1>(info.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 // The exit question drawn in the game's own art: card and buttons inside the safe area, the
