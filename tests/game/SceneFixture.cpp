@@ -9,6 +9,7 @@ void SceneFixture::Build(std::uint64_t seed) {
   engine::AppOptions options;
   options.seed = seed;
   options.language = language_;
+  options.screen = screen_;
   app_ = std::make_unique<engine::Application>(options);
   if (makeSaveStore_) app_->SetSaveStore(makeSaveStore_());
   const GameData* data = &data_;

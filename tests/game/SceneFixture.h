@@ -97,6 +97,7 @@ class SceneFixture : public ::testing::Test {
 
   GameData data_;
   std::string language_ = "en";
+  engine::Screen screen_;  // the phone's screen and safe area
   // The store each Build gives its application; none keeps the application's own.
   std::function<std::unique_ptr<engine::SaveStore>()> makeSaveStore_;
   std::unique_ptr<engine::Application> app_;

@@ -277,7 +277,10 @@ std::vector<LayoutElement> ShownElements(engine::Application& app) {
       auto add = [&](Kind kind, engine::Rect r) {
         out.push_back({kind, PathOf(o, root), r, HolderOf(o), layer});
       };
-      if (const auto* button = o.GetComponent<engine::Button>(); button && button->enabled()) {
+      const auto* button = o.GetComponent<engine::Button>();
+      const auto* face = o.GetComponent<engine::Image>();
+      // A button that draws nothing (a hit area over its group) hides nothing.
+      if (button && button->enabled() && face && face->enabled() && face->color.a > 0) {
         add(Kind::Button, rect);
       } else if (const auto* image = o.GetComponent<engine::Image>();
                  image && image->enabled() && image->color.a > 0) {

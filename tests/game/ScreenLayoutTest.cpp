@@ -85,12 +85,13 @@ WorldMark BoardFace(engine::Application& app) {
 struct LookAt {
   std::vector<WorldMark> marks;
   std::function<void(engine::Renderer&)> overlay = {};
-  bool elements = true;  // false: the screen below is unchanged, only the overlay's texts count
+  bool elements = true;      // false: the screen below is unchanged, only the overlay's texts count
+  bool mayShowNoUi = false;  // the state may show the world alone
 };
 
 std::vector<std::string> Check(engine::Application& app, const LookAt& look) {
   const std::vector<LayoutElement> shown = ShownElements(app);
-  if (shown.empty()) return {"nothing is shown"};
+  if (shown.empty() && !look.mayShowNoUi) return {"nothing is shown"};
   std::vector<std::string> faults;
   if (look.elements) {
     faults = LayoutFaults(app, shown, look.marks);
@@ -192,11 +193,11 @@ std::vector<std::string> BoardShown(ScriptRunner& runner) {
   std::string error;
   EffectManager::Instance()->StackShow(EffectManager::kStackBoardEvery);
   if (!runner.RunLine("wait 0.3", error)) return {error};
-  std::vector<std::string> faults = Check(app, {.marks = {BoardNumber(app)}});
+  // The header and the score step aside for the board, so the screen may show no UI at all.
+  std::vector<std::string> faults = Check(app, {.marks = {BoardNumber(app)}, .mayShowNoUi = true});
   if (!runner.RunLine("wait 1.9", error)) return {error};
   for (int frame = 0; frame < 25; ++frame) {
     if (!runner.RunLine("frames 1", error)) return {error};
-    // The header and the score step aside for the board, so the screen may show no UI at all.
     const std::vector<LayoutElement> shown = ShownElements(app);
     if (shown.empty()) continue;
     for (const std::string& f : LayoutFaults(app, shown, {BoardFace(app)})) {
