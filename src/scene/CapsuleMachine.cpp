@@ -101,10 +101,11 @@ constexpr Vec2 kNewCaptionPosition{0, 4};
 constexpr Vec2 kNewCaptionSize{140, 60};
 constexpr float kNewCaptionFont = 40;
 const char* const kPriceCaption = "100";
-// The prize's name at the reveal, over the machine's floor just above the button.
-constexpr Vec2 kPrizeNamePosition{0, -270};
-constexpr Vec2 kPrizeNameSize{560, 70};
-constexpr float kPrizeNameFont = 46;
+// The prize's name at the reveal, over the machine's floor just above the button; a long name
+// with its "new" takes two lines.
+constexpr Vec2 kPrizeNamePosition{0, -262};
+constexpr Vec2 kPrizeNameSize{600, 120};
+constexpr float kPrizeNameFont = 40;
 
 void AddKeys(AnimationClip& clip, const std::string& path, AnimProperty property,
              std::initializer_list<std::pair<float, float>> keys, Ease ease = Ease::Linear) {

@@ -1,4 +1,4 @@
-// Every screen state of the real game on five phone shapes in every language: no two shown
+// Every screen state of the real game on six phone shapes in every language: no two shown
 // elements overlap unless one sits on the other, nothing to read or press lies outside the safe
 // area or under the banner, nothing of the world but the sky and the ground leaves the safe area,
 // dimming layers cover the whole screen, the UI leaves the world's key things in sight, and every
@@ -232,6 +232,23 @@ std::vector<std::string> CapsuleMachine(ScriptRunner& runner) {
   return Check(app, {.marks = marks});
 }
 
+// After a draw the prize stands in front of the machine: the prize is what must be seen.
+std::vector<std::string> CapsulePrize(ScriptRunner& runner) {
+  engine::Application& app = runner.session().app();
+  const engine::Camera* camera = nullptr;
+  for (const engine::Camera* c : app.FindComponents<engine::Camera>()) {
+    if (c->IsActive() && c->gameObject().name() == "StaticCamera") camera = c;
+  }
+  engine::GameObject* prize = app.FindObject("Prize");
+  if (!camera || !prize || !prize->IsActiveInHierarchy()) return {"the prize is not shown"};
+  std::vector<WorldMark> marks;
+  for (const auto* s : prize->GetComponentsInChildren<engine::SpriteRenderer>()) {
+    if (s->IsVisible()) marks.push_back(MarkOfBounds(*camera, s->bounds(), "prize"));
+  }
+  if (marks.empty()) return {"the prize is not shown"};
+  return Check(app, {.marks = marks});
+}
+
 // One state of the walk: the script lines that lead there from the state before, and the look.
 struct State {
   const char* name;
@@ -261,11 +278,12 @@ const State kWalk[] = {
      Plain},
     {"capsule_machine", "wait 5\npress Btn_UIClose\nwait 1\npress Btn_GachaUI\nwait 2\n",
      CapsuleMachine},
-    {"capsule_prize", "press Btn_BoxOpenClose\nwait 6\n", CapsuleMachine},
+    {"capsule_prize", "press Btn_BoxOpenClose\nwait 6\n", CapsulePrize},
 };
 
 const Phone kPhones[] = {
     {"p640x1136", {640, 1136, {0, 0, 640, 1136}}},
+    {"p1080x1920", {1080, 1920, {0, 0, 1080, 1920}}},
     {"p1080x2340_notch", {1080, 2340, {0, 80, 1080, 2200}}},
     {"p1080x2340_indicator", {1080, 2340, {0, 80, 1080, 2180}}},
     {"p1536x2048", {1536, 2048, {0, 0, 1536, 2048}}},
