@@ -398,9 +398,6 @@ std::vector<std::string> TextFaults(engine::Application& app,
     if (l.layer >= 0 && l.layer != top) continue;
     if (l.text.find_first_not_of(" \n") == std::string::npos) continue;
     const engine::TextMeasure m = measurer.Measure(l);
-    if (std::getenv("LAYOUT_DUMP"))
-      std::fprintf(stderr, "DUMP %s size %d lines %d skip %d\n", Describe(l).c_str(), m.pixelSize,
-                   m.lines, m.lineSkip);
     if (!m.measured) {
       faults.push_back(Describe(l) + " cannot be laid out");
       continue;

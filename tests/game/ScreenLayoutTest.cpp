@@ -165,6 +165,7 @@ std::vector<std::string> ExitQuestion(ScriptRunner& runner) {
   const AndroidBackButtonHandler& exit = *handlers.front();
   engine::PendingCalls calls;
   engine::DesktopAlert card(calls, [](const auto&, const auto&, const auto&) { return -1; });
+  card.SetTextFont(exit.font);
   card.Show(exit.title, exit.message, exit.yesButton, exit.noButton);
   return Check(
       app, {.marks = {},
