@@ -144,8 +144,11 @@ void PlayerController::HangRig() {
   if (!hanger || hanger == base) return;
   const auto* fit = camera->gameObject().GetComponent<CameraSizeFit>();
   const float referenceTop = fit ? fit->baseOrthographicSize : camera->orthographicSize;
-  const float hangFrom = (referenceTop + camera->orthographicSize) / 2;
-  hanger->transform().SetPosition({0, camera->transform().position().y + hangFrom, 0});
+  const float size = camera->orthographicSize;
+  // As a viewport height, so on the reference screen it is the top edge exactly (1) and the rig
+  // hangs where the anchor is, to the last bit.
+  const float hangFrom = size > 0 ? 0.5f + (referenceTop + size) / (4 * size) : 1;
+  hanger->transform().SetPosition({0, camera->ViewportToWorldPoint({1, hangFrom, 0}).y, 0});
 }
 
 void PlayerController::BringBack() {
