@@ -38,9 +38,6 @@ constexpr double kPrepareTimeout = 30;
 constexpr int kListedLevels = 6;
 // A run lost at one of its first this many blocks counts as ended early.
 constexpr int kEarlyBlocks = 10;
-// The character this many block heights below the top block has dropped off the tower: the
-// blocks below have no physics any more, so it falls for ever and no strike ends the run.
-constexpr float kFallBlocks = 2;
 // The progress bar is redrawn at most this often.
 constexpr double kRedrawSeconds = 0.1;
 constexpr int kBarWidth = 30;
@@ -60,13 +57,11 @@ int CoinsNow() {
   return coins ? coins->Coins() : 0;
 }
 
-bool FellOffTheTower(engine::Application& app, const BlockManager& blocks) {
+// The game ended the run because the character fell past the tower, not at a strike.
+bool FellOffTheTower(engine::Application& app) {
   const PlayerController* player = app.FindComponent<PlayerController>();
   const CharaCtr* chara = player ? player->Chara() : nullptr;
-  const BlockProperties* top = blocks.oldBlockProperties.get();
-  if (!chara || !top) return false;
-  return chara->transform().position().y <
-         top->transform().position().y - kFallBlocks * blocks.BlockHeight();
+  return chara && chara->HasFallen();
 }
 
 // The block that struck: the oldest not landed on that has stopped sliding (a touch stops it).
@@ -390,6 +385,11 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   const double playStart = app.time().time();
   GameManager::Required().StartGame();
   for (;;) {
+    if (StateNow() == GameState::GameOver && FellOffTheTower(app)) {
+      result.deathLevel = LevelNow();
+      result.end = RunEnd::Fell;
+      break;
+    }
     if (StateNow() == GameState::GameOver) {
       result.strikingBlock = stack.Value() + 1;
       result.deathLevel = LevelNow();
@@ -399,12 +399,6 @@ RunResult SimulateRun(const SimOptions& options, int index) {
         result.strikeGap = ArrivalTime(app, *blocks, *striker) - lastLanding;
         result.unavoidable = result.strikeGap < ClearTime(app, *blocks);
       }
-      break;
-    }
-    if (const BlockManager* blocks = BlockManager::Instance();
-        blocks && FellOffTheTower(app, *blocks)) {
-      result.deathLevel = LevelNow();
-      result.end = RunEnd::Fell;
       break;
     }
     if (options.maxStack && stack.Value() >= *options.maxStack) {

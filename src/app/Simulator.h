@@ -75,7 +75,7 @@ enum class RunEnd {
   Struck,    // a block struck the character
   MaxStack,  // the stack reached --max-stack
   TimeCap,   // the run played as long as it may
-  Fell,      // the character dropped below the top block, where nothing would ever end the run
+  Fell,      // the game ended the run as the character fell past the tower's top block
 };
 
 struct RunResult {

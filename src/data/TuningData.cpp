@@ -63,7 +63,8 @@ TuningData LoadTuningData(const std::string& path) {
                {"gravityScale", &c.gravityScale, Range::Positive},
                {"dropDelay", &c.dropDelay},
                {"bodyOffDelay", &c.bodyOffDelay},
-               {"strikeImpulse", &c.strikeImpulse}});
+               {"strikeImpulse", &c.strikeImpulse},
+               {"fallDepth", &c.fallDepth, Range::Positive}});
   auto& b = t.blocks;
   ReadSection(table, "blocks",
               {{"blockSnapRange", &b.blockSnapRange},

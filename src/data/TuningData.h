@@ -15,6 +15,7 @@ struct TuningData {
     float dropDelay = 0;      // seconds of shaking before the drop; taps count from then on
     float bodyOffDelay = 0;   // seconds from a strike until the body stops
     float strikeImpulse = 0;  // the sideways impulse of a strike
+    float fallDepth = 0;      // block heights below the top block at which a fall ends the run
   };
   struct Blocks {
     float blockSnapRange = 0;      // the largest offset that still counts as a perfect landing

@@ -187,6 +187,7 @@ void BlockManager::OnGameStateChanged(GameState newState, GameState oldState) {
     case GameState::Continue:
       _blockCreateNum = PlayerController::PlayerStackProperty().Value();
       ClearMovingBlocks();
+      CentreTopBlockAfterAFall();
       lastRestTime_ = std::numeric_limits<double>::lowest();  // nothing slides any more
       break;
     case GameState::GameOver:
@@ -333,6 +334,18 @@ void BlockManager::ShiftWorld(int blocks) {
     body->SetPosition(body->transform().position().xy());
   }
   baseBlocks_ += blocks;
+}
+
+// The character slipped off the edge of the top block, which may stand too far aside to hold
+// it: the block goes back under the centre line, so the continue's drop lands on it.
+void BlockManager::CentreTopBlockAfterAFall() {
+  const PlayerController* player = app().FindComponent<PlayerController>();
+  const CharaCtr* chara = player ? player->Chara() : nullptr;
+  BlockProperties* top = oldBlockProperties.get();
+  if (!chara || !chara->HasFallen() || !top) return;
+  const engine::Vec3 p = top->transform().position();
+  top->transform().SetPosition({0, p.y, p.z});
+  top->GetRb()->SetPosition({0, p.y});
 }
 
 void BlockManager::ClearMovingBlocks() {

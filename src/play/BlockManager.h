@@ -87,6 +87,8 @@ class BlockManager : public engine::Component, public engine::SingleInstance<Blo
   float FairStartDistance(const BlockProperties& block, float distance, float speed) const;
   BlockProperties& TakeBlock();
   void ClearMovingBlocks();
+  // After a fall the top block may not reach the centre line, where the character drops again.
+  void CentreTopBlockAfterAFall();
   void CoinGetCheck(BlockProperties& landBlock);
   void ScoreCheck();
   void OnPerfectEffectAction(BlockProperties& landBlock);

@@ -26,6 +26,7 @@ void CharaCtr::RbSwitch(bool b) {
 }
 
 void CharaCtr::StartShake() {
+  fallen_ = false;
   if (engine::Animator* animator = _animator.get()) animator->SetTrigger("Start");
   engine::Tweens::DelayedCall(gameObject(), dropDelay, [this] {
     RbSwitch(true);
@@ -44,12 +45,30 @@ void CharaCtr::SetJumpAnimation(bool jumping) {
 }
 
 void CharaCtr::FixedUpdate() {
-  if (!_jumpAllow) return;
-  PlayEffect(&SoundManager::charaJump);
-  if (engine::Rigidbody2D* rb = _rb.get()) {
-    rb->AddForce({0, jumpForce}, engine::ForceMode2D::Impulse);
+  if (_jumpAllow) {
+    PlayEffect(&SoundManager::charaJump);
+    if (engine::Rigidbody2D* rb = _rb.get()) {
+      rb->AddForce({0, jumpForce}, engine::ForceMode2D::Impulse);
+    }
+    _jumpAllow = false;
   }
-  _jumpAllow = false;
+  if (PlayerController::isPlay() && BelowTheTower()) Fall();
+}
+
+bool CharaCtr::BelowTheTower() const {
+  const BlockManager* blocks = BlockManager::Instance();
+  const BlockProperties* top = blocks ? blocks->oldBlockProperties.get() : nullptr;
+  if (!top) return false;
+  return transform().position().y <
+         top->transform().position().y - fallDepth * blocks->BlockHeight();
+}
+
+// Ends the run as a strike does, without the hit: the character goes on falling out of sight
+// until its body is switched off.
+void CharaCtr::Fall() {
+  fallen_ = true;
+  PlayerController::CharaDead();
+  engine::Tweens::DelayedCall(gameObject(), bodyOffDelay, [this] { RbSwitch(false); });
 }
 
 void CharaCtr::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -1,7 +1,7 @@
 // The character body: switches the character's rigid body on and off, applies the jump impulse
 // in the physics step after a tap, and decides on contact with a block whether the character
-// landed on top of it or was struck from the side. The only place where the game decides
-// between success and death.
+// landed on top of it or was struck from the side, or whether it has fallen past the tower. The
+// only place where the game decides between success and death.
 #pragma once
 
 #include "engine/Component.h"
@@ -26,6 +26,8 @@ class CharaCtr : public engine::Component {
   // Requests a jump, applied in the next physics step.
   void JumpStart();
   bool isGround() const { return isGround_; }
+  // The run ended because the character fell past the tower; cleared by the next drop.
+  bool HasFallen() const { return fallen_; }
 
   // Designer-set.
   engine::Ref<engine::Rigidbody2D> _rb;
@@ -35,6 +37,9 @@ class CharaCtr : public engine::Component {
   float dropDelay = 0.6f;     // seconds; the player controller's taps go live with the drop
   float bodyOffDelay = 2.0f;  // seconds from a strike until the body is switched off
   float strikeImpulse = 12;   // sideways, in the striking block's direction of travel
+  // Block heights below the top block at which the character has fallen past the tower: the
+  // blocks below it have left the simulation, so nothing else would stop it or end the run.
+  float fallDepth = 2;
 
  protected:
   void FixedUpdate() override;
@@ -44,9 +49,12 @@ class CharaCtr : public engine::Component {
   void LandOn(class BlockProperties& block);
   void StruckBy(BlockProperties& block);
   void SetJumpAnimation(bool jumping);
+  bool BelowTheTower() const;
+  void Fall();
 
   bool isGround_ = true;
   bool _jumpAllow = false;
+  bool fallen_ = false;
 };
 
 }  // namespace game

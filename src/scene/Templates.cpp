@@ -106,6 +106,7 @@ engine::Template CharacterTemplate(const engine::SpritePtr& sprite,
             chara.dropDelay = tuning.dropDelay;
             chara.bodyOffDelay = tuning.bodyOffDelay;
             chara.strikeImpulse = tuning.strikeImpulse;
+            chara.fallDepth = tuning.fallDepth;
           }};
 }
 

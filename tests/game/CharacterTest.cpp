@@ -191,5 +191,49 @@ TEST_F(CharacterTest, AContinueBringsTheCharacterBackToTheRigAndKeepsTheStack) {
   EXPECT_EQ(PlayerController::PlayerStackProperty().Value(), 3);
 }
 
+// The top block pushed out from under the standing character, as when it came down on the very
+// edge of a fast block: it falls past the tower (the blocks below have left the simulation), and
+// the game ends the run as a strike does, keeping the score and the best. A continue brings the
+// top block back under the centre line, so the dropped character stands on it again.
+TEST_F(CharacterTest, AFallPastTheTowerEndsTheRunAndAContinueStandsTheCharacterOnTheTop) {
+  Build(5);
+  StartPlaying();
+  app().StepSeconds(1);
+  ASSERT_TRUE(Until(
+      [&] {
+        BlockProperties* b = blocks().activeBlock.get();
+        return b && std::fabs(b->transform().position().x) / b->GetBlockMovement()->speed < 0.5f;
+      },
+      8));
+  Tap();
+  ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));
+  ASSERT_TRUE(Until([&] { return chara().isGround(); }, 1));
+  const int score = ScoreManager::Instance()->Score();
+  ASSERT_GT(score, 0);
+
+  BlockProperties& top = *blocks().oldBlockProperties;
+  const engine::Vec3 aside = top.transform().position() + engine::Vec3{top.getWidth(), 0, 0};
+  top.transform().SetPosition(aside);
+  top.GetRb()->SetPosition(aside.xy());
+  ASSERT_TRUE(Until([&] { return game().GetGameState() == GameState::GameOver; }, 2));
+  EXPECT_TRUE(chara().HasFallen());
+  EXPECT_FALSE(PlayerController::isPlay());
+  EXPECT_LT(chara().transform().position().y, aside.y - kBlockHeight);
+  EXPECT_EQ(ScoreManager::Instance()->Score(), score);
+  EXPECT_EQ(app().saveStore().LoadInt(ScoreManager::HIGHSCORE, 0), score);
+
+  app().StepSeconds(2.5);
+  game().ContinueGame();
+  game().StartGame();
+  app().StepSeconds(2.5);
+  EXPECT_EQ(game().GetGameState(), GameState::Playing);
+  EXPECT_TRUE(PlayerController::isPlay());
+  EXPECT_TRUE(chara().isGround());
+  EXPECT_FALSE(chara().HasFallen());
+  EXPECT_EQ(top.transform().position().x, 0.0f);
+  EXPECT_NEAR(chara().transform().position().y, aside.y + kBlockHeight, 0.05);
+  EXPECT_EQ(PlayerController::PlayerStackProperty().Value(), 1);
+}
+
 }  // namespace
 }  // namespace game::testing

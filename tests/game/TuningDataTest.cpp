@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "field gravityScale: expected a number"},
         BadTuning{"character", "dropDelay", "-0.1", "field dropDelay: must not be below zero"},
         BadTuning{"character", "strikeImpulse", nullptr, "field strikeImpulse: missing"},
+        BadTuning{"character", "fallDepth", "0", "field fallDepth: must be above zero"},
         BadTuning{"character", "jumpForse", "12", "field jumpForse: unknown field"},
         BadTuning{"character", "jumpForce", "1e300",
                   "field jumpForce: must be a finite number within 1e6"},
@@ -101,7 +102,8 @@ TuningData Unusual() {
                  .gravityScale = 2.75f,
                  .dropDelay = 0.45f,
                  .bodyOffDelay = 1.5f,
-                 .strikeImpulse = 9};
+                 .strikeImpulse = 9,
+                 .fallDepth = 3.5f};
   t.blocks = {.blockSnapRange = 0.07f,
               .maxMovementLeft = -4.5f,
               .maxMovementRight = 4.25f,
@@ -135,6 +137,7 @@ TEST_F(TuningScene, EveryValueReachesItsComponent) {
   EXPECT_EQ(chara->dropDelay, t.character.dropDelay);
   EXPECT_EQ(chara->bodyOffDelay, t.character.bodyOffDelay);
   EXPECT_EQ(chara->strikeImpulse, t.character.strikeImpulse);
+  EXPECT_EQ(chara->fallDepth, t.character.fallDepth);
   const auto* body = chara->gameObject().GetComponent<engine::Rigidbody2D>();
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->mass(), t.character.mass);
