@@ -262,12 +262,7 @@ void BuildLanguages(engine::Application& app, const GameData& data, const LangLa
   app.Spawn("LangManager", [&](GameObject& o) {
     auto& lang = o.AddComponent<LangManager>();
     lang._langData = &data.lang;
-    lang._enFont = data.fonts.en;
-    lang._jpFont = data.fonts.jp;
-    lang._krFont = data.fonts.kr;
-    lang._c_tcFont = data.fonts.c_tc;
-    lang._c_scFont = data.fonts.c_sc;
-    lang._ruFont = data.fonts.ru;
+    lang.SetFonts(data.fonts);
     lang._rewardGetText = labels.rewardGet;
     lang._gachaItemText = labels.gachaItem;
     lang._adContinueText = labels.adContinue;

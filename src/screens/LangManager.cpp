@@ -71,6 +71,15 @@ LangColumn LangManager::ColumnFor(const std::string& deviceLanguage) {
   return LangColumn::en;
 }
 
+void LangManager::SetFonts(const LangFonts& fonts) {
+  _enFont = fonts.en;
+  _jpFont = fonts.jp;
+  _krFont = fonts.kr;
+  _c_tcFont = fonts.c_tc;
+  _c_scFont = fonts.c_sc;
+  _ruFont = fonts.ru;
+}
+
 engine::FontPtr LangManager::FontFor(LangColumn column) const {
   switch (column) {
     case LangColumn::jp:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/LangData.h"
+#include "data/LangFonts.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SingleInstance.h"
@@ -43,6 +44,8 @@ class LangManager : public engine::Component, public engine::SingleInstance<Lang
   engine::Ref<engine::Text> _rewardGetText, _gachaItemText, _adContinueText, _adCoinGetText,
       _multiCoinGetText, _sound, _bgm, _rate, _privacy, _credit;
   engine::FontPtr _enFont, _jpFont, _krFont, _c_tcFont, _c_scFont, _ruFont;
+  // Sets the six designer fonts from the font table.
+  void SetFonts(const LangFonts& fonts);
 
   // Key -> text in the chosen language.
   std::unordered_map<std::string, std::string> _landDic;

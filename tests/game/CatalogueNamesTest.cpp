@@ -72,12 +72,7 @@ TEST_P(CatalogueNames, EveryItemIsNamedInTheLanguageAndItsFont) {
   const LangColumn column = GetParam();
   const LangFonts fonts = LoadLangFonts(kAssets + "/data/fonts.json", kAssets);
   LangManager chooser;  // only its font choice is used
-  chooser._enFont = fonts.en;
-  chooser._jpFont = fonts.jp;
-  chooser._krFont = fonts.kr;
-  chooser._c_tcFont = fonts.c_tc;
-  chooser._c_scFont = fonts.c_sc;
-  chooser._ruFont = fonts.ru;
+  chooser.SetFonts(fonts);
   const engine::FontPtr font = chooser.FontFor(column);
   ASSERT_NE(font, nullptr);
   TTF_Font* face = TTF_OpenFontIndex(font->path.c_str(), 24, font->faceIndex);

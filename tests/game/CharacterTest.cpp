@@ -16,6 +16,19 @@ class CharacterTest : public SceneFixture {
  protected:
   CharaCtr& chara() { return *app().FindComponent<PlayerController>()->Chara(); }
   engine::Rigidbody2D& body() { return *chara()._rb; }
+
+  // Jumps when the arriving block is about 0.5 s from the centre line: it stops at x = 0 under
+  // the character, which comes down on it.
+  void JumpOntoTheArrivingBlock() {
+    ASSERT_TRUE(Until(
+        [&] {
+          BlockProperties* b = blocks().activeBlock.get();
+          return b && std::fabs(b->transform().position().x) / b->GetBlockMovement()->speed < 0.5f;
+        },
+        8));
+    Tap();
+    ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));
+  }
 };
 
 TEST_F(CharacterTest, WaitsAtTheRigThenDropsOntoTheFirstBlockWhenPlayStarts) {
@@ -91,16 +104,7 @@ TEST_F(CharacterTest, JumpingOverAnArrivingBlockLandsOnItAndCountsFirst) {
   int stackSeenByScore = -1;
   ScoreManager::ScoreUpdated().Subscribe(
       [&](int) { stackSeenByScore = PlayerController::PlayerStackProperty().Value(); });
-  // Jump when the block is about 0.5 s from the centre line: it stops at x = 0 under the
-  // character, which comes down on it.
-  ASSERT_TRUE(Until(
-      [&] {
-        BlockProperties* b = blocks().activeBlock.get();
-        return b && std::fabs(b->transform().position().x) / b->GetBlockMovement()->speed < 0.5f;
-      },
-      8));
-  Tap();
-  ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));
+  ASSERT_NO_FATAL_FAILURE(JumpOntoTheArrivingBlock());
   EXPECT_EQ(stackSeenByScore, 1);
   EXPECT_EQ(game().GetGameState(), GameState::Playing);
   EXPECT_TRUE(blocks().oldBlockProperties->CharaOn);
@@ -199,14 +203,7 @@ TEST_F(CharacterTest, AFallPastTheTowerEndsTheRunAndAContinueStandsTheCharacterO
   Build(5);
   StartPlaying();
   app().StepSeconds(1);
-  ASSERT_TRUE(Until(
-      [&] {
-        BlockProperties* b = blocks().activeBlock.get();
-        return b && std::fabs(b->transform().position().x) / b->GetBlockMovement()->speed < 0.5f;
-      },
-      8));
-  Tap();
-  ASSERT_TRUE(Until([&] { return PlayerController::PlayerStackProperty().Value() == 1; }, 2));
+  ASSERT_NO_FATAL_FAILURE(JumpOntoTheArrivingBlock());
   ASSERT_TRUE(Until([&] { return chara().isGround(); }, 1));
   const int score = ScoreManager::Instance()->Score();
   ASSERT_GT(score, 0);

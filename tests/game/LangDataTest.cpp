@@ -121,12 +121,7 @@ TEST(ShippedLangTable, EveryTextIsCoveredByItsLanguagesFontFace) {
   const LangData data = LoadLangData(kAssets + "/data/lang.json");
   const LangFonts fonts = LoadLangFonts(kAssets + "/data/fonts.json", kAssets);
   LangManager chooser;  // only its font choice is used
-  chooser._enFont = fonts.en;
-  chooser._jpFont = fonts.jp;
-  chooser._krFont = fonts.kr;
-  chooser._c_tcFont = fonts.c_tc;
-  chooser._c_scFont = fonts.c_sc;
-  chooser._ruFont = fonts.ru;
+  chooser.SetFonts(fonts);
   ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
   std::set<std::string> keys;
   for (const LangData::Item& item : data.Items) {

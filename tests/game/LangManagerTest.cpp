@@ -74,12 +74,7 @@ class LangFixture : public ::testing::Test {
     app_->Spawn("LangManager", [&](engine::GameObject& o) {
       auto& lang = o.AddComponent<LangManager>();
       lang._langData = &table_;
-      lang._enFont = fonts_.en;
-      lang._jpFont = fonts_.jp;
-      lang._krFont = fonts_.kr;
-      lang._c_tcFont = fonts_.c_tc;
-      lang._c_scFont = fonts_.c_sc;
-      lang._ruFont = fonts_.ru;
+      lang.SetFonts(fonts_);
       const std::pair<const char*, engine::Ref<engine::Text> LangManager::*> fields[] = {
           {"reward", &LangManager::_rewardGetText},
           {"gacha", &LangManager::_gachaItemText},
