@@ -22,9 +22,6 @@
 namespace game {
 namespace {
 
-// The script's screen, which tap positions are given in.
-constexpr float kRefWidth = 640;
-constexpr float kRefHeight = 1136;
 // The longest each step of the path may take before the measurement gives up on it.
 constexpr double kStepLimitSeconds = 30;
 // The character stands once its body rests: slower than this, in world units per second.
@@ -45,15 +42,9 @@ engine::Button* TappableButton(const engine::Application& app, const std::string
         !b->IsClickable()) {
       continue;
     }
-    const engine::Rect r = engine::PlaceUi(b->gameObject()).rect;
-    if (engine::FindButtonAt(app, {r.x + r.width / 2, r.y + r.height / 2}) == b) return b;
+    if (engine::IsReachable(app, *b)) return b;
   }
   return nullptr;
-}
-
-engine::Vec2 CentreOf(const engine::Button& button) {
-  const engine::Rect r = engine::PlaceUi(button.gameObject()).rect;
-  return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
 // Whether a tap now would land the character on the incoming block: play is live, the
@@ -97,8 +88,8 @@ class PathRun {
 
   // A tap at a point of the screen, given in the session's pixels.
   void TapAt(engine::Vec2 screenPos) {
-    const float x = std::round(screenPos.x / screen_.width * kRefWidth);
-    const float y = std::round(screenPos.y / screen_.height * kRefHeight);
+    const float x = std::round(screenPos.x / screen_.width * ScriptRunner::kRefWidth);
+    const float y = std::round(screenPos.y / screen_.height * ScriptRunner::kRefHeight);
     std::ostringstream line;
     line << "tap " << x << " " << y;
     Run(line.str());
@@ -169,7 +160,7 @@ RetryPath MeasureRetryPath(const RetryPathOptions& options) {
   // A first run that ends at its first block: no tap after START.
   run.StepUntil("the first start screen",
                 [&] { return TappableButton(run.app(), "StartGame", Keys::Bound) != nullptr; });
-  run.TapAt(CentreOf(*TappableButton(run.app(), "StartGame", Keys::Bound)));
+  run.TapAt(engine::ButtonCentre(*TappableButton(run.app(), "StartGame", Keys::Bound)));
   run.StepUntil("the first run's death", [&] {
     const GameManager* game = GameManager::Instance();
     return game && game->GetGameState() == GameState::GameOver;
@@ -180,13 +171,13 @@ RetryPath MeasureRetryPath(const RetryPathOptions& options) {
   run.StepUntil("RETRY", [&] { return TappableButton(run.app(), "RestartGame", Keys::Any); });
   const double retry = run.Now();
   path.deathToGameOver = retry - death;
-  run.TapAt(CentreOf(*TappableButton(run.app(), "RestartGame", Keys::Any)));
+  run.TapAt(engine::ButtonCentre(*TappableButton(run.app(), "RestartGame", Keys::Any)));
 
   std::optional<engine::Vec2> spot;
   run.StepUntil("the start screen after RETRY", [&] {
     if (options.startTap == StartTap::StartButton) {
       if (const engine::Button* b = TappableButton(run.app(), "StartGame", Keys::Bound)) {
-        spot = CentreOf(*b);
+        spot = engine::ButtonCentre(*b);
       }
     } else {
       spot = EmptySpot(run.app(), options.screen);

@@ -41,10 +41,6 @@
 namespace game {
 namespace {
 
-// The reference screen that tap coordinates are given in.
-constexpr float kRefWidth = 640;
-constexpr float kRefHeight = 1136;
-
 // What one script may ask of a run. A step of game time (wait, frames, drag) is at most the
 // simulator's three hours of play, so no line can hang the runner; a line is at most 8 KiB
 // (a saved map of every catalogue index fits many times over) and a script at most 16 MiB, so

@@ -19,6 +19,10 @@ namespace game {
 
 class ScriptRunner {
  public:
+  // The reference screen that tap and drag coordinates are given in.
+  static constexpr float kRefWidth = 640;
+  static constexpr float kRefHeight = 1136;
+
   // Starts a session from `options` (throws DataError like GameSession).
   ScriptRunner(const SessionOptions& options, std::ostream& out, std::ostream& err);
   // Runs an already started session; `restart-app` starts the next one from its options.

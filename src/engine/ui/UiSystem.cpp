@@ -60,9 +60,7 @@ void UiSystem::ClickByKeys() {
   for (Button* b : app().FindComponents<Button>()) {
     const bool bound = std::any_of(b->keys.begin(), b->keys.end(),
                                    [&input](Key k) { return input.IsKeyPressed(k); });
-    if (!bound || !b->IsClickable()) continue;
-    const Rect r = PlaceUi(b->gameObject()).rect;
-    if (FindButtonAt(app(), {r.x + r.width / 2, r.y + r.height / 2}) != b) continue;
+    if (!bound || !b->IsClickable() || !IsReachable(app(), *b)) continue;
     b->Click();
     return;  // one key press, one button
   }
@@ -132,6 +130,15 @@ ButtonSearch SearchButtonByOperation(const Application& app, const std::string& 
     }
   }
   return search;
+}
+
+Vec2 ButtonCentre(const Button& button) {
+  const Rect r = PlaceUi(button.gameObject()).rect;
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool IsReachable(const Application& app, const Button& button) {
+  return FindButtonAt(app, ButtonCentre(button)) == &button;
 }
 
 std::vector<std::string> PressableOperations(const Application& app) {

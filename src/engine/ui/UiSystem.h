@@ -49,6 +49,10 @@ GameObject* RaycastUi(const Application& app, Vec2 screenPos);
 // The button a press at `screenPos` goes to, or null when what lies on top is not a clickable
 // button.
 Button* FindButtonAt(const Application& app, Vec2 screenPos);
+// The centre of a button's rect, in screen pixels.
+Vec2 ButtonCentre(const Button& button);
+// Whether a press at the button's centre goes to the button: nothing covers it there.
+bool IsReachable(const Application& app, const Button& button);
 
 // Looking a button up by its operation, for the script runner's messages.
 enum class ButtonLookup { Found, NotFound, NotActive, NotInteractable };
