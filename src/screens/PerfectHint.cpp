@@ -72,9 +72,7 @@ void PerfectHint::Show() {
   hint->SetActive(true);
   group->alpha = 0;
   if (fade_) fade_->Kill();
-  fade_ = engine::Tweens::Float(
-      *hint, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1,
-      fadeSeconds);
+  fade_ = engine::Tweens::Fade(*group, 1, fadeSeconds);
   timeUp_ = engine::Tweens::DelayedCall(gameObject(), showSeconds, [this] { Hide(); });
 }
 
@@ -87,10 +85,9 @@ void PerfectHint::Hide() {
   if (!group) return;
   if (fade_) fade_->Kill();
   const engine::Ref<engine::GameObject> hintRef = hint;
-  fade_ = engine::Tweens::Float(
-              *hint, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0,
-              fadeSeconds)
-              ->OnComplete([hintRef] { engine::SetActiveIfAlive(hintRef, false); });
+  fade_ = engine::Tweens::Fade(*group, 0, fadeSeconds)->OnComplete([hintRef] {
+    engine::SetActiveIfAlive(hintRef, false);
+  });
 }
 
 }  // namespace game

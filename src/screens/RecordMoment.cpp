@@ -65,10 +65,8 @@ engine::SequencePtr RecordMoment::Sequence() {
   if (!group) return nullptr;
   group->alpha = 0;
   word->transform().SetLocalScale({look.wordPopFrom, look.wordPopFrom, 1});
-  auto fade = [this, group](float to, float seconds) {
-    return engine::Tweens::Float(
-        gameObject(), [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to,
-        seconds);
+  auto fade = [group](float to, float seconds) {
+    return engine::Tweens::Fade(*group, to, seconds);
   };
   const engine::Ref<engine::GameObject> wordRef = word;
   sequence_ = engine::Tweens::NewSequence(app());

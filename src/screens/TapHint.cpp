@@ -42,9 +42,7 @@ void TapHint::OnGameStateChanged(GameState newState, GameState oldState) {
   hint->SetActive(true);
   if (auto* group = hint->GetComponent<engine::CanvasGroup>()) {
     group->alpha = 1;
-    pulse_ = engine::Tweens::Float(
-                 *hint, [group] { return group->alpha; }, [group](float a) { group->alpha = a; },
-                 kPulseLow, kPulseSeconds)
+    pulse_ = engine::Tweens::Fade(*group, kPulseLow, kPulseSeconds)
                  ->SetLoops(-1, engine::LoopType::Yoyo)
                  ->SetEase(engine::Ease::InOutSine);
   }

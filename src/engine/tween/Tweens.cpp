@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/ValueTween.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine::Tweens {
 namespace {
@@ -67,6 +68,12 @@ TweenPtr Vector(GameObject& link, std::function<Vec3()> get, std::function<void(
 TweenPtr Colour(GameObject& link, std::function<Color()> get, std::function<void(Color)> set,
                 Color to, float duration) {
   return Start<Color>(link, std::move(get), std::move(set), to, duration);
+}
+
+TweenPtr Fade(CanvasGroup& group, float to, float duration) {
+  CanvasGroup* g = &group;
+  return Start<float>(
+      group.gameObject(), [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, to, duration);
 }
 
 TweenPtr Move(Transform& tf, Vec3 to, float duration) {

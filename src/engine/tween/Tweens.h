@@ -13,6 +13,7 @@
 namespace engine {
 
 class Application;
+class CanvasGroup;
 class GameObject;
 class Transform;
 
@@ -25,6 +26,9 @@ TweenPtr Vector(GameObject& link, std::function<Vec3()> get, std::function<void(
                 float duration);
 TweenPtr Colour(GameObject& link, std::function<Color()> get, std::function<void(Color)> set,
                 Color to, float duration);
+
+// A canvas group's alpha, linked to the group's object.
+TweenPtr Fade(CanvasGroup& group, float to, float duration);
 
 TweenPtr Move(Transform& transform, Vec3 to, float duration);
 TweenPtr MoveX(Transform& transform, float to, float duration);

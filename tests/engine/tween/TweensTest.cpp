@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 namespace {
@@ -169,6 +170,19 @@ TEST_F(TweensTest, DelayedCallNeverRunsAfterItsOwnerIsDestroyed) {
 
 // The object is freed while its tweens still run: under AddressSanitizer any write through the
 // tween's setter would be reported as a use after free.
+TEST_F(TweensTest, FadeTakesTheGroupsAlphaAndEndsWithItsObject) {
+  CanvasGroup& group = go.AddComponent<CanvasGroup>();
+  group.alpha = 1;
+  TweenPtr fade = Tweens::Fade(group, 0, 1)->SetEase(Ease::Linear);
+  app.StepFrames(30);
+  EXPECT_NEAR(group.alpha, 0.5f, 1e-3f);
+  app.StepFrames(30);
+  EXPECT_EQ(group.alpha, 0.0f);
+  TweenPtr back = Tweens::Fade(group, 1, 1);
+  app.DestroyImmediate(go);
+  EXPECT_FALSE(back->IsActive());
+}
+
 TEST_F(TweensTest, TweenOfADestroyedObjectNeverTouchesItAgain) {
   int completions = 0;
   TweenPtr move = Tweens::Move(tf, {5, 5, 0}, 1)->OnComplete([&] { ++completions; });
