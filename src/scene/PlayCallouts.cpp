@@ -31,11 +31,11 @@ struct CalloutLook {
                           .wordOut = 0.35f,
                           .wordPopFrom = 0.5f};
   // The perfect hint takes the tap hint's place in the upper middle, up to three lines on a plate.
-  Vec2 hintPosition{0, 100};
-  Vec2 hintSize{600, 150};
-  Vec2 hintTextSize{564, 130};
-  float hintFont = 28;
-  engine::Color hintPlate{0.08f, 0.1f, 0.18f, 0.6f};
+  HintPlateLook hint{.position = {0, 100},
+                     .plate = {600, 150},
+                     .caption = {564, 130},
+                     .font = 28,
+                     .plateColour = {0.08f, 0.1f, 0.18f, 0.6f}};
   int earlyRuns = 12;  // starts of play since installation within which it may show
   float hintSeconds = 4;
   float hintFade = 0.2f;
@@ -67,15 +67,8 @@ void BuildRecordMoment(GameObject& safe, const GameData& data) {
 }
 
 void BuildPerfectHint(GameObject& safe, const GameData& data) {
-  GameObject& hint = safe.CreateChild("PerfectHint");
-  Place(hint, kLook.hintPosition, kLook.hintSize);
-  hint.AddComponent<engine::CanvasGroup>();
-  auto& plate = hint.AddComponent<engine::Image>();
-  plate.sprite = data.sprites.plate;
-  plate.color = kLook.hintPlate;
-  plate.raycastTarget = false;
-  AddCaption(hint, "Caption", "perfect_hint", {0, 0}, kLook.hintTextSize, kLook.hintFont,
-             engine::Color::White());
+  GameObject& hint =
+      AddHintPlate(safe, "PerfectHint", "perfect_hint", kLook.hint, data.sprites.plate);
 
   auto& perfect = safe.AddComponent<PerfectHint>();
   perfect._hint = &hint;

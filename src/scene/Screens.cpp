@@ -116,24 +116,14 @@ void BuildHeader(GameObject& parent, const GameData& data, UIManager& ui) {
 
 // "Tap to jump" on a dark plate in the upper middle, clear of the score and of the tower; wide
 // enough for the longest language on one line.
-struct TapHintLayout {
-  Vec2 position{0, 120};
-  Vec2 plate{580, 84};
-  Vec2 caption{540, 64};
-  float font = 36;
-};
-constexpr TapHintLayout kTapHint;
+const HintPlateLook kTapHint{.position = {0, 120},
+                             .plate = {580, 84},
+                             .caption = {540, 64},
+                             .font = 36,
+                             .plateColour = kHeaderPlateColour};
 
 void BuildTapHint(GameObject& parent, const GameData& data) {
-  GameObject& hint = parent.CreateChild("TapHint");
-  Place(hint, kTapHint.position, kTapHint.plate);
-  hint.AddComponent<engine::CanvasGroup>();
-  auto& plate = hint.AddComponent<engine::Image>();
-  plate.sprite = data.sprites.plate;
-  plate.color = kHeaderPlateColour;
-  plate.raycastTarget = false;
-  AddCaption(hint, "Caption", "tap_to_jump", {0, 0}, kTapHint.caption, kTapHint.font,
-             engine::Color::White());
+  GameObject& hint = AddHintPlate(parent, "TapHint", "tap_to_jump", kTapHint, data.sprites.plate);
   parent.AddComponent<TapHint>()._hint = &hint;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -59,6 +60,20 @@ engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
                          const std::string& key, engine::Vec2 position, engine::Vec2 size,
                          float fontSize, engine::Color colour) {
   return Localize(AddLabel(parent, name, "", position, size, fontSize, colour), key);
+}
+
+engine::GameObject& AddHintPlate(engine::GameObject& parent, const std::string& name,
+                                 const std::string& key, const HintPlateLook& look,
+                                 engine::SpritePtr plateSprite) {
+  engine::GameObject& hint = parent.CreateChild(name);
+  Place(hint, look.position, look.plate);
+  hint.AddComponent<engine::CanvasGroup>();
+  auto& plate = hint.AddComponent<engine::Image>();
+  plate.sprite = std::move(plateSprite);
+  plate.color = look.plateColour;
+  plate.raycastTarget = false;
+  AddCaption(hint, "Caption", key, {0, 0}, look.caption, look.font, engine::Color::White());
+  return hint;
 }
 
 engine::Text* ButtonCaption(engine::Button& button) {

@@ -60,6 +60,18 @@ engine::Text& AddLabel(engine::GameObject& parent, const std::string& name, cons
 engine::Text& AddCaption(engine::GameObject& parent, const std::string& name,
                          const std::string& key, engine::Vec2 position, engine::Vec2 size,
                          float fontSize, engine::Color colour = kLabelColour);
+// A hint shown over play: a caption from the row `key` on a plate that lets the pointer through,
+// centred at `position`, under a canvas group that fades the two together.
+struct HintPlateLook {
+  engine::Vec2 position;
+  engine::Vec2 plate;
+  engine::Vec2 caption;
+  float font;
+  engine::Color plateColour;
+};
+engine::GameObject& AddHintPlate(engine::GameObject& parent, const std::string& name,
+                                 const std::string& key, const HintPlateLook& look,
+                                 engine::SpritePtr plateSprite);
 // The caption label AddButton put on a button; null on an icon button.
 engine::Text* ButtonCaption(engine::Button& button);
 // A small "watch an ad" badge at the left end of a button; the caption moves over beside it.
