@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptStates.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "engine/render/Painter.h"
@@ -32,24 +33,6 @@ const std::string kDailyDue =
     "save BeginnerCoin true\nsave MRLO_NEXT_DAILY_REWARD_TIME 2020-01-01T00:00:00\nwait 1\n";
 const std::string kBack = "key escape\nframes 2\n";
 
-// Every state line a script prints.
-std::vector<Json> States(const std::string& script) {
-  SessionOptions options;
-  options.seed = 5;
-  options.language = "en";
-  std::istringstream in(script);
-  std::ostringstream out, err;
-  ScriptRunner runner(options, out, err);
-  EXPECT_EQ(runner.Run(in), 0) << err.str();
-  std::vector<Json> states;
-  std::istringstream lines(out.str());
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line[0] == '{') states.push_back(Json::parse(line));
-  }
-  return states;
-}
-
-// What the player sees, the topmost first: the exit question, the open panels, the screen.
 std::string Shown(const Json& s) {
   std::string shown;
   auto add = [&shown](const char* what) {
@@ -97,7 +80,7 @@ TEST(BackKeyTest, ClosesThePanelOnTopOrAsksWhereNoneIsOpen) {
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Json> s = States(c.setup + "state\n" + kBack + "state\n");
+    const std::vector<Json> s = ScriptStates(c.setup + "state\n" + kBack + "state\n");
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(Shown(s[0]), c.before);
     EXPECT_EQ(Shown(s[1]), c.after);
@@ -105,8 +88,8 @@ TEST(BackKeyTest, ClosesThePanelOnTopOrAsksWhereNoneIsOpen) {
 }
 
 TEST(BackKeyTest, EachPressClosesOneThingOnly) {
-  const std::vector<Json> s = States(kToGameOver + "press ShowSettingsUI\n" + kBack + "state\n" +
-                                     kBack + "state\n" + kBack + "state\n");
+  const std::vector<Json> s = ScriptStates(kToGameOver + "press ShowSettingsUI\n" + kBack +
+                                           "state\n" + kBack + "state\n" + kBack + "state\n");
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(Shown(s[0]), "game over");
   EXPECT_EQ(Shown(s[1]), "question over game over");
@@ -120,7 +103,7 @@ TEST(BackKeyTest, TheCapsuleMachineLeftBeforeItsDrawCostsNothingAndIsOfferedAgai
   for (const char* leave : {"key escape\nframes 2\n", "press Btn_GachaClose\n"}) {
     SCOPED_TRACE(leave);
     const std::vector<Json> s =
-        States(kCapsule + leave + "state\npress Btn_GachaUI\nframes 2\nstate\n");
+        ScriptStates(kCapsule + leave + "state\npress Btn_GachaUI\nframes 2\nstate\n");
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(Shown(s[0]), "game over");
     EXPECT_EQ(s[0]["gameOver"]["_itemGetBtn"], true);
@@ -134,8 +117,9 @@ TEST(BackKeyTest, TheCapsuleMachineLeftBeforeItsDrawCostsNothingAndIsOfferedAgai
 // During the draw the key is the machine's and does nothing: the draw runs to its reveal, then a
 // press leaves as the close face does; the presses under the curtain that follows ask nothing.
 TEST(BackKeyTest, TheDrawIsNotCutShortAndTheRevealedPrizeIsLeftByOneRestart) {
-  const std::vector<Json> s = States(kCapsule + "press Btn_BoxOpenClose\nframes 10\n" + kBack +
-                                     "wait 4\nstate\n" + kBack + kBack + "wait 1.5\nstate\n");
+  const std::vector<Json> s =
+      ScriptStates(kCapsule + "press Btn_BoxOpenClose\nframes 10\n" + kBack + "wait 4\nstate\n" +
+                   kBack + kBack + "wait 1.5\nstate\n");
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(Shown(s[0]), "capsule over game over");
   EXPECT_EQ(s[0]["capsule"]["face"], "close");
@@ -148,10 +132,10 @@ TEST(BackKeyTest, TheDrawIsNotCutShortAndTheRevealedPrizeIsLeftByOneRestart) {
 // The daily panel's coins are saved when it opens: Back during the count-up shows them all at
 // once, in the panel and the balance, and the next press closes; OK closes at any moment.
 TEST(BackKeyTest, TheDailyCountUpIsFinishedByBackAndSkippedByOk) {
-  const std::vector<Json> s =
-      States(kDailyDue + "press Btn_DailyGift\nwait 2.3\nstate\n" + kBack + "state\n" + kBack +
-             "state\n" + "clock +21600\nwait 1.1\nstate\npress Btn_DailyGift\nwait 0.5\n" +
-             "press RewardUIClose\nframes 2\nstate\n");
+  const std::vector<Json> s = ScriptStates(
+      kDailyDue + "press Btn_DailyGift\nwait 2.3\nstate\n" + kBack + "state\n" + kBack + "state\n" +
+      "clock +21600\nwait 1.1\nstate\npress Btn_DailyGift\nwait 0.5\n" +
+      "press RewardUIClose\nframes 2\nstate\n");
   ASSERT_EQ(s.size(), 5u);
   const int stored = s[0]["coins"];
   ASSERT_GT(stored, 0);

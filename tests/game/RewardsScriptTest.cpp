@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "PhoneSession.h"
+#include "ScriptStates.h"
 #include "app/GameSession.h"
 #include "app/ScriptRunner.h"
 #include "core/GameManager.h"
@@ -19,30 +20,13 @@
 namespace game::testing {
 namespace {
 
-std::vector<nlohmann::json> RunLines(const std::string& script, std::string& err) {
-  SessionOptions options;
-  options.seed = 5;
-  options.language = "en";
-  std::istringstream in(script);
-  std::ostringstream out, errors;
-  ScriptRunner runner(options, out, errors);
-  EXPECT_EQ(runner.Run(in), 0) << errors.str();
-  err = errors.str();
-  std::vector<nlohmann::json> lines;
-  std::istringstream text(out.str());
-  for (std::string line; std::getline(text, line);) {
-    if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
-  }
-  return lines;
-}
-
 TEST(RewardsScriptTest, TheContinueKeepsTheRunCountsDownAndIsNotOfferedAgain) {
   std::string err;
-  const auto lines = RunLines(
+  const auto lines = ScriptStates(
       "wait 1\npress StartGame\nbot perfect\nwait 12\nbot off\nwait 14\nstate\n"
       "press Ads_Continue\nframes 2\nstate\nwait 1\nstate\nwait 2.1\nstate\n"
       "bot perfect\nwait 8\nbot off\nstate\nwait 16\nstate\n",
-      err);
+      &err);
   ASSERT_EQ(lines.size(), 6u) << err;
   const auto& over = lines[0];
   ASSERT_EQ(over["state"], "GameOver");
@@ -71,11 +55,11 @@ TEST(RewardsScriptTest, TheContinueKeepsTheRunCountsDownAndIsNotOfferedAgain) {
 // the time counts down to.
 TEST(RewardsScriptTest, TheDailyCaptionReadsTheTimeLeftAfterTheClockMoves) {
   std::string err;
-  const auto lines = RunLines(
+  const auto lines = ScriptStates(
       "wait 1\npress StartGame\nwait 14\npress Btn_DailyReward\nwait 3.2\nstate\n"
       "press Btn_UIClose\npress RestartGame\nwait 1\nclock +60\npress StartGame\nwait 14\nstate\n"
       "clock +21540\nstate\n",
-      err);
+      &err);
   ASSERT_EQ(lines.size(), 3u) << err;
   EXPECT_EQ(lines[0]["coins"], 100);
   EXPECT_EQ(lines[0]["coinReward"]["amount"], "100");
