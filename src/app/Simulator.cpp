@@ -385,14 +385,13 @@ RunResult SimulateRun(const SimOptions& options, int index) {
   const double playStart = app.time().time();
   GameManager::Required().StartGame();
   for (;;) {
-    if (StateNow() == GameState::GameOver && FellOffTheTower(app)) {
-      result.deathLevel = LevelNow();
-      result.end = RunEnd::Fell;
-      break;
-    }
     if (StateNow() == GameState::GameOver) {
-      result.strikingBlock = stack.Value() + 1;
       result.deathLevel = LevelNow();
+      if (FellOffTheTower(app)) {
+        result.end = RunEnd::Fell;
+        break;
+      }
+      result.strikingBlock = stack.Value() + 1;
       result.end = RunEnd::Struck;
       const BlockManager* blocks = BlockManager::Instance();
       if (const BlockProperties* striker = blocks ? StrikingBlock(*blocks) : nullptr) {
@@ -471,7 +470,7 @@ nlohmann::ordered_json SummaryJson(const SimReport& report) {
   out["perfectShare"] = t.landings > 0 ? Round3(double(t.perfect) / double(t.landings)) : 0.0;
   out["landings"] = {{"total", t.landings}, {"perfect", t.perfect}};
   out["levels"] = LevelObject(PerLevel(runs, &RunResult::level));
-  const double meanCoins = Share(double(t.coins), double(runs.size()));
+  const double meanCoins = Mean(Column(runs, &RunResult::coins));
   out["coins"] = {{"mean", Round3(meanCoins)},
                   {"median", Round3(Median(Column(runs, &RunResult::coins)))},
                   {"total", t.coins},
@@ -576,7 +575,7 @@ std::string SummaryText(const SimReport& report) {
                                " (" + std::to_string(t.perfect) + " of " +
                                std::to_string(t.landings) + ")");
   line("level reached", perLevel(PerLevel(runs, &RunResult::level)));
-  const double meanCoins = Share(double(t.coins), double(runs.size()));
+  const double meanCoins = Mean(Column(runs, &RunResult::coins));
   line("coins earned", Format("mean %.1f", meanCoins) +
                            Format(", median %.1f", Median(Column(runs, &RunResult::coins))) +
                            ", total " + std::to_string(t.coins));
