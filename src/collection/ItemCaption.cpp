@@ -1,6 +1,7 @@
 #include "collection/ItemCaption.h"
 
 #include "collection/SelectItem.h"
+#include "data/LangData.h"
 #include "engine/ui/Text.h"
 #include "screens/LangManager.h"
 
@@ -27,10 +28,7 @@ std::string EntryCaption(const SelectItem& entry) {
 std::string PrizeCaption(const std::string& itemName, bool newItem) {
   const std::string* wording = newItem ? Wording(kNewPrizeKey) : nullptr;
   if (!wording) return itemName;
-  std::string caption = *wording;
-  const size_t slot = caption.find("{0}");
-  if (slot != std::string::npos) caption.replace(slot, 3, itemName);
-  return caption;
+  return FillWording(*wording, itemName).value_or(*wording);
 }
 
 void WriteCaption(engine::Text& label, const std::string& text) {

@@ -35,6 +35,13 @@ const std::string& LangData::Item::Text(LangColumn column) const {
   return this->*FieldOf(column).member;
 }
 
+std::optional<std::string> FillWording(const std::string& wording, const std::string& value) {
+  static const std::string kSlot = "{0}";
+  const size_t at = wording.find(kSlot);
+  if (at == std::string::npos) return std::nullopt;
+  return wording.substr(0, at) + value + wording.substr(at + kSlot.size());
+}
+
 const char* ColumnName(LangColumn column) {
   return FieldOf(column).name;
 }

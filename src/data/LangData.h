@@ -2,6 +2,7 @@
 // it; the column for the device language is chosen by the language manager.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct LangData {
 
 // The column's name as the table spells it: "en", "jp", ..., "c_tc", "c_sc".
 const char* ColumnName(LangColumn column);
+
+// A wording with a slot, "Next gift in {0}": the wording with `value` in its "{0}", or nothing
+// when it has no slot.
+std::optional<std::string> FillWording(const std::string& wording, const std::string& value);
 
 // Loads the table: an array `Items` of rows, each with a non-empty string `key` and a string in
 // every language column (empty allowed). Throws DataError naming the file, row and field. Keys

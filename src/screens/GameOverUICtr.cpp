@@ -6,6 +6,7 @@
 #include "core/CoinManager.h"
 #include "core/GameManager.h"
 #include "core/ScoreManager.h"
+#include "data/LangData.h"
 #include "engine/Application.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -59,9 +60,7 @@ std::string GameOverUICtr::RemainingCaption(long long secondsLeft) {
 }
 
 std::string GameOverUICtr::CountdownCaption(const std::string& pattern, const std::string& time) {
-  const size_t at = pattern.find("{0}");
-  if (at == std::string::npos) return time;
-  return pattern.substr(0, at) + time + pattern.substr(at + 3);
+  return FillWording(pattern, time).value_or(time);
 }
 
 void GameOverUICtr::Awake() {
