@@ -18,7 +18,14 @@
     const options = { paused: false, audio: true, screen: { ...kDefaultScreen } };
     const ignore = (key, value, why) =>
       console.warn(`blockhop: ignored the page parameter ${key}=${value} (${why})`);
+    const seen = new Set();
     for (const [key, value] of new URLSearchParams(search)) {
+      // A key given twice keeps its first value: the game takes each option once.
+      if (seen.has(key)) {
+        ignore(key, value, `${key} is given more than once; the first value holds`);
+        continue;
+      }
+      seen.add(key);
       switch (key) {
         case 'seed':
           // A whole number from 0 to 2^64 - 1, as --seed takes.
@@ -35,7 +42,7 @@
         case 'language':
           // A language tag: letters, then subtags of letters or digits (en, pt-BR, zh-Hant).
           if (/^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,3}$/.test(value)) {
-            args.push('--language', value);
+            options.language = value;
           } else {
             ignore(key, value, 'a language tag such as en, ja or pt-BR');
           }
@@ -63,6 +70,13 @@
           ignore(key, value, 'not a parameter of this page');
       }
     }
+    // Without `language=`, the browser's own languages say which the game speaks.
+    const language = options.language ?? window.BlockhopTexts.deviceLanguage();
+    if (/^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,3}$/.test(language)) {
+      args.push('--language', language);
+      window.BlockhopTexts.setLanguage(language);
+      document.documentElement.lang = language;
+    }
     args.push('--screen', `${options.screen.width}x${options.screen.height}`);
     return { args, options };
   }
@@ -74,6 +88,7 @@
   const loadingText = document.getElementById('loading-text');
   const notice = document.getElementById('notice');
   const tabNotice = document.getElementById('tab-notice');
+  loadingText.textContent = window.BlockhopTexts.say('loading');
 
   // The canvas keeps the game's pixels and is scaled by CSS to the largest size the window
   // holds in the screen's aspect, centred (letterboxed on a landscape window). At a window of
@@ -264,7 +279,7 @@
     totalDependencies: 0,
     monitorRunDependencies(left) {
       Module.totalDependencies = Math.max(Module.totalDependencies, left);
-      if (left === 0) loadingText.textContent = 'Starting…';
+      if (left === 0) loadingText.textContent = window.BlockhopTexts.say('starting');
     },
     // Called by the game after each frame it puts on the canvas.
     blockhopPresented(count, startScreen) {

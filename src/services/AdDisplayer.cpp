@@ -1,10 +1,11 @@
 #include "services/AdDisplayer.h"
 
-#include <iostream>
+#include <string>
 
 #include "core/GameManager.h"
 #include "engine/Application.h"
 #include "engine/ClassLevel.h"
+#include "engine/DiagnosticLog.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Services.h"
 
@@ -55,7 +56,7 @@ void AdDisplayer::Start() {
 void AdDisplayer::OnGameStateChanged(GameState newState, GameState) {
   if (newState != GameState::GameOver || !showInterstitialAd) return;
   ++gameCount();
-  std::cerr << "gameCount" << gameCount() << "\n";
+  engine::LogDiagnostic("gameCount" + std::to_string(gameCount()));
   if (gameCount() >= gamesPerInterstitial && app().services().ads().IsInterstitialReady()) {
     StartRoutine(ShowInterstitial(showInterstitialDelay));
     gameCount() = 0;
