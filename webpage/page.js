@@ -4,6 +4,10 @@
 // run, frames, frameTimes, presenter, writer, synced).
 'use strict';
 
+// A file of the site by its plain name (blockhop.wasm): a released site's files carry a digest of
+// their content in their names, listed by index.html in window.BLOCKHOP_FILES.
+window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
+
 (function () {
   // The reference portrait screen; `screen=WxH` gives another.
   const kDefaultScreen = { width: 640, height: 1136 };
@@ -233,6 +237,7 @@
 
   const Module = {
     canvas,
+    locateFile: (name) => window.BlockhopFileUrl(name),
     arguments: args,
     // `saves`: whether the game keeps its saves in /save (this tab is the writer), set before
     // main runs.
