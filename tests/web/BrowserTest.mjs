@@ -607,6 +607,66 @@ async function checkHeldBackWriter(page, site, browser) {
   }
 }
 
+// Page parameters and the browser's languages: a key given twice keeps its first value (with a
+// warning) and the game still starts; without `language=`, the first of the browser's languages
+// the game speaks chooses its texts, as the page's own do.
+const kLanguageCases = [
+  {query: 'seed=1&seed=2', accept: 'en-US,en', column: 'en', warns: /seed=2.*more than once/},
+  {query: 'language=ja&language=fr', accept: 'de-DE', column: 'jp', warns: /language=fr/},
+  {query: '', accept: 'xx-YY,fr-CA,en', column: 'fr', warns: null},
+  {query: '', accept: 'zh-TW,en', column: 'c_tc', warns: null},
+  {query: 'language=ru', accept: 'ja-JP', column: 'ru', warns: null},
+];
+
+async function checkParametersAndLanguages(page, site) {
+  const {userAgent} = await page.send('Browser.getVersion');
+  const warnings = [];
+  page.on('Runtime.consoleAPICalled', (e) => {
+    if (e.type === 'warning') warnings.push(e.args.map((a) => String(a.value)).join(' '));
+  });
+  try {
+    for (const c of kLanguageCases) {
+      step = `page parameters "${c.query}", browser languages ${c.accept}`;
+      warnings.length = 0;
+      await page.send('Emulation.setUserAgentOverride', {userAgent, acceptLanguage: c.accept});
+      await open(page, site, `${c.query}${c.query ? '&' : ''}paused=1&audio=0`);
+      const s = await state(page);
+      const pageColumn = await page.evaluate('BlockhopTexts.column');
+      if (s.lang?.column !== c.column || pageColumn !== c.column) {
+        fail(step, `the game's texts are in "${s.lang?.column}", the page's in "${pageColumn}", ` +
+                       `not "${c.column}"`);
+      } else if (c.warns && !warnings.some((w) => c.warns.test(w))) {
+        fail(step, `no warning about the repeated key; warnings: ${JSON.stringify(warnings)}`);
+      } else {
+        pass(step, `started, texts in "${c.column}"${c.warns ? ', the repeat warned of' : ''}`);
+      }
+    }
+  } finally {
+    await page.send('Emulation.setUserAgentOverride', {userAgent});
+  }
+}
+
+// The ad counter's diagnostic line at each game over is the console's log, not an error.
+async function checkDiagnosticLine(page, site) {
+  step = 'diagnostic line at game over';
+  const seen = [];
+  page.on('Runtime.consoleAPICalled', (e) => {
+    const text = e.args.map((a) => String(a.value)).join(' ');
+    if (/^gameCount[0-9]+$/.test(text)) seen.push(`${e.type}: ${text}`);
+  });
+  await open(page, site, `paused=1&audio=0&seed=${kFixedFrameSeed}&language=en`);
+  // With no tap the first block strikes the character.
+  for (const line of ['wait 1.5', 'press StartGame', 'wait 8']) await run(page, line);
+  const s = await state(page);
+  if (s.state !== 'GameOver') {
+    fail(step, `no game over after a run without taps: state "${s.state}"`);
+  } else if (seen.length === 0 || seen.some((line) => !line.startsWith('log:'))) {
+    fail(step, `the line reached the console as ${JSON.stringify(seen)}, not one log`);
+  } else {
+    pass(step, `"${seen[0]}"`);
+  }
+}
+
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
 
@@ -651,6 +711,7 @@ async function main() {
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);
+    await inBrowser(server.url, [checkParametersAndLanguages, checkDiagnosticLine]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');
