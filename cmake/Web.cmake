@@ -1,6 +1,7 @@
 # The browser build (emscripten): the libraries come from the prefix scripts/web-deps.sh builds
 # (build/web-deps links to it), static, and the game links into blockhop.js/.wasm/.data beside
-# the page in build/web/site/.
+# the page in build/web/site/ (the development site, plain names); build/web/release/ is the
+# site as a host serves it (scripts/release-site.py).
 
 set(BLOCKHOP_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH
   "The prefix of the browser build's libraries (scripts/web-deps.sh)")
@@ -76,7 +77,7 @@ function(blockhop_web_page target)
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','cwrap']"
     ${preload})
   # The page: index.html and its scripts, copied whenever they change.
-  foreach(file index.html texts.js page.js tab-lock.js)
+  foreach(file index.html texts.js page.js tab-lock.js offline.js sw.js)
     add_custom_command(OUTPUT "${site}/${file}"
       COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/webpage/${file}" "${site}/${file}"
       DEPENDS "${CMAKE_SOURCE_DIR}/webpage/${file}")
@@ -87,7 +88,36 @@ function(blockhop_web_page target)
   add_custom_command(OUTPUT "${site}/icon.svg"
     COMMAND ${CMAKE_COMMAND} -E copy "${icon}" "${site}/icon.svg" DEPENDS "${icon}")
   list(APPEND page_files "${site}/icon.svg")
+  # The app's icons, drawn from the game's art, and its manifest (webpage/app.json).
+  set(app "${CMAKE_SOURCE_DIR}/webpage/app.json")
+  file(READ "${app}" app_json)
+  string(JSON art GET "${app_json}" art)
+  string(JSON icon_count LENGTH "${app_json}" icons)
+  set(app_files "${site}/manifest.webmanifest")
+  math(EXPR last_icon "${icon_count} - 1")
+  foreach(i RANGE ${last_icon})
+    string(JSON icon_file GET "${app_json}" icons ${i} file)
+    list(APPEND app_files "${site}/${icon_file}")
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${app}")
+  add_custom_command(OUTPUT ${app_files}
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/app-icons.py" --app "${app}"
+      --root "${CMAKE_SOURCE_DIR}" --out "${site}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/app-icons.py" "${app}" "${CMAKE_SOURCE_DIR}/${art}"
+    COMMENT "Drawing the app's icons")
+  list(APPEND page_files ${app_files})
   add_custom_target(${target}_page ALL DEPENDS ${page_files})
+  # The release (build/web/release): digest names, compressed copies, the worker's file list;
+  # made again when the game or a page file changes.
+  set(release "${CMAKE_BINARY_DIR}/release")
+  add_custom_command(OUTPUT "${release}/index.html"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/release-site.py" --site "${site}"
+      --out "${release}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/release-site.py" ${page_files} ${target}
+      "${site}/${target}.js"
+    COMMENT "Making the release of the page (digest names, gzip and brotli copies)")
+  add_custom_target(${target}_release ALL DEPENDS "${release}/index.html")
+  add_dependencies(${target}_release ${target}_page)
   # The fonts are cut again when a text table or the cutting changes (Debian's python3: it has
   # fonttools).
   file(GLOB tables CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/data/*.json")

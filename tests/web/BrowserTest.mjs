@@ -7,7 +7,7 @@
 // tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
 // too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL.
 //
-//   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/site \
+//   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/release \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
 //
 // Prints one line per check; exits 1 when one failed, naming it. Chromium's console goes to
@@ -18,7 +18,8 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 
-import {blockhopReady, keepConsole, launchChromium, serveFolder, sleep, withTimeout} from './support/Browser.mjs';
+import {releaseChecks, serveRelease} from './ReleaseChecks.mjs';
+import {blockhopReady, keepConsole, launchChromium, sleep, withTimeout} from './support/Browser.mjs';
 
 // The reference screen of scripts and of the page's default `screen`; START's centre on it (the
 // start group's wide button, 170 px below the middle).
@@ -102,6 +103,8 @@ const {values: args} = parseArgs({
     imgdiff: {type: 'string'},
     out: {type: 'string'},
     chromium: {type: 'string', default: 'chromium'},
+    // The development site the release was made from (default: the release's sibling "site").
+    'dev-site': {type: 'string'},
   },
 });
 for (const name of ['site', 'exe', 'imgdiff', 'out']) {
@@ -700,8 +703,22 @@ async function inBrowser(site, checks) {
 }
 
 async function main() {
-  const server = await serveFolder(args.site);
+  const server = await serveRelease(args.site);
+  const release = releaseChecks({
+    pass,
+    fail,
+    run,
+    state,
+    outDir,
+    server,
+    setStep: (name) => {
+      step = name;
+    },
+    siteFolder: args.site,
+    devSite: args['dev-site'] ?? join(args.site, '..', 'site'),
+  });
   try {
+    await release.checkHeaders();
     await inBrowser(
         server.url,
         [checkStartScreen, checkClickStart, checkClickStartLandscape, checkBot, checkReload]);
@@ -712,6 +729,8 @@ async function main() {
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);
     await inBrowser(server.url, [checkParametersAndLanguages, checkDiagnosticLine]);
+    await inBrowser(server.url, [release.checkInstallable, release.checkOfflineReload]);
+    await inBrowser(server.url, [release.checkNewVersion]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser test as ctest runs it: installs Chromium when missing, builds the web page with
-# `./web --build-only` and drives the page in headless Chromium (tests/web/BrowserTest.mjs).
+# `./web --build-only` and drives the released page (build/web/release, served by webpage/serve.py
+# as ./web serves it) in headless Chromium (tests/web/BrowserTest.mjs).
 #   browser_test.sh DESKTOP_BLOCKHOP IMGDIFF OUT_DIR
-# BLOCKHOP_WEB_SITE=DIR tests a folder already built (or tests/web/standin) instead of building.
+# BLOCKHOP_WEB_SITE=DIR tests a release already built (build/web/release) instead of building.
 # Exits 77 (skipped) in a tree without ./web.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -33,7 +34,7 @@ if [ -z "$site" ]; then
     tail -n 30 "$out/web-build.log" >&2
     exit 1
   fi
-  site="$root/build/web/site"
+  site="$root/build/web/release"
 fi
 if [ ! -f "$site/index.html" ]; then
   echo "FAIL no page to test: $site/index.html does not exist" >&2

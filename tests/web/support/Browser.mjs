@@ -69,6 +69,36 @@ export function serveFolder(root) {
   });
 }
 
+// The site in `folder` served by webpage/serve.py (as ./web serves it: compressed copies, cache
+// headers, HTTP/1.1) on 127.0.0.1 at `port` (0: one the system picks). Resolves to { url, port,
+// close() }; close() waits for the server to be gone, so the same port can serve another folder.
+export function serveSite(folder, {port = 0, python = 'python3'} = {}) {
+  const script = resolve(import.meta.dirname, '../../../webpage/serve.py');
+  const child = spawn(python, [script, folder, String(port)], {stdio: ['ignore', 'pipe', 'pipe']});
+  let output = '';
+  const exited = new Promise((done) => child.once('exit', done));
+  const listening = new Promise((done, fail) => {
+    const read = (chunk) => {
+      output += chunk.toString();
+      const found = /served on (http:\/\/127\.0\.0\.1:(\d+)\/)/.exec(output);
+      if (found) done({url: found[1], port: Number(found[2])});
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.once('error', (error) => fail(new Error(`cannot start serve.py: ${error.message}`)));
+    exited.then((code) => fail(new Error(`serve.py ended (status ${code}): ${output.trim()}`)));
+  });
+  const close = async () => {
+    if (child.exitCode === null) child.kill('SIGTERM');
+    await exited;
+  };
+  return withTimeout(listening, 10000, `serving ${folder}`)
+      .then((at) => ({...at, close}), async (error) => {
+        await close();
+        throw error;
+      });
+}
+
 // One DevTools connection to a page: commands by method name, events by listeners.
 class PageSession {
   constructor(socket) {
