@@ -17,10 +17,14 @@ BLOCKHOP_BROWSER_TEST_PACKAGES=(chromium)
 
 # The browser build (./web): emscripten, the tools that unpack and prepare Debian's sources of
 # the libraries it builds (SQLite's one-file source is made with its own tcl scripts), the
-# header-only libraries and fonts it copies, and python3 for the local server.
+# header-only libraries and fonts it copies, python3 for the local server, and the release's
+# tools (BLOCKHOP_RELEASE_PACKAGES: rsvg-convert for the app's icons, brotli for the compressed
+# copies; ./web checks these itself, as a cached library build skips the list).
+BLOCKHOP_RELEASE_PACKAGES=(librsvg2-bin python3-brotli)
 BLOCKHOP_WEB_PACKAGES=(
   emscripten dpkg-dev xz-utils tcl make gcc nodejs python3
   nlohmann-json3-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk fonttools
+  "${BLOCKHOP_RELEASE_PACKAGES[@]}"
 )
 
 # Where apt's output is kept: build/install.log beside the sources unless BLOCKHOP_INSTALL_LOG

@@ -1,10 +1,11 @@
-// The web page's costs against the desktop build's: the gzipped download (target at most 3 MB),
+// The web page's costs against the desktop build's: the download (target at most 3 MB),
 // the time from navigation to the start screen's first frame in headless Chromium against the
 // desktop window's start (start_bench) and against a bare WebGL page's first frame, and the cost of
 // a frame with a tower of 10 and of 1000 blocks against the desktop's headless frame
-// (blockhop_bench's BM_FrameAtStack). A benchmark to run by hand (bench/web/web_bench.sh), not a
+// (blockhop_bench's BM_FrameAtStack), and the start on a phone's 4G network, first and cached
+// (PhoneStart.mjs). A benchmark to run by hand (bench/web/web_bench.sh), not a
 // test: it prints numbers and ratios, judges nothing.
-//   node --experimental-websocket bench/web/WebBench.mjs --site build/web/site \
+//   node --experimental-websocket bench/web/WebBench.mjs --site build/web/release \
 //     --release build/release [--runs 5] [--skip-desktop]
 import {spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync} from 'node:fs';
@@ -13,14 +14,19 @@ import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 import {gzipSync} from 'node:zlib';
 
-import {blockhopReady, kGpuCompositingFlags, launchChromium, serveFolder, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
+import {blockhopReady, kGpuCompositingFlags, launchChromium, serveFolder, serveSite, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
+
+import {kPhoneNetwork, phoneStarts} from './PhoneStart.mjs';
 
 const kDownloadTarget = 3 * 1024 * 1024;
 const kStartTarget = 2;  // at most twice the desktop window's start
 const kHeights = [10, 1000];
 const kTimedFrames = 600;
 const kFrameBudgetMs = 1000 / 60;
-const kParts = ['size', 'start', 'frames', 'smooth'];
+const kParts = ['size', 'start', 'phone', 'frames', 'smooth'];
+// The phone's second visit (from the worker's cache) against the desktop window's start.
+const kCachedStartTarget = 1.5;
+const kFirstVisitTargetMs = 3000;
 
 const {values: args} = parseArgs({
   options: {
@@ -77,22 +83,38 @@ function row(what, values, unit, digits = 1) {
 }
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
 
+// The release's files by plain name (window.BLOCKHOP_FILES in its index; none in a
+// development site).
+function releasedNames() {
+  const index = readFileSync(join(args.site, 'index.html'), 'utf8');
+  const found = /window\.BLOCKHOP_FILES = (\{[^\n]*\});/.exec(index);
+  return found ? JSON.parse(found[1]) : {};
+}
+
 function sizes() {
-  console.log('download (gzip -9, what a compressing server sends)');
-  let total = 0;
+  console.log('download: each file raw, and as its gzip and brotli copies (what a server sends)');
+  const plain = Object.fromEntries(Object.entries(releasedNames()).map(([p, d]) => [d, p]));
+  const total = {gz: 0, br: 0};
+  const copy = (file, ext, raw) => existsSync(file + ext) ? statSync(file + ext).size :
+      ext === '.gz'                                       ? gzipSync(raw, {level: 9}).length :
+                                                            null;
   for (const name of readdirSync(args.site).sort()) {
     const file = join(args.site, name);
-    if (!statSync(file).isFile()) continue;
+    if (!statSync(file).isFile() || /\.(gz|br)$/.test(name)) continue;
     const raw = readFileSync(file);
-    const gz = gzipSync(raw, {level: 9}).length;
-    if (/^blockhop\.(wasm|data|js)$/.test(name)) total += gz;
-    console.log(
-        `  ${name.padEnd(20)} ${kb(raw.length).padStart(9)} raw ${kb(gz).padStart(9)} gzipped`);
+    const gz = copy(file, '.gz', raw) ?? raw.length;
+    const br = copy(file, '.br', raw) ?? gz;
+    const shown = plain[name] ?? name;
+    if (/^blockhop\.(wasm|data|js)$/.test(shown)) {
+      total.gz += gz;
+      total.br += br;
+    }
+    console.log(`  ${shown.padEnd(24)} ${kb(raw.length).padStart(9)} raw ${
+        kb(gz).padStart(9)} gzip ${kb(br).padStart(9)} br`);
   }
-  console.log(
-      `  wasm + data + js gzipped: ${(total / 1024 / 1024).toFixed(2)} MB of ` +
-      `${kDownloadTarget / 1024 / 1024} MB (${
-          (total / kDownloadTarget).toFixed(2)} of the target)`);
+  const mb = (bytes) => (bytes / 1024 / 1024).toFixed(2);
+  console.log(`  wasm + data + js: gzip ${mb(total.gz)} MB, br ${mb(total.br)} MB of ${
+      mb(kDownloadTarget)} MB (${(total.br / kDownloadTarget).toFixed(2)} of the target)`);
 }
 
 // Where the start goes: the page's files arrive (resource timing), emscripten's runtime is up
@@ -123,7 +145,8 @@ const kFileArrivals = `(() => {
   const out = {};
   for (const e of performance.getEntriesByType('resource')) {
     const name = new URL(e.name).pathname.split('/').pop();
-    if (/^blockhop\\.(js|wasm|data)$/.test(name)) out[name] = e.responseEnd;
+    const plain = /^(blockhop)(?:\\.[0-9a-f]{8})?(\\.(?:js|wasm|data))$/.exec(name);
+    if (plain) out[plain[1] + plain[2]] = e.responseEnd;
   }
   return out;
 })()`;
@@ -327,6 +350,9 @@ async function smoothRun(site) {
   }
 }
 
+// start_bench's rows, run once for the sections that compare with them.
+let desktop = null;
+
 async function startSection(site) {
   console.log('\nstart: navigation to the start screen\'s first frame');
   const moments = {};
@@ -349,7 +375,7 @@ async function startSection(site) {
   } finally {
     await bareServer.close();
   }
-  const desktop = args['skip-desktop'] ? null : desktopStart();
+  desktop ??= args['skip-desktop'] ? null : desktopStart();
   if (!desktop) return;
   const show = (label, r) =>
       console.log(`${label.padEnd(46)} min ${r.min.toFixed(1).padStart(9)}  median ${
@@ -366,6 +392,34 @@ async function startSection(site) {
         `  page / desktop, first frame, medians: ` +
         `${(webPresent.median / desktop.firstFrame.median).toFixed(2)}x`);
   }
+}
+
+// The phone's start on 4G: the first visit, the second (from the service worker's cache) and
+// one with no network, against the desktop window's start to its start screen.
+async function phoneSection(folder) {
+  const net = kPhoneNetwork;
+  console.log(`\nphone start: ${(net.downloadThroughput * 8 / 1e6).toFixed(0)} Mbit/s down, ${
+      net.latency} ms latency, CPU as it is, 390x844 at 3x; navigation to the start screen`);
+  const starts = await phoneStarts(folder, runs, work);
+  const first = row('  first visit (nothing cached)', starts.first, 'ms');
+  console.log(`    target at most ${kFirstVisitTargetMs} ms: ${
+      (first.median / kFirstVisitTargetMs).toFixed(2)} of it`);
+  const second = row('  second visit (the worker\'s cache)', starts.second, 'ms');
+  const offline = row('  offline visit (no network)', starts.offline, 'ms');
+  console.log('  the first visit\'s files on the wire (headers included):');
+  let wire = 0;
+  for (const [name, file] of Object.entries(starts.files).sort()) {
+    wire += file.wire;
+    console.log(`    ${name.padEnd(34)} ${kb(file.wire).padStart(9)}  ${file.encoding}`);
+  }
+  console.log(`    all: ${kb(wire)}`);
+  desktop ??= args['skip-desktop'] ? null : desktopStart();
+  if (!desktop) return;
+  const ratio = (r) => (r.median / desktop.startScreen.median).toFixed(2);
+  console.log(
+      `  desktop window, start screen (start_bench (d)) median ${
+          desktop.startScreen.median.toFixed(1)} ms; second visit / desktop ${ratio(second)}x, ` +
+      `offline / desktop ${ratio(offline)}x (target at most ${kCachedStartTarget}x)`);
 }
 
 async function framesSection(site) {
@@ -416,9 +470,11 @@ async function smoothSection(site) {
 
 async function main() {
   if (parts.has('size')) sizes();
-  const server = await serveFolder(args.site);
+  // The site as ./web serves it (webpage/serve.py: compressed copies, cache headers).
+  const server = await serveSite(args.site);
   try {
     if (parts.has('start')) await startSection(server.url);
+    if (parts.has('phone')) await phoneSection(args.site);
     if (parts.has('frames')) await framesSection(server.url);
     if (parts.has('smooth')) await smoothSection(server.url);
   } finally {

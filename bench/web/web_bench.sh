@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the web benchmark (bench/web/WebBench.mjs): builds the page with `./web --build-only`
-# (BLOCKHOP_WEB_SITE=DIR measures a folder built before) and the release build's start_bench
+# (BLOCKHOP_WEB_SITE=DIR measures a release built before: build/web/release) and the release build's start_bench
 # and blockhop_bench, and gives start_bench a display (a private Xvfb when there is none).
 #   bench/web/web_bench.sh [--runs N] [--skip-desktop]
 set -euo pipefail
@@ -12,7 +12,7 @@ install_missing_packages "${BLOCKHOP_BROWSER_TEST_PACKAGES[@]}"
 site="${BLOCKHOP_WEB_SITE:-}"
 if [ -z "$site" ]; then
   ./web --build-only
-  site="$root/build/web/site"
+  site="$root/build/web/release"
 fi
 [ -f "$site/index.html" ] || { echo "error: no page at $site/index.html" >&2; exit 1; }
 
