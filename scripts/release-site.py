@@ -53,6 +53,8 @@ def read_site(site):
         raise ReleaseError(f"{folder / kIndex}: no such file (build the site first)")
     files = {}
     for path in sorted(folder.iterdir()):
+        if path.is_dir():
+            raise ReleaseError(f"{path}: a folder; the page's files all sit at the site's top")
         if path.is_file() and path.suffix not in (".gz", ".br"):
             files[path.name] = path.read_bytes()
     return files

@@ -6,6 +6,7 @@ import gzip
 import importlib.util
 import json
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,9 +39,10 @@ kSite = {
 
 def make_site(folder, changes=None):
     for name, content in {**kSite, **(changes or {})}.items():
-        if content is None:
-            continue
-        (folder / name).write_bytes(content)
+        if content == "folder":
+            (folder / name).mkdir()
+        elif content is not None:
+            (folder / name).write_bytes(content)
 
 
 def run_release(site, out):
@@ -119,14 +121,15 @@ class ReleaseSiteTest(unittest.TestCase):
             ("a damaged manifest", {"manifest.webmanifest": b"{"}, "manifest.webmanifest:"),
             ("an index without scripts", {"index.html": b"<html></html>"},
              "index.html: no <script> element"),
+            ("a folder", {"assets": "folder"}, "assets: a folder"),
         ]
         make_site(self.site)
         run_release(self.site, self.out)
         kept = sorted(p.name for p in self.out.iterdir())
         for what, changes, message in cases:
             with self.subTest(what):
-                for name in kSite:
-                    (self.site / name).unlink(missing_ok=True)
+                shutil.rmtree(self.site)
+                self.site.mkdir()
                 make_site(self.site, changes)
                 result = run_release(self.site, self.out)
                 self.assertEqual(result.returncode, 1)
