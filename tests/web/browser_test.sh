@@ -40,6 +40,11 @@ if [ ! -f "$site/index.html" ]; then
   echo "FAIL no page to test: $site/index.html does not exist" >&2
   exit 1
 fi
+# The development site (plain names) is tested through the release the same build made of it.
+if ! grep -q 'window.BLOCKHOP_FILES' "$site/index.html" && [ -f "$site/../release/index.html" ]; then
+  echo "note: $site is the development site; testing its release, $(cd "$site/../release" && pwd)"
+  site="$site/../release"
+fi
 
 timeout 900 node --experimental-websocket --no-warnings "$here/BrowserTest.mjs" \
   --site "$site" --exe "$exe" --imgdiff "$imgdiff" --out "$out"
