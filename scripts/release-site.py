@@ -104,8 +104,10 @@ def release(files):
              if name not in kPlainNames}
     out = {names[name]: content for name, content in files.items() if name in names}
     out[kManifest] = rewrite_manifest(files[kManifest], names)
-    # The version covers every file but the worker, which carries it.
-    version_source = json.dumps(names, sort_keys=True).encode() + files[kIndex] + out[kManifest]
+    # The version covers every file, the worker as written (before it is given the version):
+    # a new worker never shares a cache with the one it replaces.
+    version_source = (json.dumps(names, sort_keys=True).encode() + files[kIndex] +
+                      out[kManifest] + files[kWorker])
     version = hashlib.sha256(version_source).hexdigest()[:kVersionDigits]
     out[kIndex] = rewrite_index(files[kIndex].decode(), names, version).encode()
     listed = sorted(name for name in out)

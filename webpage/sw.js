@@ -14,6 +14,8 @@ const kCachePrefix = 'blockhop-';
 // The names that stay the same from version to version: asked of the network first, and taken
 // from the cache only when it cannot answer.
 const kPlainNames = new Set(['index.html', 'manifest.webmanifest']);
+// How long a plain name's network answer may take before the cache's copy is used instead.
+const kNetworkWaitMs = 4000;
 
 const release = self.BLOCKHOP_RELEASE;
 const cacheName = release ? `${kCachePrefix}${release.version}` : null;
@@ -62,13 +64,24 @@ async function dropOldCaches() {
   }
 }
 
+// The network's answer, unless it fails, answers with an error status or takes longer than
+// kNetworkWaitMs (a connection that stalls): then the cache's copy, where there is one.
 async function networkFirst(name, request) {
+  const kept = () => caches.open(cacheName).then((cache) => cache.match(fileUrl(name)));
+  const network = fetch(request);
+  network.catch(() => {});  // answered by the cache meanwhile: its failure is no news
+  let timer;
+  const stalled = new Promise((done) => { timer = setTimeout(done, kNetworkWaitMs); });
   try {
-    return await fetch(request);
+    const answer = await Promise.race([network, stalled]);
+    if (answer && answer.ok) return answer;
+    return (await kept()) ?? answer ?? (await network);
   } catch (error) {
-    const kept = await (await caches.open(cacheName)).match(fileUrl(name));
-    if (kept) return kept;
+    const copy = await kept();
+    if (copy) return copy;
     throw error;
+  } finally {
+    clearTimeout(timer);
   }
 }
 

@@ -100,15 +100,19 @@ class ReleaseSiteTest(unittest.TestCase):
         self.assertFalse((self.out / (names["icon-192.png"] + ".gz")).exists())
 
     def test_one_changed_file_changes_its_name_and_the_version_only(self):
-        make_site(self.site)
-        run_release(self.site, self.out)
-        _, before, old_version = self.released()
-        make_site(self.site, {"page.js": kSite["page.js"] + b"// changed\n"})
-        self.assertEqual(run_release(self.site, self.out).returncode, 0)
-        _, after, new_version = self.released()
-        self.assertNotEqual(old_version, new_version)
-        self.assertEqual([p for p in before if before[p] != after[p]], ["page.js"])
-        self.assertFalse((self.out / before["page.js"]).exists(), "the old release is replaced")
+        for changed in ("page.js", "sw.js", "index.html"):
+            with self.subTest(changed):
+                make_site(self.site)
+                run_release(self.site, self.out)
+                _, before, old_version = self.released()
+                make_site(self.site, {changed: kSite[changed].replace(b"\n", b"\n\n", 1)})
+                self.assertEqual(run_release(self.site, self.out).returncode, 0)
+                _, after, new_version = self.released()
+                self.assertNotEqual(old_version, new_version)
+                renamed = [p for p in before if before[p] != after[p]]
+                self.assertEqual(renamed, [changed] if changed in before else [])
+                if renamed:
+                    self.assertFalse((self.out / before[changed]).exists(), "the old is replaced")
 
     def test_broken_sites_are_refused_naming_the_file_and_keep_the_last_release(self):
         cases = [
