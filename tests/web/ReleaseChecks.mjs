@@ -85,6 +85,56 @@ function headerCases(files) {
 
 // The checks, for BrowserTest.mjs's main(): `server` is serveRelease()'s, serving the release
 // `siteFolder`; `devSite` is the development site it was made from (plain names).
+// The development site `devSite` with one file changed, released into WORK/release (returned).
+function releaseChanged(devSite, work) {
+  cpSync(devSite, join(work, 'site'), {recursive: true});
+  appendFileSync(join(work, 'site', kChangedFile), '// another version of the site\n');
+  const made = spawnSync(
+      '/usr/bin/python3',
+      [
+        join(kRepository, 'scripts/release-site.py'), '--site', join(work, 'site'), '--out',
+        join(work, 'release')
+      ],
+      {encoding: 'utf8'});
+  if (made.status !== 0) throw new Error(`release-site.py: ${made.stderr.trim()}`);
+  return join(work, 'release');
+}
+
+// Requests that try to leave the served folder.
+const kPathsOut = ['/../index.html', '/%2e%2e/%2e%2e/etc/passwd', '/..%2fetc/passwd'];
+const kCopies = {
+  br: '.br',
+  gzip: '.gz'
+};
+
+// What is wrong with one answer to `method` of the header case `c`, as a list of lines.
+async function headerFaults(base, site, c, method) {
+  const r = await fetchRaw(base, method, `/${c.name}`, {'accept-encoding': c.accept});
+  const what = `${method} ${c.name} (Accept-Encoding "${c.accept}")`;
+  const expected = {
+    'status': 200,
+    'HTTP version': '1.1',
+    'content-type': c.type,
+    'cache-control': c.cache,
+    'content-encoding': c.encoding,
+  };
+  const got = {...r.headers, 'status': r.status, 'HTTP version': r.version};
+  const faults = Object.entries(expected)
+                     .filter(([key, value]) => got[key] !== value)
+                     .map(([key, value]) => `${what}: ${key} ${got[key]}, not ${value}`);
+  if (!c.stored && !/accept-encoding/i.test(r.headers.vary ?? '')) {
+    faults.push(`${what}: no "Vary: Accept-Encoding"`);
+  }
+  const sent = readFileSync(join(site, c.name + (kCopies[c.encoding] ?? '')));
+  if (Number(r.headers['content-length']) !== sent.length) {
+    faults.push(`${what}: Content-Length ${r.headers['content-length']}, not ${sent.length}`);
+  }
+  if (r.bytes !== (method === 'GET' ? sent.length : 0)) {
+    faults.push(`${what}: a body of ${r.bytes} bytes`);
+  }
+  return faults;
+}
+
 export function releaseChecks(
     {pass, fail, setStep, run, state, outDir, server, siteFolder, devSite}) {
   // Runs `body` as the check `name`; a thrown error fails it.
@@ -153,46 +203,20 @@ export function releaseChecks(
     checkHeaders: check(
         'served headers',
         async () => {
-          const site = siteFolder;
-          const {files} = releaseOf(site);
+          const cases = headerCases(releaseOf(siteFolder).files);
           const wrong = [];
-          const cases = headerCases(files);
           for (const c of cases) {
             for (const method of ['GET', 'HEAD']) {
-              const r =
-                  await fetchRaw(server.url, method, `/${c.name}`, {'accept-encoding': c.accept});
-              const what = `${method} ${c.name} (Accept-Encoding "${c.accept}")`;
-              const expected = {
-                'status': 200,
-                'HTTP version': '1.1',
-                'content-type': c.type,
-                'cache-control': c.cache,
-                'content-encoding': c.encoding,
-              };
-              const got = {...r.headers, 'status': r.status, 'HTTP version': r.version};
-              for (const [key, value] of Object.entries(expected)) {
-                if (got[key] !== value) wrong.push(`${what}: ${key} ${got[key]}, not ${value}`);
-              }
-              if (!c.stored && !/accept-encoding/i.test(r.headers.vary ?? '')) {
-                wrong.push(`${what}: no "Vary: Accept-Encoding"`);
-              }
-              const sent = readFileSync(
-                  join(site, c.name + (c.encoding ? {br: '.br', gzip: '.gz'}[c.encoding] : '')));
-              if (Number(r.headers['content-length']) !== sent.length) {
-                wrong.push(
-                    `${what}: Content-Length ${r.headers['content-length']}, not ${sent.length}`);
-              }
-              if (r.bytes !== (method === 'GET' ? sent.length : 0)) {
-                wrong.push(`${what}: a body of ${r.bytes} bytes`);
-              }
+              wrong.push(...await headerFaults(server.url, siteFolder, c, method));
             }
           }
-          for (const path of ['/../index.html', '/%2e%2e/%2e%2e/etc/passwd', '/..%2fetc/passwd']) {
+          for (const path of kPathsOut) {
             const r = await fetchRaw(server.url, 'GET', path);
             if (r.status !== 404) wrong.push(`GET ${path}: status ${r.status}, not 404`);
           }
-          if (wrong.length > 0)
+          if (wrong.length > 0) {
             throw new Error(`${wrong.length} wrong: ${wrong.slice(0, 4).join('; ')}`);
+          }
           return `${cases.length * 2} requests over HTTP/1.1 with their types, encodings and ` +
               'cache headers; no path out of the folder';
         }),
@@ -260,18 +284,9 @@ export function releaseChecks(
             const first = await browser.openTab();
             await visit(first.page, url);
             await workerActive(first.page);
-            cpSync(devSite, join(work, 'site'), {recursive: true});
-            appendFileSync(join(work, 'site', kChangedFile), '// another version of the site\n');
-            const made = spawnSync(
-                '/usr/bin/python3',
-                [
-                  join(kRepository, 'scripts/release-site.py'), '--site', join(work, 'site'),
-                  '--out', join(work, 'release')
-                ],
-                {encoding: 'utf8'});
-            if (made.status !== 0) throw new Error(`release-site.py: ${made.stderr.trim()}`);
-            const next = releaseOf(join(work, 'release'));
-            await server.restart(join(work, 'release'));
+            const changed = releaseChanged(devSite, work);
+            const next = releaseOf(changed);
+            await server.restart(changed);
             // Another visit in the same tab reads the new index from the network; the new worker
             // installs meanwhile and takes over once no page of the old version is open: at the
             // next visit.
