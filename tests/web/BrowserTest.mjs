@@ -18,6 +18,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 
+import {loadingChecks} from './LoadingChecks.mjs';
 import {blockhopReady, keepConsole, launchChromium, serveFolder, sleep, withTimeout} from './support/Browser.mjs';
 
 // The reference screen of scripts and of the page's default `screen`; START's centre on it (the
@@ -607,6 +608,17 @@ async function checkHeldBackWriter(page, site, browser) {
   }
 }
 
+// The loading screen's checks (LoadingChecks.mjs).
+const loading = loadingChecks({
+  pass,
+  fail,
+  setStep: (name) => {
+    step = name;
+  },
+  outDir,
+  sitePath: args.site
+});
+
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
 
@@ -651,6 +663,9 @@ async function main() {
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);
+    await inBrowser(server.url, [loading.checkFailureMessages]);
+    await inBrowser(server.url, [loading.checkRetry]);
+    await inBrowser(server.url, [loading.checkProgress]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');

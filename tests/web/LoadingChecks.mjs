@@ -1,8 +1,8 @@
 // The browser test's checks of the loading screen: each reason the game cannot start shows its
 // message in place of the bar (a browser without WebAssembly, its SIMD or any canvas, before any
 // download; a game that fails to start), a file that did not arrive (missing, or cut short by a
-// connection that breaks off) offers Retry, which reaches the start screen without a reload, and on a
-// slow link the bar counts both files. Each message is left as a phone's screenshot in OUT.
+// connection that breaks off) offers Retry, which reaches the start screen without a reload, and on
+// a slow link the bar counts both files. Each message is left as a phone's screenshot in OUT.
 import {cpSync, mkdtempSync, renameSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
@@ -11,10 +11,24 @@ import {join} from 'node:path';
 import {blockhopReady, serveFolder, sleep, withTimeout} from './support/Browser.mjs';
 
 // A phone's screen: CSS pixels at three device pixels each.
-const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, mobile: true};
+const kPhone = {
+  width: 390,
+  height: 844,
+  deviceScaleFactor: 3,
+  mobile: true
+};
 // The slow link: 4 Mbit/s down.
-const kSlowLink = {offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 500000};
-const kLimits = {message: 20000, ready: 60000, slowReady: 120000};
+const kSlowLink = {
+  offline: false,
+  latency: 40,
+  downloadThroughput: 500000,
+  uploadThroughput: 500000
+};
+const kLimits = {
+  message: 20000,
+  ready: 60000,
+  slowReady: 120000
+};
 // The wasm is nine tenths of the bytes: after the data is in, most of the bar is still to fill.
 const kMinRiseAfterData = 50;
 // Keeps the bar's width every 20 ms from the page's start (performance.now(), ms) as
@@ -156,14 +170,14 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
           await page.navigate(`${site}index.html?language=${failure.language ?? 'en'}&audio=0`);
           const screen = await loadingScreen(page, (s) => s.message !== null);
           const shot = await phoneShot(page, failure.name);
-          const wrong = screen.message === null ? 'no message shown' :
-              !failure.message.test(screen.message) ?
-                                                  `the message is "${screen.message}"` :
-              screen.bar                        ? 'the bar still shows beside the message' :
-              screen.button !== failure.button  ? `the button is ${screen.button ?? 'absent'}` :
+          const wrong = screen.message === null     ? 'no message shown' :
+              !failure.message.test(screen.message) ? `the message is "${screen.message}"` :
+              screen.bar ? 'the bar still shows beside the message' :
+              screen.button !== failure.button ?
+                           `the button is ${screen.button ?? 'absent'}` :
               !failure.downloads && screen.asked.length > 0 ?
-                                                  `the page still asked for ${screen.asked.join(', ')}` :
-                                                  null;
+                           `the page still asked for ${screen.asked.join(', ')}` :
+                           null;
           if (wrong) {
             fail(`loading screen: ${failure.name}`, `${wrong}; see ${shot}`);
           } else {
@@ -212,9 +226,11 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
         if (c.file) renameSync(join(copy, `${c.file}.away`), join(copy, c.file));
         if (!/^The game did not finish downloading/.test(screen.message ?? '') ||
             screen.button !== 'Retry' || screen.bar) {
-          fail(step,
-               `the loading screen shows ${JSON.stringify(screen.message)}, button ` +
-                   `${screen.button ?? 'absent'}, bar ${screen.bar ? 'shown' : 'hidden'}; see ${shot}`);
+          fail(
+              step,
+              `the loading screen shows ${JSON.stringify(screen.message)}, button ` +
+                  `${screen.button ?? 'absent'}, bar ${screen.bar ? 'shown' : 'hidden'}; see ${
+                      shot}`);
           continue;
         }
         if (!(await retryToStart(page, step))) {
@@ -243,13 +259,15 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
     try {
       await page.navigate(`${site}index.html?language=en&audio=0`);
       await withTimeout(blockhopReady(page), kLimits.slowReady, `${step}: blockhop.ready`);
-      seen = await page.evaluate(`({ samples: window.barSamples, full: BlockhopLoader.progress,
+      seen = await page.evaluate(
+          `({ samples: window.barSamples, full: window.BlockhopLoader?.progress ?? null,
         firstFrame: blockhop.firstFrameMs,
         ends: Object.fromEntries(performance.getEntriesByType('resource')
           .map((e) => [e.name.split('/').pop(), e.responseEnd])) })`);
     } finally {
-      await page.send('Network.emulateNetworkConditions',
-                      {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+      await page.send(
+          'Network.emulateNetworkConditions',
+          {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
       await page.send('Network.disable');
       await page.send('Page.removeScriptToEvaluateOnNewDocument', {identifier});
     }
@@ -267,8 +285,10 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
     if (early) {
       fail(step, `the bar was full at ${s(early[0])}, before both files were in (${times})`);
     } else if (rise < kMinRiseAfterData) {
-      fail(step, `the bar rose ${rise.toFixed(1)} points while the wasm arrived after the data, ` +
-                     `not ${kMinRiseAfterData} (${times})`);
+      fail(
+          step,
+          `the bar rose ${rise.toFixed(1)} points while the wasm arrived after the data, ` +
+              `not ${kMinRiseAfterData} (${times})`);
     } else if (seen.full !== 1) {
       fail(step, `the bar ended at ${seen.full * 100}% (${times})`);
     } else {
