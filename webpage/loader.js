@@ -97,13 +97,17 @@ window.BlockhopLoader = (function () {
     }
   }
 
-  // The file's size as the page will read it: the server's Content-Length when the body is not
-  // compressed, else the site's size list (window.BLOCKHOP_SIZES, by plain name), else unknown.
+  // The file's size as the page will read it, by the site's size list (window.BLOCKHOP_SIZES, by
+  // plain name) when it has one, else unknown.
+  const listedSize = (name) => (window.BLOCKHOP_SIZES ?? {})[name] ?? null;
+
+  // Once the answer has come: the server's Content-Length when the body is not compressed, else
+  // the listed size.
   function sizeOf(name, response) {
     const encoding = response.headers.get('Content-Encoding');
     const length = Number(response.headers.get('Content-Length'));
     if ((!encoding || encoding === 'identity') && length > 0) return length;
-    return (window.BLOCKHOP_SIZES ?? {})[name] ?? null;
+    return listedSize(name);
   }
 
   // The body of `name` as a stream that counts its bytes into the bar. A network error or a body
@@ -111,7 +115,7 @@ window.BlockhopLoader = (function () {
   // reads the stream may report it in words of its own).
   async function countedBody(name) {
     const file = files.get(name);
-    Object.assign(file, { loaded: 0, size: null, done: false, failure: null });
+    Object.assign(file, { loaded: 0, size: listedSize(name), done: false, failure: null });
     const failed = (why) => {
       file.failure = new LoadFailure(name, why);
       return file.failure;

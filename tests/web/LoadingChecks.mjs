@@ -3,7 +3,7 @@
 // download; a game that fails to start), a file that did not arrive (missing, or cut short by a
 // connection that breaks off) offers Retry, which reaches the start screen without a reload, and on
 // a slow link the bar counts both files. Each message is left as a phone's screenshot in OUT.
-import {cpSync, mkdtempSync, renameSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, renameSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -31,6 +31,7 @@ const kLimits = {
 };
 // The wasm is nine tenths of the bytes: after the data is in, most of the bar is still to fill.
 const kMinRiseAfterData = 50;
+const kAnswerEndSlackMs = 100;
 // Keeps the bar's width every 20 ms from the page's start (performance.now(), ms) as
 // window.barSamples, until the loading screen goes.
 const kBarSampler = `(() => {
@@ -113,32 +114,38 @@ const kLoadingScreen = `(() => {
       .filter((n) => /^blockhop\\.(wasm|data)$/.test(n)) };
 })()`;
 
-// `root` served as serveFolder does (plainUrl), and through a second address (cuttingUrl) where
-// the first answer for `name` breaks off after half its bytes, as a dropped connection does.
-async function serveCuttingOnce(root, name) {
-  const plain = await serveFolder(root);
-  let cut = false;
+// A server in front of `origin` (a serveFolder's url) whose answers `alter(path, headers, body)`
+// may change: it returns the headers to send and the body, or null to break the connection off
+// after half the body, as a dropped connection does. Resolves to { url, close() }.
+async function serveThrough(origin, alter) {
   const server = createServer(async (request, response) => {
-    const answer = await fetch(new URL(request.url, plain.url));
+    const answer = await fetch(new URL(request.url, origin));
     const body = Buffer.from(await answer.arrayBuffer());
-    response.writeHead(answer.status, Object.fromEntries(answer.headers));
-    if (!cut && request.url.split('?')[0].endsWith(`/${name}`)) {
-      cut = true;
+    const path = new URL(request.url, origin).pathname;
+    const headers = Object.fromEntries(answer.headers);
+    const altered = alter(path, headers, body);
+    if (altered === null) {
+      response.writeHead(answer.status, headers);
       response.write(body.subarray(0, body.length >> 1), () => response.destroy());
       return;
     }
-    response.end(body);
+    response.writeHead(answer.status, altered.headers);
+    response.end(altered.body);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
-    plainUrl: plain.url,
-    cuttingUrl: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://127.0.0.1:${server.address().port}/`,
     close: async () => {
       server.closeAllConnections();
       await new Promise((done) => server.close(done));
-      await plain.close();
     },
   };
+}
+
+// Answers without a Content-Length (sent in chunks), as a server compressing on the fly does.
+function unsized(path, headers, body) {
+  const {'content-length': _, ...rest} = headers;
+  return {headers: rest, body};
 }
 
 export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
@@ -208,13 +215,20 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
   async function checkRetry(page) {
     const copy = mkdtempSync(join(tmpdir(), 'blockhop-site-'));
     cpSync(sitePath, copy, {recursive: true});
-    const server = await serveCuttingOnce(copy, 'blockhop.wasm');
+    const server = await serveFolder(copy);
+    // The first answer for the wasm breaks off halfway; the next ones are whole.
+    let cut = false;
+    const cutting = await serveThrough(server.url, (path, headers, body) => {
+      if (cut || !path.endsWith('/blockhop.wasm')) return {headers, body};
+      cut = true;
+      return null;
+    });
     await page.send('Emulation.setDeviceMetricsOverride', kPhone);
     try {
       const cases = [
-        {name: 'blockhop.wasm missing', file: 'blockhop.wasm', url: server.plainUrl},
-        {name: 'blockhop.data missing', file: 'blockhop.data', url: server.plainUrl},
-        {name: 'blockhop.wasm cut short', url: server.cuttingUrl},
+        {name: 'blockhop.wasm missing', file: 'blockhop.wasm', url: server.url},
+        {name: 'blockhop.data missing', file: 'blockhop.data', url: server.url},
+        {name: 'blockhop.wasm cut short', url: cutting.url},
       ];
       for (const c of cases) {
         const step = `loading screen: ${c.name}, then Retry`;
@@ -241,23 +255,48 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
       }
     } finally {
       await page.setViewport(640, 1136);
+      await cutting.close();
       await server.close();
       rmSync(copy, {recursive: true, force: true});
     }
   }
 
-  // On the slow link, the bar against the two downloads: below 100% until both are in, rising
-  // all the while the wasm arrives after the data, and full once they are.
+  // On the slow link, the bar against the two downloads, for each way of knowing their sizes:
+  // never back, below 100% until both are in, rising all the while the wasm arrives after the
+  // data, and full once they are. `site` is served as it is; `sitePath` gives the sizes.
   async function checkProgress(page, site) {
-    const step = 'loading bar over both files, at 4 Mbit/s';
+    const unsizedSite = await serveThrough(site, unsized);
+    const sizes = Object.fromEntries(['blockhop.wasm', 'blockhop.data'].map(
+        (name) => [name, statSync(join(sitePath, name)).size]));
+    const cases = [
+      {name: 'sizes from Content-Length', url: site},
+      {name: 'no Content-Length', url: unsizedSite.url},
+      {
+        name: 'no Content-Length, sizes from the site\'s list',
+        url: unsizedSite.url,
+        source: `window.BLOCKHOP_SIZES = ${JSON.stringify(sizes)};`
+      },
+    ];
+    try {
+      for (const c of cases) await barOnSlowLink(page, c);
+    } finally {
+      await unsizedSite.close();
+    }
+  }
+
+  async function barOnSlowLink(page, {name, url, source}) {
+    const step = `loading bar over both files at 4 Mbit/s, ${name}`;
     setStep(step);
-    const {identifier} =
-        await page.send('Page.addScriptToEvaluateOnNewDocument', {source: kBarSampler});
+    const scripts = [];
+    for (const script of [kBarSampler, source ?? '']) {
+      scripts.push(
+          (await page.send('Page.addScriptToEvaluateOnNewDocument', {source: script})).identifier);
+    }
     await page.send('Network.enable');
     await page.send('Network.emulateNetworkConditions', kSlowLink);
     let seen;
     try {
-      await page.navigate(`${site}index.html?language=en&audio=0`);
+      await page.navigate(`${url}index.html?language=en&audio=0`);
       await withTimeout(blockhopReady(page), kLimits.slowReady, `${step}: blockhop.ready`);
       seen = await page.evaluate(
           `({ samples: window.barSamples, full: window.BlockhopLoader?.progress ?? null,
@@ -269,20 +308,26 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
           'Network.emulateNetworkConditions',
           {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
       await page.send('Network.disable');
-      await page.send('Page.removeScriptToEvaluateOnNewDocument', {identifier});
+      for (const identifier of scripts) {
+        await page.send('Page.removeScriptToEvaluateOnNewDocument', {identifier});
+      }
     }
     const {samples, ends} = seen;
     const dataIn = ends['blockhop.data'];
     const bothIn = Math.max(dataIn, ends['blockhop.wasm']);
     const at = (percent) => samples.find(([, w]) => w >= percent)?.[0];
-    const early = samples.find(([t, w]) => t < bothIn && w >= 100);
+    const back = samples.find(([, w], i) => i > 0 && w < samples[i - 1][1]);
+    // Every byte may be in a little before the answer ends (a chunked body's last, empty chunk).
+    const early = samples.find(([t, w]) => t < bothIn - kAnswerEndSlackMs && w >= 100);
     // The part of the bar filled while only the wasm was still arriving.
     const during = samples.filter(([t]) => t > dataIn && t < bothIn);
     const rise = during.length > 1 ? during[during.length - 1][1] - during[0][1] : 0;
     const s = (ms) => ms === undefined ? 'never' : `${(ms / 1000).toFixed(2)} s`;
     const times = `data in at ${s(dataIn)}, wasm at ${s(ends['blockhop.wasm'])}; 50% at ` +
         `${s(at(50))}, 100% at ${s(at(100))}, first frame at ${s(seen.firstFrame)}`;
-    if (early) {
+    if (back) {
+      fail(step, `the bar went back to ${back[1]}% at ${s(back[0])} (${times})`);
+    } else if (early) {
       fail(step, `the bar was full at ${s(early[0])}, before both files were in (${times})`);
     } else if (rise < kMinRiseAfterData) {
       fail(
