@@ -66,7 +66,8 @@ window.BlockhopLoader = (function () {
   // bytes still expected that a chunk brings, so it never goes back (a retried file starts
   // again from nothing), reaches 1 only when every file is in, and with every size known is
   // exactly the bytes arrived over the bytes of both.
-  const files = new Map([kWasm, kData].map((name) => [name, { loaded: 0, size: null, done: false }]));
+  const files = new Map(
+    [kWasm, kData].map((name) => [name, { loaded: 0, size: null, done: false }]));
   let shown = 0;
 
   function expectedLeft(file) {
@@ -128,7 +129,8 @@ window.BlockhopLoader = (function () {
     }
     if (!response.ok) throw failed(`HTTP ${response.status} ${response.statusText}`.trim());
     file.size = sizeOf(name, response);
-    const exact = file.size !== null && file.size === Number(response.headers.get('Content-Length'));
+    const length = Number(response.headers.get('Content-Length'));
+    const exact = file.size !== null && file.size === length;
     const reader = response.body.getReader();
     return new ReadableStream({
       async pull(controller) {
@@ -244,8 +246,9 @@ window.BlockhopLoader = (function () {
       return buffer;
     };
     Module.instantiateWasm = (imports, receive) => {
-      wasm.promise.then(async (module) => receive(await WebAssembly.instantiate(module, imports), module))
-        .catch(couldNotStart);
+      wasm.promise.then(async (module) => {
+        receive(await WebAssembly.instantiate(module, imports), module);
+      }).catch(couldNotStart);
       return {};
     };
     Module.onAbort = (what) => couldNotStart(new Error(`aborted: ${what}`));
@@ -281,9 +284,10 @@ window.BlockhopLoader = (function () {
     if (!fatal) showFailure('notArrived', 'retry', retry);
   }
 
+  // Later errors are the console's alone.
   function couldNotStart(error) {
-    console.error(`blockhop: the game could not start: ${error?.message ?? error}`);
     if (!starting()) return;
+    console.error(`blockhop: the game could not start: ${error?.message ?? error}`);
     fatal = true;
     showFailure('couldNotStart', 'reload', () => window.location.reload());
   }

@@ -23,7 +23,8 @@ window.BlockhopTexts = (function () {
       en: 'This browser cannot run the game: it has no WebAssembly, or it is turned off.',
       jp: 'このブラウザではゲームを実行できません。WebAssemblyに対応していないか、無効になっています。',
       fr: 'Ce navigateur ne peut pas lancer le jeu : WebAssembly y est absent ou désactivé.',
-      de: 'Dieser Browser kann das Spiel nicht ausführen: WebAssembly fehlt oder ist ausgeschaltet.',
+      de: 'Dieser Browser kann das Spiel nicht ausführen: WebAssembly fehlt oder ist ' +
+          'ausgeschaltet.',
       it: 'Questo browser non può avviare il gioco: WebAssembly manca o è disattivato.',
       kr: '이 브라우저에서는 게임을 실행할 수 없습니다. WebAssembly가 없거나 꺼져 있습니다.',
       pt: 'Este navegador não consegue rodar o jogo: o WebAssembly está ausente ou desativado.',
@@ -37,16 +38,16 @@ window.BlockhopTexts = (function () {
           'Updating the browser should help.',
       jp: 'このブラウザではゲームを実行できません。WebAssemblyが古すぎます。' +
           'ブラウザを最新版に更新してください。',
-      fr: 'Ce navigateur ne peut pas lancer le jeu : sa version de WebAssembly est trop ancienne. ' +
-          'Mettez le navigateur à jour.',
+      fr: 'Ce navigateur ne peut pas lancer le jeu : sa version de WebAssembly est trop ' +
+          'ancienne. Mettez le navigateur à jour.',
       de: 'Dieser Browser kann das Spiel nicht ausführen: Seine WebAssembly-Version ist zu alt. ' +
           'Aktualisiere den Browser.',
       it: 'Questo browser non può avviare il gioco: la sua versione di WebAssembly è troppo ' +
           'vecchia. Aggiorna il browser.',
       kr: '이 브라우저에서는 게임을 실행할 수 없습니다. WebAssembly 버전이 너무 오래되었습니다. ' +
           '브라우저를 업데이트해 주세요.',
-      pt: 'Este navegador não consegue rodar o jogo: a versão do WebAssembly dele é muito antiga. ' +
-          'Atualize o navegador.',
+      pt: 'Este navegador não consegue rodar o jogo: a versão do WebAssembly dele é muito ' +
+          'antiga. Atualize o navegador.',
       es: 'Este navegador no puede ejecutar el juego: su versión de WebAssembly es demasiado ' +
           'antigua. Actualiza el navegador.',
       ru: 'Этот браузер не может запустить игру: его версия WebAssembly слишком старая. ' +

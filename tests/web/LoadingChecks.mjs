@@ -202,9 +202,11 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
   // Presses the loading screen's button as a finger would, and waits for the start screen in the
   // same document (a reload would lose the mark set before).
   async function retryToStart(page, step) {
-    const where = await page.evaluate(
-        '(() => { window.loadingMark = true; const r = document.getElementById("loading-retry")' +
-        '.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()');
+    const where = await page.evaluate(`(() => {
+      window.loadingMark = true;
+      const r = document.getElementById('loading-retry').getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    })()`);
     await page.click(where.x, where.y);
     await withTimeout(blockhopReady(page), kLimits.ready, `${step}: blockhop.ready after Retry`);
     return page.evaluate('window.loadingMark === true');
@@ -228,6 +230,7 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
       const cases = [
         {name: 'blockhop.wasm missing', file: 'blockhop.wasm', url: server.url},
         {name: 'blockhop.data missing', file: 'blockhop.data', url: server.url},
+        {name: 'blockhop.js missing', file: 'blockhop.js', url: server.url},
         {name: 'blockhop.wasm cut short', url: cutting.url},
       ];
       for (const c of cases) {
