@@ -127,6 +127,17 @@ function fail(name, detail) {
   console.log(`FAIL ${name}: ${detail}`);
 }
 
+// The loading screen's checks (LoadingChecks.mjs).
+const loading = loadingChecks({
+  pass,
+  fail,
+  setStep: (name) => {
+    step = name;
+  },
+  outDir,
+  sitePath: args.site
+});
+
 // The page's `state` JSON as an object.
 async function state(page) {
   const line = await withTimeout(
@@ -608,17 +619,6 @@ async function checkHeldBackWriter(page, site, browser) {
   }
 }
 
-// The loading screen's checks (LoadingChecks.mjs).
-const loading = loadingChecks({
-  pass,
-  fail,
-  setStep: (name) => {
-    step = name;
-  },
-  outDir,
-  sitePath: args.site
-});
-
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
 
@@ -660,12 +660,12 @@ async function main() {
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
     for (const shown of kPresenters) await inBrowser(server.url, [checkStepwiseFrames(shown)]);
-    // Each in a fresh profile: the first tab opens on an empty save.
-    for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
-    await inBrowser(server.url, [checkHeldBackWriter]);
     await inBrowser(server.url, [loading.checkFailureMessages]);
     await inBrowser(server.url, [loading.checkRetry]);
     await inBrowser(server.url, [loading.checkProgress]);
+    // Each in a fresh profile: the first tab opens on an empty save.
+    for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
+    await inBrowser(server.url, [checkHeldBackWriter]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');
