@@ -77,7 +77,7 @@ function(blockhop_web_page target)
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','cwrap']"
     ${preload})
   # The page: index.html and its scripts, copied whenever they change.
-  foreach(file index.html texts.js page.js tab-lock.js offline.js sw.js)
+  foreach(file index.html texts.js page.js tab-lock.js loader.js offline.js sw.js)
     add_custom_command(OUTPUT "${site}/${file}"
       COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/webpage/${file}" "${site}/${file}"
       DEPENDS "${CMAKE_SOURCE_DIR}/webpage/${file}")

@@ -1,7 +1,7 @@
 // The page's side of the browser build: reads and checks the page parameters, sets up the game's
-// module (canvas, loading bar, saves in IndexedDB, kept by one tab: tab-lock.js), fits the canvas
-// to the window and offers `window.blockhop` to scripts driving the page (ready, firstFrameMs,
-// run, frames, frameTimes, presenter, writer, synced).
+// module (canvas, saves in IndexedDB, kept by one tab: tab-lock.js; loader.js brings its files),
+// fits the canvas to the window and offers `window.blockhop` to scripts driving the page (ready,
+// firstFrameMs, run, frames, frameTimes, presenter, writer, synced).
 'use strict';
 
 // A file of the site by its plain name (blockhop.wasm): a released site's files carry a digest of
@@ -88,11 +88,8 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   const { args, options } = readParameters(window.location.search);
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
-  const loadingFill = document.getElementById('loading-fill');
-  const loadingText = document.getElementById('loading-text');
   const notice = document.getElementById('notice');
   const tabNotice = document.getElementById('tab-notice');
-  loadingText.textContent = window.BlockhopTexts.say('loading');
 
   // The canvas keeps the game's pixels and is scaled by CSS to the largest size the window
   // holds in the screen's aspect, centred (letterboxed on a landscape window). At a window of
@@ -275,17 +272,6 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       // A damaged save is kept aside with a line like this; the player hears of it too.
       if (text.startsWith('SAVE:')) showNotice(text);
     },
-    // The loading bar follows emscripten's status lines ("Downloading data... (3/10)").
-    setStatus(text) {
-      const m = /\(([0-9.]+)\/([0-9.]+)\)/.exec(text);
-      if (m && Number(m[2]) > 0) loadingFill.style.width = `${(100 * m[1]) / m[2]}%`;
-      loadingText.textContent = text ? text.replace(/\s*\(.*\)$/, '') : '';
-    },
-    totalDependencies: 0,
-    monitorRunDependencies(left) {
-      Module.totalDependencies = Math.max(Module.totalDependencies, left);
-      if (left === 0) loadingText.textContent = window.BlockhopTexts.say('starting');
-    },
     // Called by the game after each frame it puts on the canvas.
     blockhopPresented(count, startScreen) {
       frames = count;
@@ -314,7 +300,4 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   });
   // The page never scrolls or zooms under a finger on the game.
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-  window.addEventListener('error', (event) => {
-    loadingText.textContent = `The game could not start: ${event.message}`;
-  });
 })();

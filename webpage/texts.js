@@ -8,6 +8,7 @@
 window.BlockhopTexts = (function () {
   // key -> column -> text. A text may hold {0}, filled by say()'s value.
   const kTexts = {
+    // Loading: the bar's line, and why the game cannot start, in place of the bar (loader.js).
     loading: {
       en: 'Loading…', jp: '読み込み中…', fr: 'Chargement…', de: 'Wird geladen…',
       it: 'Caricamento…', kr: '불러오는 중…', pt: 'Carregando…', es: 'Cargando…',
@@ -17,6 +18,92 @@ window.BlockhopTexts = (function () {
       en: 'Starting…', jp: '起動中…', fr: 'Démarrage…', de: 'Wird gestartet…',
       it: 'Avvio…', kr: '시작하는 중…', pt: 'Iniciando…', es: 'Iniciando…',
       ru: 'Запуск…', c_tc: '啟動中…', c_sc: '启动中…',
+    },
+    noWebAssembly: {
+      en: 'This browser cannot run the game: it has no WebAssembly, or it is turned off.',
+      jp: 'このブラウザではゲームを実行できません。WebAssemblyに対応していないか、無効になっています。',
+      fr: 'Ce navigateur ne peut pas lancer le jeu : WebAssembly y est absent ou désactivé.',
+      de: 'Dieser Browser kann das Spiel nicht ausführen: WebAssembly fehlt oder ist ' +
+          'ausgeschaltet.',
+      it: 'Questo browser non può avviare il gioco: WebAssembly manca o è disattivato.',
+      kr: '이 브라우저에서는 게임을 실행할 수 없습니다. WebAssembly가 없거나 꺼져 있습니다.',
+      pt: 'Este navegador não consegue rodar o jogo: o WebAssembly está ausente ou desativado.',
+      es: 'Este navegador no puede ejecutar el juego: no tiene WebAssembly o lo tiene desactivado.',
+      ru: 'Этот браузер не может запустить игру: в нём нет WebAssembly или он отключён.',
+      c_tc: '此瀏覽器無法執行遊戲：它不支援 WebAssembly，或已將其關閉。',
+      c_sc: '此浏览器无法运行游戏：它不支持 WebAssembly，或已将其关闭。',
+    },
+    noSimd: {
+      en: 'This browser cannot run the game: its WebAssembly is too old. ' +
+          'Updating the browser should help.',
+      jp: 'このブラウザではゲームを実行できません。WebAssemblyが古すぎます。' +
+          'ブラウザを最新版に更新してください。',
+      fr: 'Ce navigateur ne peut pas lancer le jeu : sa version de WebAssembly est trop ' +
+          'ancienne. Mettez le navigateur à jour.',
+      de: 'Dieser Browser kann das Spiel nicht ausführen: Seine WebAssembly-Version ist zu alt. ' +
+          'Aktualisiere den Browser.',
+      it: 'Questo browser non può avviare il gioco: la sua versione di WebAssembly è troppo ' +
+          'vecchia. Aggiorna il browser.',
+      kr: '이 브라우저에서는 게임을 실행할 수 없습니다. WebAssembly 버전이 너무 오래되었습니다. ' +
+          '브라우저를 업데이트해 주세요.',
+      pt: 'Este navegador não consegue rodar o jogo: a versão do WebAssembly dele é muito ' +
+          'antiga. Atualize o navegador.',
+      es: 'Este navegador no puede ejecutar el juego: su versión de WebAssembly es demasiado ' +
+          'antigua. Actualiza el navegador.',
+      ru: 'Этот браузер не может запустить игру: его версия WebAssembly слишком старая. ' +
+          'Обновите браузер.',
+      c_tc: '此瀏覽器無法執行遊戲：它的 WebAssembly 版本太舊。請更新瀏覽器。',
+      c_sc: '此浏览器无法运行游戏：它的 WebAssembly 版本太旧。请更新浏览器。',
+    },
+    noCanvas: {
+      en: 'This browser cannot run the game: it cannot draw on the page.',
+      jp: 'このブラウザではゲームを実行できません。ページに絵を描画できません。',
+      fr: 'Ce navigateur ne peut pas lancer le jeu : il ne sait pas dessiner dans la page.',
+      de: 'Dieser Browser kann das Spiel nicht ausführen: Er kann auf der Seite nichts zeichnen.',
+      it: 'Questo browser non può avviare il gioco: non riesce a disegnare nella pagina.',
+      kr: '이 브라우저에서는 게임을 실행할 수 없습니다. 페이지에 그림을 그릴 수 없습니다.',
+      pt: 'Este navegador não consegue rodar o jogo: ele não consegue desenhar na página.',
+      es: 'Este navegador no puede ejecutar el juego: no puede dibujar en la página.',
+      ru: 'Этот браузер не может запустить игру: он не умеет рисовать на странице.',
+      c_tc: '此瀏覽器無法執行遊戲：它無法在網頁上繪圖。',
+      c_sc: '此浏览器无法运行游戏：它无法在网页上绘图。',
+    },
+    notArrived: {
+      en: 'The game did not finish downloading. Check your connection and try again.',
+      jp: 'ゲームのダウンロードが完了しませんでした。接続を確認して、もう一度お試しください。',
+      fr: 'Le téléchargement du jeu n’a pas abouti. Vérifiez votre connexion et réessayez.',
+      de: 'Das Spiel wurde nicht vollständig heruntergeladen. Prüfe deine Verbindung und ' +
+          'versuche es noch einmal.',
+      it: 'Il download del gioco non è stato completato. Controlla la connessione e riprova.',
+      kr: '게임을 끝까지 내려받지 못했습니다. 연결 상태를 확인한 뒤 다시 시도해 주세요.',
+      pt: 'O download do jogo não terminou. Verifique sua conexão e tente novamente.',
+      es: 'La descarga del juego no se completó. Comprueba tu conexión y vuelve a intentarlo.',
+      ru: 'Игра загрузилась не полностью. Проверьте подключение и попробуйте ещё раз.',
+      c_tc: '遊戲未能下載完成。請檢查網路連線後再試一次。',
+      c_sc: '游戏未能下载完成。请检查网络连接后重试。',
+    },
+    couldNotStart: {
+      en: 'Something went wrong while the game was starting. Reloading the page may help.',
+      jp: 'ゲームの起動中に問題が発生しました。ページを再読み込みしてみてください。',
+      fr: 'Un problème est survenu au lancement du jeu. Rechargez la page pour réessayer.',
+      de: 'Beim Starten des Spiels ist etwas schiefgelaufen. Lade die Seite neu.',
+      it: 'Qualcosa è andato storto durante l’avvio del gioco. Prova a ricaricare la pagina.',
+      kr: '게임을 시작하는 중에 문제가 생겼습니다. 페이지를 새로 고쳐 보세요.',
+      pt: 'Algo deu errado ao iniciar o jogo. Tente recarregar a página.',
+      es: 'Algo salió mal al iniciar el juego. Prueba a volver a cargar la página.',
+      ru: 'При запуске игры что-то пошло не так. Попробуйте перезагрузить страницу.',
+      c_tc: '遊戲啟動時發生問題。請試著重新載入網頁。',
+      c_sc: '游戏启动时出现问题。请尝试重新加载页面。',
+    },
+    retry: {
+      en: 'Retry', jp: '再試行', fr: 'Réessayer', de: 'Erneut versuchen', it: 'Riprova',
+      kr: '다시 시도', pt: 'Tentar novamente', es: 'Reintentar', ru: 'Повторить', c_tc: '重試',
+      c_sc: '重试',
+    },
+    reload: {
+      en: 'Reload', jp: '再読み込み', fr: 'Recharger', de: 'Neu laden', it: 'Ricarica',
+      kr: '새로 고침', pt: 'Recarregar', es: 'Recargar', ru: 'Перезагрузить', c_tc: '重新載入',
+      c_sc: '重新加载',
     },
   };
 

@@ -18,6 +18,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 
+import {loadingChecks} from './LoadingChecks.mjs';
 import {releaseChecks, serveRelease} from './ReleaseChecks.mjs';
 import {blockhopReady, keepConsole, launchChromium, sleep, withTimeout} from './support/Browser.mjs';
 
@@ -128,6 +129,17 @@ function fail(name, detail) {
   failures.push(name);
   console.log(`FAIL ${name}: ${detail}`);
 }
+
+// The loading screen's checks (LoadingChecks.mjs).
+const loading = loadingChecks({
+  pass,
+  fail,
+  setStep: (name) => {
+    step = name;
+  },
+  outDir,
+  sitePath: args.site
+});
 
 // The page's `state` JSON as an object.
 async function state(page) {
@@ -725,6 +737,9 @@ async function main() {
     // Its own profile: the desktop's frame is of a first start, with no save.
     await inBrowser(server.url, [checkFixedFrame]);
     for (const shown of kPresenters) await inBrowser(server.url, [checkStepwiseFrames(shown)]);
+    await inBrowser(server.url, [loading.checkFailureMessages]);
+    await inBrowser(server.url, [loading.checkRetry]);
+    await inBrowser(server.url, [loading.checkProgress]);
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);
