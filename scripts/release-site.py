@@ -60,14 +60,20 @@ def read_site(site):
     return files
 
 
-def rewrite_index(text, names, version):
+# The downloads the loading bar counts, by their uncompressed sizes: a compressed answer's
+# Content-Length says nothing of the bytes the page reads.
+kCountedDownloads = ("blockhop.wasm", "blockhop.data")
+
+
+def rewrite_index(text, names, version, sizes):
     """The index with every src/href naming a site file pointed at its digested name, and the
-    name list (and the version) set before its first script."""
+    name list, the counted downloads' sizes and the version set before its first script."""
     def swap(match):
         return f'{match.group(1)}="{names.get(match.group(2), match.group(2))}"'
 
     text = re.sub(r'\b(src|href)="([^"#?:]+)"', swap, text)
     inline = (f"<script>window.BLOCKHOP_FILES = {json.dumps(names, sort_keys=True)};\n"
+              f"window.BLOCKHOP_SIZES = {json.dumps(sizes, sort_keys=True)};\n"
               f"window.BLOCKHOP_VERSION = {json.dumps(version)};</script>\n")
     at = text.find("<script")
     if at < 0:
@@ -109,7 +115,8 @@ def release(files):
     version_source = (json.dumps(names, sort_keys=True).encode() + files[kIndex] +
                       out[kManifest] + files[kWorker])
     version = hashlib.sha256(version_source).hexdigest()[:kVersionDigits]
-    out[kIndex] = rewrite_index(files[kIndex].decode(), names, version).encode()
+    sizes = {name: len(files[name]) for name in kCountedDownloads if name in files}
+    out[kIndex] = rewrite_index(files[kIndex].decode(), names, version, sizes).encode()
     listed = sorted(name for name in out)
     out[kWorker] = fill_worker(files[kWorker], version, listed)
     return out, names

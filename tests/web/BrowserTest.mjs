@@ -138,7 +138,8 @@ const loading = loadingChecks({
     step = name;
   },
   outDir,
-  sitePath: args.site
+  // Its copies of the site lose a file by its plain name: the development site beside the release.
+  sitePath: args['dev-site'] ?? join(args.site, '..', 'site')
 });
 
 // The page's `state` JSON as an object.

@@ -266,8 +266,11 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
 
   // On the slow link, the bar against the two downloads, for each way of knowing their sizes:
   // never back, below 100% until both are in, rising all the while the wasm arrives after the
-  // data, and full once they are. `site` is served as it is; `sitePath` gives the sizes.
-  async function checkProgress(page, site) {
+  // data, and full once they are, on the development site (`sitePath`).
+  async function checkProgress(page) {
+    // The development site, plainly served: the files by their plain names, uncompressed.
+    const plain = await serveFolder(sitePath);
+    const site = plain.url;
     const unsizedSite = await serveThrough(site, unsized);
     const sizes = Object.fromEntries(['blockhop.wasm', 'blockhop.data'].map(
         (name) => [name, statSync(join(sitePath, name)).size]));
@@ -284,6 +287,7 @@ export function loadingChecks({pass, fail, setStep, outDir, sitePath}) {
       for (const c of cases) await barOnSlowLink(page, c);
     } finally {
       await unsizedSite.close();
+      await plain.close();
     }
   }
 
