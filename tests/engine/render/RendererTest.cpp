@@ -549,7 +549,7 @@ TEST_F(OffscreenFrame, WithoutCameraOnlyOverlaysDraw) {
 
 TEST_F(OffscreenFrame, FollowsTheScreenSize) {
   AddSprite("red", red_);
-  app_.screen().width = 120;
+  app_.ChangeScreen({120, kHeight, {0, 0, 120, kHeight}});
   Capture();
   EXPECT_EQ(frame_->w, 120);
   EXPECT_EQ(renderer_->backend().painter().Width(), 120);
