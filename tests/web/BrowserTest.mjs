@@ -18,6 +18,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 
+import {checkDesktop, checkPhone, checkTablet, checkTurn} from './ScreenFitChecks.mjs';
 import {blockhopReady, keepConsole, launchChromium, serveFolder, sleep, withTimeout} from './support/Browser.mjs';
 
 // The reference screen of scripts and of the page's default `screen`; START's centre on it (the
@@ -639,6 +640,21 @@ async function inBrowser(site, checks) {
   }
 }
 
+// What the screen checks (ScreenFitChecks.mjs) use of this test.
+const screenTest = {
+  pass,
+  fail,
+  open,
+  run,
+  state,
+  waitForState,
+  outDir,
+  limits: kLimits,
+  twoFrames: kTwoFrames,
+  step: () => step,
+  setStep: (name) => { step = name; },
+};
+
 async function main() {
   const server = await serveFolder(args.site);
   try {
@@ -651,6 +667,7 @@ async function main() {
     // Each in a fresh profile: the first tab opens on an empty save.
     for (const locks of kTabLocks) await inBrowser(server.url, [checkTabs(locks)]);
     await inBrowser(server.url, [checkHeldBackWriter]);
+    await inBrowser(server.url, [checkPhone, checkTurn, checkTablet, checkDesktop].map((c) => c(screenTest)));
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');
