@@ -48,6 +48,8 @@ const Case kCases[] = {
     {"StartScreenToTablet", kNotch, kTablet, "wait 2\n", "wait 0.5\n", true},
     {"SettingsOpen", kPhone3x, kSmall, "wait 2\npress ShowSettingsUI\nwait 0.5\n", "wait 0.5\n",
      true},
+    {"Characters", kReference, kPhone3x, "wait 2\npress ShowCharacterSelectionScene\nwait 1\n",
+     "drag 500 600 200 600 0.3\nwait 1\n", true},
     {"TurnedThenPlayed", kSmall, kPhone3x, "wait 2\n",
      "press StartGame\nbot perfect\nwait 6\nbot off\n", true},
     {"DuringPlay", kTablet, kNotch, "wait 2\npress StartGame\nbot perfect\nwait 4\n",

@@ -27,6 +27,9 @@ const kPhoneTurned = {
 };
 const kTablet = {width: 820, height: 1180, deviceScaleFactor: 2, mobile: true, insets: null};
 const kDesktop = {width: 1280, height: 800, deviceScaleFactor: 1, mobile: false, insets: null};
+const kDesktopResized = {...kDesktop, width: 1024, height: 700};
+// START's centre on the 640 x 1136 reference screen: the frame's shape is the reference's.
+const kStart = {x: 320 / 640, y: 738 / 1136};
 // What the page promises: the widest canvas, and the shape of a landscape window's frame.
 const kMaxWidth = 1440;
 const kLandscapeAspect = 1136 / 640;
@@ -211,16 +214,14 @@ export function checkTablet(t) {
   };
 }
 
-// A desktop window in landscape: a phone's frame at the window's height, centred; a mouse click
-// leaves the page a window.
+// A desktop window in landscape: a phone's frame at the window's height, centred. Resized, it
+// re-fits, and a mouse click on START's new place starts the run and leaves the page a window.
 export function checkDesktop(t) {
   return async (page, site) => {
     t.setStep('desktop landscape window');
     await emulate(page, kDesktop);
     await t.open(page, site, 'seed=5&audio=0');
     await t.waitForState(page, (s) => s.state === 'Prepare', t.limits.started);
-    await page.click(kDesktop.width / 2, kDesktop.height * 0.85);
-    await sleep(500);
     const view = await shown(t, page);
     await screenshot(t, page, 'screen-desktop.png');
     const height = kDesktop.height;
@@ -231,9 +232,31 @@ export function checkDesktop(t) {
     if (!fault && Math.abs(left - right) > 1) {
       fault = `the frame is not centred: ${round(left)} px left, ${round(right)} px right`;
     }
-    if (!fault && view.fullscreen) fault = 'a mouse click made the page fullscreen';
     if (fault) return t.fail(t.step(), fault);
-    t.pass(t.step(), `canvas ${view.width} x ${view.height} centred (${round(left)} px each side), ` +
-                         'still a window after a click');
+
+    await emulate(page, kDesktopResized);
+    const limit = performance.now() + kRefitMs;
+    let resized = await shown(t, page);
+    while (resized.refits.count === view.refits.count && performance.now() < limit) {
+      await sleep(50);
+      resized = await shown(t, page);
+    }
+    fault = canvasFault(resized, round(kDesktopResized.height / kLandscapeAspect),
+                        kDesktopResized.height);
+    if (fault) return t.fail(t.step(), `resized: ${fault}`);
+    const r = resized.rect;
+    await page.click(r.x + kStart.x * r.w, r.y + kStart.y * r.h);
+    const played = await t.waitForState(page, (s) => s.state === 'Playing', t.limits.started);
+    const after = await shown(t, page);
+    if (played.state !== 'Playing') {
+      fault = `a click on START after the resize left the game in "${played.state}"`;
+    } else if (after.fullscreen) {
+      fault = 'a mouse click made the page fullscreen';
+    }
+    if (fault) return t.fail(t.step(), fault);
+    t.pass(t.step(), `canvas ${view.width} x ${view.height} centred (${round(left)} px each ` +
+                         `side); resized to ${kDesktopResized.width} x ${kDesktopResized.height}, ` +
+                         `${resized.width} x ${resized.height}, where a click on START played, ` +
+                         'still a window');
   };
 }
