@@ -138,8 +138,9 @@ export function checkPhone(t) {
   };
 }
 
-// A turn to landscape and back while the bot plays: the canvas and the game's screen follow
-// each turn, the page is not reloaded, and the run goes on.
+// A turn to landscape and back while the bot plays, fullscreen since the touch that started the
+// run: the canvas and the game's screen follow each turn, the page is not reloaded, and the run
+// goes on.
 export function checkTurn(t) {
   return async (page, site) => {
     t.setStep('phone, turned and back');
@@ -147,7 +148,7 @@ export function checkTurn(t) {
     await t.open(page, site, 'seed=5&audio=0');
     await t.waitForState(page, (s) => s.state === 'Prepare', t.limits.started);
     await page.evaluate('window.blockhopSamePage = true');
-    await t.run(page, 'press StartGame');
+    await tap(page, kPhone.width / 2, kPhone.height * 0.85);
     await t.run(page, 'bot perfect');
     const before = await t.waitForState(page, (s) => s.stack >= 1, t.limits.bot);
     const portrait = await shown(t, page);
@@ -183,6 +184,7 @@ export function checkTurn(t) {
           `not ${JSON.stringify(portrait.game)} as before the turn`;
     }
     if (!fault && !samePage) fault = 'the page was reloaded';
+    if (!fault && !turned.fullscreen) fault = 'the page was not fullscreen when turned';
     if (!fault && !(later.state === 'Playing' && later.time > before.time)) {
       fault = `the run did not go on: state ${later.state}, time ${before.time} -> ${later.time}`;
     }

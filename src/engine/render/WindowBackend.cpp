@@ -5,10 +5,6 @@
 
 #include <iostream>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
-#endif
-
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -51,15 +47,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
   }
   backend->askedWidth_ = screen.width;
   backend->askedHeight_ = screen.height;
-#ifdef __EMSCRIPTEN__
-  // On a page the page sizes the game (its screen, through the application) and owns going
-  // fullscreen: SDL's own answers to the browser's resize and fullscreen events would size the
-  // canvas back to the old window, or turn the window to SDL's fullscreen, where it no longer
-  // takes a size.
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
-  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false,
-                                           nullptr);
-#endif
   // Before anything asks for the window's surface, which would take the canvas for a 2D context.
   std::string noWebGl;
   backend->webGl_ = WebGlPresenter::Open(kCanvas, noWebGl);
