@@ -73,17 +73,17 @@ window.BlockhopScreenFit = (function () {
   // (as the game takes it); the whole canvas when they leave none of it.
   function safeAreaOf(frame, width, height, view, inset) {
     const k = width / frame.width;
-    // Whole pixels inside the safe part, with room for the rounding of CSS fractions.
-    const inward = (v) => Math.ceil(v * k - 1e-6);
-    const outward = (v) => Math.floor(v * k + 1e-6);
+    // To the nearest whole pixel: a frame of fractional CSS size (devicePixelRatio 2.625) may
+    // pass the window's edge by part of a pixel, which is no inset.
+    const pixels = (v) => Math.round(v * k);
     const left = Math.max(inset.left, frame.left) - frame.left;
     const top = Math.max(inset.top, frame.top) - frame.top;
     const right = Math.min(view.width - inset.right, frame.left + frame.width) - frame.left;
     const bottom = Math.min(view.height - inset.bottom, frame.top + frame.height) - frame.top;
-    const x = Math.min(width, inward(left));
-    const y0 = Math.min(height, inward(top));
-    const x1 = Math.max(0, outward(right));
-    const y1 = Math.max(0, outward(bottom));
+    const x = Math.min(width, pixels(left));
+    const y0 = Math.min(height, pixels(top));
+    const x1 = Math.min(width, Math.max(0, pixels(right)));
+    const y1 = Math.min(height, Math.max(0, pixels(bottom)));
     if (x1 <= x || y1 <= y0) return {x: 0, y: 0, width, height};
     return {x, y: height - y1, width: x1 - x, height: y1 - y0};
   }
