@@ -9,8 +9,6 @@
 window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
 
 (function () {
-  // The reference portrait screen; `screen=WxH` gives another.
-  const kDefaultScreen = { width: 640, height: 1136 };
   const kSaveFolder = '/save';
   // Frame times kept for blockhop.frameTimes: two minutes at 60 frames a second.
   const kFrameTimesKept = 7200;
@@ -19,7 +17,8 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   // Returns the game's command line and the page's own options.
   function readParameters(search) {
     const args = [];
-    const options = { paused: false, audio: true, screen: { ...kDefaultScreen } };
+    // `screen`: null fits the game to the device (screen-fit.js); `screen=WxH` forces a size.
+    const options = { paused: false, audio: true, screen: null };
     const ignore = (key, value, why) =>
       console.warn(`blockhop: ignored the page parameter ${key}=${value} (${why})`);
     const seen = new Set();
@@ -81,28 +80,40 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       window.BlockhopTexts.setLanguage(language);
       document.documentElement.lang = language;
     }
-    args.push('--screen', `${options.screen.width}x${options.screen.height}`);
     return { args, options };
   }
 
   const { args, options } = readParameters(window.location.search);
+  const screenFit = window.BlockhopScreenFit;
+  // The game's screen: the device's, or the page's forced size.
+  let fit = screenFit.measure(options.screen);
+  args.push(...screenFit.commandLine(fit));
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const notice = document.getElementById('notice');
   const tabNotice = document.getElementById('tab-notice');
 
-  // The canvas keeps the game's pixels and is scaled by CSS to the largest size the window
-  // holds in the screen's aspect, centred (letterboxed on a landscape window). At a window of
-  // exactly the screen's size it shows the frame pixel for pixel.
+  // The canvas fits the window as it is now; a new screen goes to the running game first, which
+  // draws its frame at the new size before the canvas is shown at it.
+  let changeScreen = null;
+  const refits = { count: 0, lastMs: null };
   function fitCanvas() {
-    const { width, height } = options.screen;
-    const scale = Math.min(window.innerWidth / width, window.innerHeight / height);
-    const w = Math.max(1, Math.floor(width * scale));
-    const h = Math.max(1, Math.floor(height * scale));
-    canvas.style.width = `${w}px`;
-    canvas.style.height = `${h}px`;
-    canvas.style.left = `${Math.floor((window.innerWidth - w) / 2)}px`;
-    canvas.style.top = `${Math.floor((window.innerHeight - h) / 2)}px`;
+    const before = fit;
+    // Taken before the game hears of it: its new frame reaches blockhopPresented first.
+    fit = screenFit.measure(options.screen);
+    if (changeScreen && !screenFit.sameScreen(fit, before)) {
+      const started = performance.now();
+      const s = fit.safeArea;
+      const answer = changeScreen(fit.width, fit.height, s.x, s.y, s.width, s.height);
+      if (answer) {
+        console.warn(`blockhop: the game keeps its screen: ${answer}`);
+        fit = before;
+        return;
+      }
+      refits.count += 1;
+      refits.lastMs = performance.now() - started;
+    }
+    screenFit.show(canvas, fit);
   }
 
   function showNotice(text) {
@@ -214,6 +225,11 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       return frameTimes.slice(frameTimesNext).concat(frameTimes.slice(0, frameTimesNext));
     },
     get presenter() { return presenter; },
+    // The game's screen ({width, height, safeArea: {x, y, width, height} from the bottom left})
+    // and the canvas's CSS rectangle; how often a resize gave the game a new screen, and the ms
+    // the last one took (the game's change and its frame at the new size).
+    get screen() { return JSON.parse(JSON.stringify(fit)); },
+    get refits() { return { ...refits }; },
     // Whether this tab keeps the saves (null until the page has decided, before the game starts).
     get writer() { return saves.claim ? saves.claim.writer : null; },
     // One line of the script language, run at once; what it prints (or "error: ...").
@@ -265,6 +281,7 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
     },
     onRuntimeInitialized() {
       runLine = Module.cwrap('blockhop_run', 'string', ['string']);
+      changeScreen = Module.cwrap('blockhop_screen', 'string', Array(6).fill('number'));
     },
     print(text) { console.log(text); },
     printErr(text) {
@@ -295,9 +312,10 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   };
   window.Module = Module;
 
-  window.addEventListener('resize', () => {
+  screenFit.watch(() => {
     if (canvas.style.visibility === 'visible') fitCanvas();
   });
+  screenFit.fullscreenAtFirstTouch(document.documentElement);
   // The page never scrolls or zooms under a finger on the game.
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 })();

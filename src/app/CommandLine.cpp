@@ -14,13 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "app/ScreenText.h"
+
 namespace game {
 namespace {
 
-// The screen sizes a run may ask for: every phone and tablet fits, and the offscreen renderer
-// can make a surface of the largest (4096 x 4096 x 4 bytes, 64 MiB) without failing.
-constexpr int kMinScreenSide = 64;
-constexpr int kMaxScreenSide = 4096;
 // The simulator keeps one record per run, so the count is held to what a long soak needs.
 constexpr int kMaxSimRuns = 1000000;
 // Worker processes for the simulator: far above any core count, far below the process limit.
@@ -73,21 +71,6 @@ bool CheckScriptPath(const std::string& path, std::string& error) {
     return false;
   }
   return true;
-}
-
-// "1080x2340" -> 1080, 2340.
-bool ParseSize(const std::string& text, int& w, int& h) {
-  char x = 0;
-  std::istringstream in(text);
-  return (in >> w >> x >> h) && (x == 'x' || x == 'X') && in.eof() && w > 0 && h > 0;
-}
-
-// "0,102,1080,2148" -> the rectangle.
-bool ParseRect(const std::string& text, engine::Rect& r) {
-  char c1 = 0, c2 = 0, c3 = 0;
-  std::istringstream in(text);
-  return (in >> r.x >> c1 >> r.y >> c2 >> r.width >> c3 >> r.height) && in.eof() && c1 == ',' &&
-         c2 == ',' && c3 == ',' && r.width > 0 && r.height > 0;
 }
 
 }  // namespace
@@ -220,31 +203,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     ParseSeed(seed, value);
     out.session.seed = value;
   }
-  engine::Screen& s = out.session.screen;
-  if (!screen.empty() && !ParseSize(screen, s.width, s.height)) {
-    std::fprintf(stderr, "--screen: expected WxH in pixels, e.g. 1080x2340, got \"%s\"\n",
-                 screen.c_str());
+  const ScreenFault fault = ReadScreen(screen, safeArea, out.session.screen);
+  if (fault.part != ScreenFault::Part::None) {
+    const char* option = fault.part == ScreenFault::Part::Size ? "--screen" : "--safe-area";
+    std::fprintf(stderr, "%s: %s\n", option, fault.message.c_str());
     exitCode = 2;
     return false;
-  }
-  if (s.width < kMinScreenSide || s.width > kMaxScreenSide || s.height < kMinScreenSide ||
-      s.height > kMaxScreenSide) {
-    std::fprintf(stderr, "--screen: %dx%d cannot be drawn; each side must be %d to %d pixels\n",
-                 s.width, s.height, kMinScreenSide, kMaxScreenSide);
-    exitCode = 2;
-    return false;
-  }
-  s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
-  if (!safeArea.empty()) {
-    engine::Rect r;
-    if (!ParseRect(safeArea, r) || r.x < 0 || r.y < 0 || r.x + r.width > s.width ||
-        r.y + r.height > s.height) {
-      std::fprintf(stderr, "--safe-area: expected X,Y,W,H inside the %dx%d screen, got \"%s\"\n",
-                   s.width, s.height, safeArea.c_str());
-      exitCode = 2;
-      return false;
-    }
-    s.safeArea = r;
   }
   out.screenGiven = !screen.empty();
   out.session.platform = platform == "android" ? engine::PlatformKind::Android

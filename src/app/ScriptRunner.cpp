@@ -26,6 +26,7 @@
 #include "app/Bot.h"
 #include "app/GameSession.h"
 #include "app/SavedValueText.h"
+#include "app/ScreenText.h"
 #include "app/StateDump.h"
 #include "core/SavedKeys.h"
 #include "data/DataError.h"
@@ -347,6 +348,19 @@ bool ScriptRunner::Execute(const std::string& line) {
     // What a printed line shows is durable by then: a kill right after it keeps every save.
     app.saveStore().Flush();
     out_ << DumpState(app).dump() << "\n";
+  } else if (cmd == "screen") {
+    ExpectArgs(w, 0, 2, "screen [WxH [X,Y,W,H]]");
+    if (w.size() == 1) {
+      out_ << DumpScreen(app).dump() << "\n";
+    } else {
+      engine::Screen screen = app.screen();
+      const ScreenFault fault = ReadScreen(w[1], w.size() > 2 ? w[2] : "", screen);
+      if (fault.part == ScreenFault::Part::Size) throw ScriptError("screen: " + fault.message);
+      if (fault.part != ScreenFault::Part::None) {
+        throw ScriptError("screen: safe area " + fault.message);
+      }
+      app.ChangeScreen(screen);
+    }
   } else if (cmd == "screenshot") {
     ExpectArgs(w, 1, 1, "screenshot FILE");
     Screenshot(w[1]);

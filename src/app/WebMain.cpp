@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ScreenText.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowGame.h"
 #include "data/DataError.h"
@@ -107,6 +108,28 @@ EMSCRIPTEN_KEEPALIVE const char* blockhop_run(const char* line) {
   }
   SyncLeaderboardWhenChanged();
   return page->reply.c_str();
+}
+
+// The page's screen changed (a rotation, a resized window): `width` x `height` canvas pixels with
+// the safe rectangle x, y, w, h in them (origin bottom left). The game takes it at once and the
+// frame is drawn again at the new size, so the page can show the canvas at its new size in the
+// same task. Returns "" or "error: REASON" (and the game keeps its screen).
+EMSCRIPTEN_KEEPALIVE const char* blockhop_screen(int width, int height, double x, double y,
+                                                 double w, double h) {
+  if (!page) return "error: the game has not started";
+  const engine::Screen screen{
+      width,
+      height,
+      {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)}};
+  const game::ScreenFault fault = game::CheckScreen(screen);
+  if (fault.part != game::ScreenFault::Part::None) {
+    page->reply = "error: " + fault.message;
+    return page->reply.c_str();
+  }
+  page->game->session().app().ChangeScreen(screen);
+  page->game->Present();
+  Presented();
+  return "";
 }
 
 }  // extern "C"

@@ -210,6 +210,22 @@ void Application::LoadSceneNow(const std::string& name) {
   }
 }
 
+void Application::ChangeScreen(const Screen& screen) {
+  if (screen == options_.screen) return;
+  options_.screen = screen;
+  // Collected first: a component may make or destroy objects as it answers.
+  std::vector<Ref<Component>> told;
+  FirstLiveObject([&](const GameObject& o) {
+    for (const auto& c : o.components()) {
+      if (c->awoken_) told.emplace_back(c.get());
+    }
+    return false;
+  });
+  for (const Ref<Component>& ref : told) {
+    if (Component* c = ref.get()) c->OnScreenChanged();
+  }
+}
+
 void Application::SetAudio(std::unique_ptr<AudioDevice> device) {
   audio_ = std::move(device);
   // The play log and clip timing follow game time.

@@ -112,8 +112,12 @@ class Application {
   const Time& time() const { return time_; }
   Random& random() { return random_; }
   Input& input() { return input_; }
-  Screen& screen() { return options_.screen; }
   const Screen& screen() const { return options_.screen; }
+  // The device's screen is now `screen` (a rotation, a resized window or page): every component
+  // created so far is told (OnScreenChanged), objects depth first in creation order as the
+  // lookups go, so what fits the view (the camera, built first) is done before what reads it.
+  // The same screen again does nothing.
+  void ChangeScreen(const Screen& screen);
   PhysicsWorld& physics() { return *physics_; }
   TweenManager& tweens() { return *tweens_; }
   Clock& clock() { return *clock_; }

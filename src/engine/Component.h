@@ -5,6 +5,8 @@
 //   Start      before its first frame
 //   Update     every frame;  FixedUpdate  every physics step
 //   OnDisable  becomes inactive;  OnDestroy  destroyed
+//   OnScreenChanged  the screen changed size or safe area (a rotation, a resized window); told
+//              to every component created so far, active or not
 // Contact notifications arrive after the physics step that produced them.
 #pragma once
 
@@ -64,6 +66,7 @@ class Component : public Lifetime {
   virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  virtual void OnScreenChanged() {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}
   virtual void OnTriggerEnter2D(Collider2D&) {}
 

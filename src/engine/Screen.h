@@ -12,6 +12,7 @@ struct Screen {
   Rect safeArea{0, 0, 640, 1136};
 
   float Aspect() const { return width > 0 ? static_cast<float>(height) / width : 0; }
+  friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 }  // namespace engine

@@ -18,6 +18,10 @@ void CameraSizeFit::Awake() {
   UpdateOrthographicSize();
 }
 
+void CameraSizeFit::OnScreenChanged() {
+  UpdateOrthographicSize();
+}
+
 void CameraSizeFit::UpdateOrthographicSize() {
   const engine::Screen& screen = app().screen();
   if (screen.width <= 0 || screen.height <= 0 || _baseWidth <= 0) return;

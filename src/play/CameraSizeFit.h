@@ -1,5 +1,6 @@
-// Sets an orthographic camera's visible height once, when the camera is created, from the
-// screen's aspect and a reference resolution, so the play area keeps its width on tall screens.
+// Sets an orthographic camera's visible height from the screen's aspect and a reference
+// resolution, so the play area keeps its width on tall screens: when the camera is created, and
+// again whenever the screen changes (a rotation, a resized page).
 #pragma once
 
 #include "engine/Component.h"
@@ -30,6 +31,7 @@ class CameraSizeFit : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnScreenChanged() override;
 
  private:
   float _currentAspect = 0;

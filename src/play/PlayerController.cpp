@@ -74,6 +74,7 @@ void PlayerController::BuildCharacter() {
   charaCtr = body.GetComponent<CharaCtr>();
   if (CharaCtr* c = charaCtr.get()) c->RbSwitch(false);
   PlaceAtTip();
+  held_ = true;
 
   if (!catalogue->partsInfo) return;
   const auto& parts = catalogue->partsInfo->Items;
@@ -106,7 +107,14 @@ void PlayerController::OnGameStateChanged(GameState newState, GameState) {
   }
 }
 
+void PlayerController::OnScreenChanged() {
+  if (!held_) return;
+  HangRig();
+  PlaceAtTip();
+}
+
 void PlayerController::DropStart() {
+  held_ = false;
   CharaCtr* chara = charaCtr.get();
   if (chara) chara->StartShake();
   if (engine::Animator* rig = _keitoAnim.get()) rig->SetTrigger("drop");
@@ -164,6 +172,7 @@ void PlayerController::BringBack() {
     rig->gameObject().SetActive(true);
   }
   PlaceAtTip();
+  held_ = true;
 }
 
 }  // namespace game

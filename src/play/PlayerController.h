@@ -49,6 +49,8 @@ class PlayerController : public engine::Component {
   void OnDisable() override;
   void Start() override;
   void Update() override;
+  // The rig hangs from the new screen's top, with the character at its tip while it waits there.
+  void OnScreenChanged() override;
 
  private:
   void OnGameStateChanged(GameState newState, GameState oldState);
@@ -63,6 +65,7 @@ class PlayerController : public engine::Component {
 
   engine::Ref<CharaCtr> charaCtr;
   engine::SequencePtr dropSequence_;
+  bool held_ = false;  // the character waits at the rig's tip (before its drop)
   engine::SubscriptionId stateSubscription_ = 0;
 };
 

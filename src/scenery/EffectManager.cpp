@@ -43,6 +43,14 @@ void EffectManager::OnDestroy() {
 void EffectManager::Start() {
   // The pop-up is invisible until its first use.
   if (engine::WorldText* label = _scoreUpText.get()) label->color.a = 0;
+  HangStackBoard();
+}
+
+void EffectManager::OnScreenChanged() {
+  HangStackBoard();
+}
+
+void EffectManager::HangStackBoard() {
   // The board hangs from a pivot just above the view's top, which a taller screen raises: swung
   // out, it stays out of sight on every screen (the camera fits its size before this).
   engine::GameObject* board = _stackNumBoard.get();

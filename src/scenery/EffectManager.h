@@ -50,8 +50,11 @@ class EffectManager : public engine::Component, public engine::SingleInstance<Ef
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void OnScreenChanged() override;
 
  private:
+  // The board's pivot just above the view's top, which a taller screen raises.
+  void HangStackBoard();
   // Built on first use, then restarted for every use.
   engine::SequencePtr ScoreUpSeq();
   engine::SequencePtr StackShowSeq();

@@ -6,6 +6,14 @@
 namespace game {
 
 void SafeArea::Awake() {
+  Fit();
+}
+
+void SafeArea::OnScreenChanged() {
+  Fit();
+}
+
+void SafeArea::Fit() {
   engine::RectTransform* rect = panel.get();
   const engine::Screen& screen = app().screen();
   if (!rect || screen.width <= 0 || screen.height <= 0) return;

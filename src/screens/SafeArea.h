@@ -1,5 +1,5 @@
 // Shrinks a user-interface panel to the part of the screen the device reports as safe from
-// notches and rounded corners, once, when it is created.
+// notches and rounded corners: when it is created, and again whenever the screen changes.
 #pragma once
 
 #include "engine/Component.h"
@@ -17,6 +17,10 @@ class SafeArea : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnScreenChanged() override;
+
+ private:
+  void Fit();
 };
 
 }  // namespace game

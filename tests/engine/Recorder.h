@@ -37,6 +37,7 @@ class Recorder : public Component {
   }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
+  void OnScreenChanged() override { Note("OnScreenChanged"); }
 
  private:
   void Note(const char* call) { log_.push_back(label_ + "." + call); }

@@ -214,6 +214,11 @@ TEST(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumberAfterEarlierOutput) 
       {"drag 10 10 20 20 -1", "SECONDS must not be negative"},
       {"clock 60", "needs a sign"},
       {"clock set tomorrow", "YYYY-MM-DDTHH:MM:SS"},
+      {"screen 1080", "expected WxH in pixels"},
+      {"screen 5000x2340", "each side must be 64 to 4096 pixels"},
+      {"screen 1080x2340 0,80,1080,2300", "safe area expected X,Y,W,H inside the 1080x2340"},
+      {"screen 1080x2340 0,80", "safe area expected X,Y,W,H"},
+      {"screen 1080x2340 0,0,1080,2340 more", "usage: screen [WxH [X,Y,W,H]]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

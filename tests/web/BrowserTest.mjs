@@ -20,6 +20,7 @@ import {parseArgs} from 'node:util';
 
 import {loadingChecks} from './LoadingChecks.mjs';
 import {releaseChecks, serveRelease} from './ReleaseChecks.mjs';
+import {checkDesktop, checkPhone, checkTablet, checkTurn} from './ScreenFitChecks.mjs';
 import {blockhopReady, keepConsole, launchChromium, sleep, withTimeout} from './support/Browser.mjs';
 
 // The reference screen of scripts and of the page's default `screen`; START's centre on it (the
@@ -715,6 +716,21 @@ async function inBrowser(site, checks) {
   }
 }
 
+// What the screen checks (ScreenFitChecks.mjs) use of this test.
+const screenTest = {
+  pass,
+  fail,
+  open,
+  run,
+  state,
+  waitForState,
+  outDir,
+  limits: kLimits,
+  twoFrames: kTwoFrames,
+  step: () => step,
+  setStep: (name) => { step = name; },
+};
+
 async function main() {
   const server = await serveRelease(args.site);
   const release = releaseChecks({
@@ -747,6 +763,7 @@ async function main() {
     await inBrowser(server.url, [checkParametersAndLanguages, checkDiagnosticLine]);
     await inBrowser(server.url, [release.checkInstallable, release.checkOfflineReload]);
     await inBrowser(server.url, [release.checkNewVersion]);
+    await inBrowser(server.url, [checkPhone, checkTurn, checkTablet, checkDesktop].map((c) => c(screenTest)));
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');

@@ -55,7 +55,10 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 }
 
 bool Renderer::PollEvents() {
-  return backend_->PollEvents(app_.input(), app_.screen());
+  Screen screen = app_.screen();
+  const bool open = backend_->PollEvents(app_.input(), screen);
+  app_.ChangeScreen(screen);
+  return open;
 }
 
 Renderer::OverlayId Renderer::AddOverlay(Overlay draw) {

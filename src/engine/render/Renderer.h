@@ -42,7 +42,8 @@ class Renderer {
   // The next frame is drawn whole instead of only where it changed.
   void DrawWholeNextFrame() { backend_->DrawWholeNextFrame(); }
   bool SaveScreenshot(const std::string& path);
-  // Feeds the window's events into the application's input and screen; false once closed.
+  // Feeds the window's events into the application's input; a window its user resized changes
+  // the application's screen. False once closed.
   bool PollEvents();
 
   VideoBackend& backend() { return *backend_; }

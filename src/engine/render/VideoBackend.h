@@ -36,8 +36,9 @@ class VideoBackend {
   // Writes what has been drawn since Begin as a PNG file; false (and a "RENDER: ..." line on
   // standard error) when it cannot.
   virtual bool SavePNG(const std::string& path) = 0;
-  // Feeds pending window events into `input` and the window size into `screen`; false once the
-  // window has been closed. Backends without a window have nothing to report.
+  // Feeds pending window events into `input`, and a size the window's user gave it into `screen`
+  // (a size set through Resize is not news); false once the window has been closed. Backends
+  // without a window have nothing to report.
   virtual bool PollEvents(Input& input, Screen& screen) = 0;
 };
 

@@ -45,6 +45,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Screen& screen, std::st
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  backend->askedWidth_ = screen.width;
+  backend->askedHeight_ = screen.height;
   // Before anything asks for the window's surface, which would take the canvas for a 2D context.
   std::string noWebGl;
   backend->webGl_ = WebGlPresenter::Open(kCanvas, noWebGl);
@@ -124,7 +126,10 @@ void WindowBackend::End() {
 }
 
 void WindowBackend::Resize(int width, int height) {
-  if (width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+  if (width <= 0 || height <= 0) return;
+  askedWidth_ = width;
+  askedHeight_ = height;
+  SDL_SetWindowSize(window_, width, height);
 }
 
 bool WindowBackend::PollEvents(Input& input, Screen& screen) {
@@ -145,10 +150,14 @@ bool WindowBackend::Handle(const SDL_Event& event, Input& input, Screen& screen)
     case SDL_WINDOWEVENT:
       if (event.window.windowID != WindowId()) break;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_RESIZED) {
-        screen.width = event.window.data1;
-        screen.height = event.window.data2;
+      if ((event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           event.window.event == SDL_WINDOWEVENT_RESIZED) &&
+          (event.window.data1 != askedWidth_ || event.window.data2 != askedHeight_)) {
+        // The window's user resized it: a desktop window has no notch, so all of it is safe.
+        askedWidth_ = event.window.data1;
+        askedHeight_ = event.window.data2;
+        screen.width = askedWidth_;
+        screen.height = askedHeight_;
         screen.safeArea = {0, 0, static_cast<float>(screen.width),
                            static_cast<float>(screen.height)};
       }

@@ -54,6 +54,9 @@ class WindowBackend final : public VideoBackend {
   std::unique_ptr<SdlRenderTarget> target_;
   SDL_Surface* frame_ = nullptr;
   std::unique_ptr<WebGlPresenter> webGl_;  // null: frames go through the window's surface
+  // The size last asked of the window (at Open or Resize): its own size events are no news.
+  int askedWidth_ = 0;
+  int askedHeight_ = 0;
   // The finger that acts as the pointer; other fingers are ignored until it lifts.
   std::int64_t primaryFinger_ = -1;
   bool hasPrimaryFinger_ = false;

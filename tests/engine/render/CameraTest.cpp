@@ -79,7 +79,7 @@ TEST_F(CameraView, ConversionsRoundTrip) {
 }
 
 TEST_F(CameraView, FollowsScreenResize) {
-  app_.screen().width = 800;
+  app_.ChangeScreen({800, 800, {0, 0, 800, 800}});
   EXPECT_FLOAT_EQ(camera_->aspect(), 1);
   EXPECT_NEAR(camera_->ViewportToWorldPoint({1, 1, 0}).x, 2 + 5, kTolerance);
   EXPECT_NEAR(camera_->WorldToScreenPoint({2, 10, 0}).x, 400, kTolerance);

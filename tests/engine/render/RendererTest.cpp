@@ -549,7 +549,7 @@ TEST_F(OffscreenFrame, WithoutCameraOnlyOverlaysDraw) {
 
 TEST_F(OffscreenFrame, FollowsTheScreenSize) {
   AddSprite("red", red_);
-  app_.screen().width = 120;
+  app_.ChangeScreen({120, kHeight, {0, 0, 120, kHeight}});
   Capture();
   EXPECT_EQ(frame_->w, 120);
   EXPECT_EQ(renderer_->backend().painter().Width(), 120);
@@ -735,6 +735,37 @@ TEST(VideoBackend, WindowFeedsEventsIntoInputAndScreen) {
   EXPECT_FALSE(backend->PollEvents(input, screen));
   EXPECT_EQ(screen.width, 120);
   EXPECT_EQ(screen.height, 200);
+}
+
+// The game sizes its window to its screen (a page's canvas after a turn): the window's own size
+// events then are no news and the safe area stays; a size its user gives it is a new screen,
+// all of it safe.
+TEST(VideoBackend, AWindowSizedByTheGameKeepsItsSafeAreaAndOneSizedByItsUserIsANewScreen) {
+  UseDummyVideoWithoutDisplay();
+  AppOptions options;
+  options.screen = {90, 160, {0, 0, 90, 160}};
+  Application app(options);
+  std::string error;
+  auto backend = CreateVideoBackend(VideoBackendKind::Window, app.screen(), error);
+  ASSERT_NE(backend, nullptr) << error;
+  const auto id = dynamic_cast<WindowBackend&>(*backend).WindowId();
+  Renderer renderer(app, std::move(backend));
+  const Screen notch{120, 200, {0, 10, 120, 180}};
+  app.ChangeScreen(notch);
+  renderer.Render();
+  ASSERT_TRUE(renderer.PollEvents());
+  EXPECT_EQ(renderer.backend().Width(), 120);
+  EXPECT_EQ(app.screen(), notch);
+
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.windowID = id;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 130;
+  e.window.data2 = 210;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  ASSERT_TRUE(renderer.PollEvents());
+  EXPECT_EQ(app.screen(), (Screen{130, 210, {0, 0, 130, 210}}));
 }
 
 }  // namespace

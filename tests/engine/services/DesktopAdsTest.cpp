@@ -166,7 +166,7 @@ TEST_F(DesktopAdsTest, TheBannerIsAStripAtItsPositionInsideTheSafeArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phone);
-    app.screen() = c.screen;
+    app.ChangeScreen(c.screen);
     app.StepFrame();
     ads().ShowBanner(c.position);
     TextPainter painter;
@@ -194,7 +194,7 @@ TEST_F(DesktopAdsTest, TheBannerIsAStripAtItsPositionInsideTheSafeArea) {
 
 // The sample ad's close button keeps clear of a notch, and a tap there closes the ad.
 TEST_F(DesktopAdsTest, TheCloseButtonSitsInsideTheSafeArea) {
-  app.screen() = {1080, 2340, {0, 80, 1080, 2200}};
+  app.ChangeScreen({1080, 2340, {0, 80, 1080, 2200}});
   ads().ShowRewarded();
   app.StepFrame();
   const Rect close = LayoutOverlay(app.screen()).close;

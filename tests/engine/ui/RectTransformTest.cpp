@@ -154,8 +154,7 @@ TEST(RectTransform, FollowsFieldChangesAndScreenChanges) {
   // A pressed face sinks by 5 reference pixels: 5 screen pixels down.
   rt->SetAnchoredPosition(rt->anchoredPosition() + Vec2{0, -5});
   ExpectRect({270, 523, 100, 100}, rt->ScreenRect());
-  app.screen().width = 1280;
-  app.screen().height = 2272;
+  app.ChangeScreen({1280, 2272, {0, 0, 1280, 2272}});
   ExpectRect({540, 1046, 200, 200}, rt->ScreenRect());
 }
 
