@@ -1,7 +1,7 @@
 // The page's side of the browser build: reads and checks the page parameters, sets up the game's
-// module (canvas, saves in IndexedDB, kept by one tab: tab-lock.js; loader.js brings its files),
-// fits the canvas to the window and offers `window.blockhop` to scripts driving the page (ready,
-// firstFrameMs, run, frames, frameTimes, presenter, writer, synced).
+// module (canvas, saves: saves.js; loader.js brings its files), fits the canvas to the window
+// and offers `window.blockhop` to scripts driving the page (ready, firstFrameMs, run, frames,
+// frameTimes, presenter, writer, synced).
 'use strict';
 
 // A file of the site by its plain name (blockhop.wasm): a released site's files carry a digest of
@@ -9,7 +9,6 @@
 window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
 
 (function () {
-  const kSaveFolder = '/save';
   // Frame times kept for blockhop.frameTimes: two minutes at 60 frames a second.
   const kFrameTimesKept = 7200;
 
@@ -90,8 +89,6 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   args.push(...screenFit.commandLine(fit));
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
-  const notice = document.getElementById('notice');
-  const tabNotice = document.getElementById('tab-notice');
 
   // The canvas fits the window as it is now; a new screen goes to the running game first, which
   // draws its frame at the new size before the canvas is shown at it.
@@ -114,95 +111,6 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       refits.lastMs = performance.now() - started;
     }
     screenFit.show(canvas, fit);
-  }
-
-  function showNotice(text) {
-    notice.textContent = text;
-    notice.hidden = false;
-    clearTimeout(showNotice.timer);
-    showNotice.timer = setTimeout(() => { notice.hidden = true; }, 8000);
-  }
-
-  // Saves: in the tab that keeps them (the writer), the save file's folder is an IndexedDB
-  // mount, copied in before the game starts and copied back after every commit. Syncs never
-  // overlap: a commit during one marks one more to follow, which then carries every commit made
-  // meanwhile. Any other tab of the game plays on a store in memory and never mounts the folder.
-  const saves = { claim: null, syncing: false, again: false, waiters: [], stamp: 0 };
-  const kNotWriter = 'this tab does not save: the game is open in another tab';
-
-  // Stays on screen for the tab's life: the player must know this tab's play is not kept.
-  function showTabNotice(text) {
-    tabNotice.textContent = text;
-    tabNotice.hidden = false;
-  }
-
-  // A writer whose hold on the saves was taken by a newer tab (see tab-lock.js) saves no more.
-  function lostWriter() {
-    saves.claim.writer = false;
-    console.error('SAVE: another tab of the game has taken over the saves; this tab plays on ' +
-                  'without saving');
-    showTabNotice('Blockhop was opened in another tab, which now keeps the saves: ' +
-                  'this tab plays on without saving.');
-    const error = new Error(`blockhop: ${kNotWriter}`);
-    for (const waiter of saves.waiters.splice(0)) waiter.reject(error);
-  }
-
-  // IndexedDB keeps a file only when its time (whole milliseconds) differs from the stored one,
-  // so two commits within a millisecond would look like one. Every file written since it was
-  // last stamped gets a time later than any given before; the half millisecond tells a stamp
-  // from a write, which always sets a whole one.
-  const stamped = new Map();
-  function stampSaveFiles(FS) {
-    saves.stamp = Math.max(Date.now(), Math.floor(saves.stamp) + 1) + 0.5;
-    for (const name of FS.readdir(kSaveFolder)) {
-      if (name === '.' || name === '..') continue;
-      const path = `${kSaveFolder}/${name}`;
-      const node = FS.lookupPath(path).node;
-      if (!FS.isFile(node.mode) || node.timestamp === stamped.get(path)) continue;
-      FS.utime(path, saves.stamp, saves.stamp);
-      stamped.set(path, node.timestamp);
-    }
-  }
-
-  function syncSaves() {
-    const FS = Module.FS;
-    if (!saves.claim.writer) return;
-    if (saves.syncing) {
-      saves.again = true;
-      return;
-    }
-    saves.syncing = true;
-    saves.claim.confirm().then((still) => {
-      if (!still) {
-        saves.syncing = false;
-        return;  // lostWriter has told the player and the waiters
-      }
-      stampSaveFiles(FS);
-      FS.syncfs(false, (error) => {
-        if (error) console.error(`SAVE: cannot copy the saves to IndexedDB: ${error}`);
-        saves.syncing = false;
-        if (saves.again) {
-          saves.again = false;
-          syncSaves();
-          return;
-        }
-        for (const waiter of saves.waiters.splice(0)) waiter.resolve();
-      });
-    });
-  }
-
-  // Mounts the save folder on IndexedDB and copies the saves in; the game starts after.
-  function loadSaves() {
-    const FS = Module.FS;
-    FS.mkdir(kSaveFolder);
-    FS.mount(FS.filesystems.IDBFS, {}, kSaveFolder);
-    FS.syncfs(true, (error) => {
-      if (error) {
-        console.error(`SAVE: cannot read the saves from IndexedDB (${error}); playing on`);
-        showNotice('Saves cannot be read in this browser: this game will not be kept.');
-      }
-      Module.removeRunDependency('blockhop-saves');
-    });
   }
 
   let resolveReady;
@@ -231,20 +139,15 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
     get screen() { return JSON.parse(JSON.stringify(fit)); },
     get refits() { return { ...refits }; },
     // Whether this tab keeps the saves (null until the page has decided, before the game starts).
-    get writer() { return saves.claim ? saves.claim.writer : null; },
+    get writer() { return window.BlockhopSaves.writer; },
     // One line of the script language, run at once; what it prints (or "error: ...").
     run(line) {
       if (!runLine) throw new Error('blockhop: the game has not started yet (await blockhop.ready)');
       return runLine(String(line));
     },
-    // Resolves once every save made so far is in IndexedDB; rejects in a tab that does not save.
-    synced() {
-      if (saves.claim && !saves.claim.writer) {
-        return Promise.reject(new Error(`blockhop: ${kNotWriter}`));
-      }
-      if (!saves.syncing) return Promise.resolve();
-      return new Promise((resolve, reject) => saves.waiters.push({ resolve, reject }));
-    },
+    // Resolves once every save made so far is in IndexedDB; rejects with the reason when the
+    // last copy failed, when the browser keeps nothing, or in a tab that does not save.
+    synced() { return window.BlockhopSaves.synced(); },
   };
   window.blockhop = blockhop;
 
@@ -259,17 +162,8 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       Module.addRunDependency('blockhop-saves');
       // Which tab writes is settled before anything is read, so another tab's saves are never
       // even loaded here unless this tab is the one that keeps them.
-      window.BlockhopTabLock.claim().then((claim) => {
-        saves.claim = claim;
-        Module.blockhopOptions.saves = claim.writer;
-        if (claim.writer) {
-          claim.onLost = lostWriter;
-          loadSaves();
-          return;
-        }
-        console.warn(`blockhop: ${kNotWriter}; playing without saving`);
-        showTabNotice('Blockhop is open in another tab: this tab plays without saving. ' +
-                      'To save here, close the other tab and reload this one.');
+      window.BlockhopSaves.start(Module).then((writer) => {
+        Module.blockhopOptions.saves = writer;
         Module.removeRunDependency('blockhop-saves');
       });
     }],
@@ -284,10 +178,10 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       changeScreen = Module.cwrap('blockhop_screen', 'string', Array(6).fill('number'));
     },
     print(text) { console.log(text); },
+    // The game's own lines (a damaged save's "SAVE: ..." too) are for the console; saves.js
+    // tells the player in plain words.
     printErr(text) {
       console.error(text);
-      // A damaged save is kept aside with a line like this; the player hears of it too.
-      if (text.startsWith('SAVE:')) showNotice(text);
     },
     // Called by the game after each frame it puts on the canvas.
     blockhopPresented(count, startScreen) {
@@ -308,7 +202,7 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
       }
     },
     // Called by the game after every commit of the save file.
-    blockhopSaved() { syncSaves(); },
+    blockhopSaved() { window.BlockhopSaves.committed(); },
   };
   window.Module = Module;
 

@@ -78,13 +78,17 @@ constexpr int kBusyWaitMs = 500;
 
 // Log pages after which the writer folds the log into the file (SQLite's own default, said
 // here so it stays put): a commit adds one or two, so a fold comes every few hundred saves.
-// The browser build copies the whole log to IndexedDB after every commit, so there it folds
-// every 16 pages and cuts the log back to 64 KiB: each copy stays small.
+// The browser build copies the bytes that changed since its last copy to IndexedDB after every
+// commit: there the writer folds the log into the file and empties it after each commit, so a
+// commit costs the few blocks of the file's pages it changed, not the log's new pages. The
+// automatic fold stays as a bound should one of those folds fail.
 #if defined(__EMSCRIPTEN__)
 constexpr const char* kCheckpointSetup =
     "PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536";
+constexpr const char* kFoldAfterCommit = "PRAGMA wal_checkpoint(TRUNCATE)";
 #else
 constexpr const char* kCheckpointSetup = "PRAGMA wal_autocheckpoint=1000";
+constexpr const char* kFoldAfterCommit = nullptr;
 #endif
 
 // Files SQLite may keep beside the database; they belong to it and move with it.
@@ -780,6 +784,8 @@ class FileSink final : public SaveWriter::Sink {
   int WriteRestoredRows();
   // Inside a write: marks the file as ours and gives the commit the next number.
   int Stamp();
+  // After a commit, in the browser build: the log folded into the file and emptied.
+  void FoldAfterCommit();
   // Runs one save inside the open transaction; `kept` tells whether an old row was kept aside.
   int Apply(const SaveWriter::Entry& entry, const char* tag, bool& kept);
 
@@ -805,8 +811,19 @@ static_assert(std::size(kTags) == std::variant_size_v<SaveStore::Value>);
 bool FileSink::Start() {
   const bool started = StartFile();
   if (!started && fresh_) GiveUpFreshFile();
+  if (started) FoldAfterCommit();
   if (onCommit_) onCommit_();
   return started;
+}
+
+void FileSink::FoldAfterCommit() {
+  if (kFoldAfterCommit == nullptr || db_ == nullptr) return;
+  // Only this connection uses the file, so the fold has no reader to wait for; should it fail
+  // anyway, the commit stands in the log and the next fold takes it.
+  if (Exec(kFoldAfterCommit) != SQLITE_OK) {
+    std::fprintf(stderr, "SAVE: cannot fold the log into \"%s\" (%s)\n", path_.c_str(),
+                 ErrorText(db_).c_str());
+  }
 }
 
 void FileSink::GiveUpFreshFile() {
@@ -830,6 +847,7 @@ void FileSink::GiveUpFreshFile() {
 
 void FileSink::Commit(const std::vector<SaveWriter::Entry>& batch) {
   CommitBatch(batch);
+  FoldAfterCommit();
   if (onCommit_) onCommit_();
 }
 

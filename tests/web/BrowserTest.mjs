@@ -22,6 +22,7 @@ import {loadingChecks} from './LoadingChecks.mjs';
 import {releaseChecks, serveRelease} from './ReleaseChecks.mjs';
 import {checkDesktop, checkPhone, checkTablet, checkTurn} from './ScreenFitChecks.mjs';
 import {blockhopReady, keepConsole, launchChromium, sleep, withTimeout} from './support/Browser.mjs';
+import {savesChecks} from './SavesTest.mjs';
 
 // The reference screen of scripts and of the page's default `screen`; START's centre on it (the
 // start group's wide button, 170 px below the middle).
@@ -684,6 +685,12 @@ async function checkDiagnosticLine(page, site) {
   }
 }
 
+// The saves' checks (SavesTest.mjs), on this test's helpers.
+const saves = savesChecks({
+  outDir, pass, fail, open, run, state, store, syncedEnd, waitForState, reload: reloadTab,
+  step: () => step, setStep: (name) => { step = name; },
+});
+
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
 
@@ -764,6 +771,11 @@ async function main() {
     await inBrowser(server.url, [release.checkInstallable, release.checkOfflineReload]);
     await inBrowser(server.url, [release.checkNewVersion]);
     await inBrowser(server.url, [checkPhone, checkTurn, checkTablet, checkDesktop].map((c) => c(screenTest)));
+    await inBrowser(server.url, [saves.full]);
+    await inBrowser(server.url, [saves.badTimestamp]);
+    for (const check of saves.noStorage) await inBrowser(server.url, [check]);
+    await inBrowser(server.url, [saves.damaged]);
+    await inBrowser(server.url, [saves.bytesPerMinute]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');
