@@ -687,7 +687,7 @@ async function checkDiagnosticLine(page, site) {
 
 // The saves' checks (SavesTest.mjs), on this test's helpers.
 const saves = savesChecks({
-  outDir, pass, fail, open, run, state, store, syncedEnd, waitForState, reload: reloadTab,
+  outDir, exe: args.exe, pass, fail, open, run, state, store, syncedEnd, waitForState, reload: reloadTab,
   step: () => step, setStep: (name) => { step = name; },
 });
 

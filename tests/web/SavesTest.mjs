@@ -2,7 +2,9 @@
 // and is freed again, a stored entry with a timestamp that is not a date, storage refused and a
 // browser without IndexedDB, a damaged save, and the bytes a minute of the perfect bot writes.
 // Each check takes a fresh profile; `t` is the browser test's own helpers (see BrowserTest.mjs).
-import {writeFileSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 import {sleep, withTimeout} from './support/Browser.mjs';
@@ -79,15 +81,33 @@ const inDatabase = (name, version, body) => `new Promise((ok, no) => {
   };
 })`;
 
-// An IDBFS copy of the folder from before, with a file whose timestamp is not a date.
-const kOldLayoutBadTimestamp = inDatabase('/save', 21, `async (db, wait, end) => {
+// The save of a player from before, as IDBFS kept it (`saveFile`: the file's bytes), beside an
+// entry whose timestamp is not a date.
+const oldLayout = (saveFile) => inDatabase('/save', 21, `async (db, wait, end) => {
   const tx = db.transaction('FILE_DATA', 'readwrite');
   const store = tx.objectStore('FILE_DATA');
   store.put({timestamp: new Date(), mode: 0o40777}, '/save');
-  store.put({timestamp: 'not a date', mode: 0o100666, contents: new Uint8Array([104, 105])},
-            '/save/notes.txt');
+  store.put({timestamp: new Date(), mode: 0o100666,
+             contents: new Uint8Array(${JSON.stringify([...saveFile])})}, '/save/blockhop.db');
+  store.put({timestamp: 'not a date', mode: 0o100666, contents: 'not bytes'}, '/save/notes.txt');
   await end(tx);
 }`);
+const kOldSave = {MRLO_COINS: 321, HIGHSCORE: 55};
+
+// A save file of the desktop game holding `values`.
+function desktopSaveFile(exe, values) {
+  const work = mkdtempSync(join(tmpdir(), 'blockhop-save-'));
+  try {
+    const script = join(work, 'save.txt');
+    writeFileSync(script, Object.entries(values).map(([k, v]) => `save ${k} ${v}\n`).join(''));
+    const result = spawnSync(exe, ['--headless', '--save', join(work, 'save.db'), '--script', script],
+                             {encoding: 'utf8', timeout: 60000});
+    if (result.status !== 0) throw new Error(`the desktop game made no save: ${result.stderr}`);
+    return readFileSync(join(work, 'save.db'));
+  } finally {
+    rmSync(work, {recursive: true, force: true});
+  }
+}
 
 // A file record of the page's layout that is not one.
 const kBadFileRecord = inDatabase('blockhop-saves', 0, `async (db, wait, end) => {
@@ -167,10 +187,12 @@ export function savesChecks(t) {
   }
 
   async function badTimestamp(page, site) {
-    t.setStep('saves: an entry with a bad timestamp');
+    t.setStep('saves: a save from before, beside an entry with a bad timestamp');
     await page.navigate(`${site}icon.svg`);
-    await page.evaluate(kOldLayoutBadTimestamp);
+    await page.evaluate(oldLayout(desktopSaveFile(t.exe, kOldSave)));
     await t.open(page, site, kQuery);
+    await t.run(page, 'wait 1');
+    const read = await t.store(page);
     const lines = [];
     for (const [coins, damage] of [[4242, kBadFileRecord], [4343, null]]) {
       await t.run(page, `save MRLO_COINS ${coins}`);
@@ -181,13 +203,17 @@ export function savesChecks(t) {
     }
     const kept = await page.evaluate(kKeptKeys);
     const wrong = lines.find((l) => l.synced !== 'resolved' || l.stored !== l.coins);
-    if (wrong) {
+    if (read.MRLO_COINS !== kOldSave.MRLO_COINS || read.HIGHSCORE !== kOldSave.HIGHSCORE) {
+      t.fail(t.step(), `the save from before reads ${read.MRLO_COINS} coins, best ${
+          read.HIGHSCORE}, not ${JSON.stringify(kOldSave)}`);
+    } else if (wrong) {
       t.fail(t.step(), `saved ${wrong.coins}: synced() ${wrong.synced}, after a reload ${
           wrong.stored}`);
-    } else if (!kept.includes('/save/notes.txt') && !kept.includes('junk')) {
+    } else if (!kept.includes('/save/notes.txt') || !kept.includes('junk')) {
       t.fail(t.step(), `the unreadable entries were not kept aside: kept ${JSON.stringify(kept)}`);
     } else {
-      t.pass(t.step(), `later saves reached IndexedDB in both visits; kept aside ${
+      t.pass(t.step(), `read ${JSON.stringify(kOldSave)}; later saves reached IndexedDB in ${
+          lines.length} visits; kept aside ${
           JSON.stringify(kept)}`);
     }
   }
