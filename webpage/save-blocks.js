@@ -250,7 +250,13 @@ window.BlockhopSaveBlocks = (function () {
         db = await openDatabase();
         watch();
       }
-      const transaction = db.transaction([kFiles, kBlocks, kKept, kLayout], 'readwrite');
+      let transaction;
+      try {
+        transaction = db.transaction([kFiles, kBlocks, kKept, kLayout], 'readwrite');
+      } catch (error) {
+        db = null;  // a connection the browser is closing: the next write opens a new one
+        throw error;
+      }
       const end = finished(transaction);
       const fileStore = transaction.objectStore(kFiles);
       const blockStore = transaction.objectStore(kBlocks);

@@ -160,9 +160,13 @@ window.BlockhopSaves = (function () {
   function askToPersist() {
     const storage = navigator.storage;
     if (!storage || typeof storage.persist !== 'function') return;
-    storage.persisted()
+    const persisted = typeof storage.persisted === 'function' ?
+      storage.persisted() : Promise.resolve(false);
+    persisted
       .then((already) => already || storage.persist())
-      .then((kept) => { if (!kept) console.info('blockhop: the browser may clear the saves when short of space'); })
+      .then((kept) => {
+        if (!kept) console.info('blockhop: the browser may clear the saves when short of space');
+      })
       .catch(() => {});
   }
 
