@@ -61,8 +61,7 @@ window.BlockhopSaves = (function () {
     clearTimeout(retryTimer);
     console.error('SAVE: another tab of the game has taken over the saves; this tab plays on ' +
                   'without saving');
-    showTabNotice('Blockhop was opened in another tab, which now keeps the saves: ' +
-                  'this tab plays on without saving.');
+    showTabNotice(texts.say('tabTakenOver'));
     settle(new Error(`blockhop: ${kNotWriter}`));
   }
 
@@ -199,8 +198,7 @@ window.BlockhopSaves = (function () {
       claim = await window.BlockhopTabLock.claim();
       if (!claim.writer) {
         console.warn(`blockhop: ${kNotWriter}; playing without saving`);
-        showTabNotice('Blockhop is open in another tab: this tab plays without saving. ' +
-                      'To save here, close the other tab and reload this one.');
+        showTabNotice(texts.say('tabNotWriter'));
         return false;
       }
       claim.onLost = lostWriter;

@@ -168,7 +168,7 @@ window.BlockhopTabLock = (function () {
 
   // Resolves to this tab's claim. A browser without Web Locks uses the lease; one whose
   // IndexedDB cannot even hold the lease cannot keep saves from any tab, and this one plays as
-  // the writer (the save mount reports that it cannot be read).
+  // the writer (saves.js tells the player that progress is not kept).
   async function claim() {
     if (navigator.locks && typeof navigator.locks.request === 'function') {
       try {

@@ -5,7 +5,9 @@
 // and with the IndexedDB lease of browsers without them), that after a fixed script the page's
 // `state` line and frame are the headless desktop run's (the frame within the golden-image
 // tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
-// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL.
+// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL; and the saves in
+// IndexedDB when storage fills, is refused or absent, holds a bad entry or a damaged save, and
+// the bytes a minute of play writes (SavesTest.mjs).
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/release \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
