@@ -119,7 +119,8 @@ const kBadFileRecord = inDatabase('blockhop-saves', 0, `async (db, wait, end) =>
 // The save file's first block overwritten (its header: SQLite no longer knows the file).
 const kDamageSaveFile = inDatabase('blockhop-saves', 0, `async (db, wait, end) => {
   const tx = db.transaction('blocks', 'readwrite');
-  tx.objectStore('blocks').put(new Uint8Array(1024).fill(0x5a), ['blockhop.db', 0]);
+  tx.objectStore('blocks').put(new Uint8Array(BlockhopSaveBlocks.blockSize).fill(0x5a),
+                              ['blockhop.db', 0]);
   await end(tx);
 }`);
 
