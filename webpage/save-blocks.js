@@ -142,7 +142,9 @@ window.BlockhopSaveBlocks = (function () {
       const record = records.get(name);
       const count = record ? blockCount(record.size, record.blockSize) : 0;
       if (!record || !Number.isSafeInteger(index) || index < 0 || index >= count) {
-        aside.push({ from: kBlocks, key, value, reason: 'a block of no stored file' });
+        const reason = record ? `not a block of ${name}'s ${record.size} bytes` :
+          'a block of no stored file';
+        aside.push({ from: kBlocks, key, value, reason });
         continue;
       }
       const start = index * record.blockSize;
