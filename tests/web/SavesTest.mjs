@@ -129,9 +129,15 @@ const kStoredNames = inDatabase('blockhop-saves', 0, `async (db, wait) =>
 const kKeptKeys = inDatabase('blockhop-saves', 0, `async (db, wait) =>
   (await wait(db.transaction('kept').objectStore('kept').getAll())).map((r) => r.key)`);
 
+// Time limits (ms): of one question to the page, and of the timed commits.
+const kLimits = {ask: 60000, timed: 120000};
+
 export function savesChecks(t) {
-  const notices = (page) => page.evaluate('window.savesNotices');
-  const say = (page, key) => page.evaluate(`BlockhopTexts.say(${JSON.stringify(key)})`);
+  // `expression`'s value in the page, failing the step when the page gives no answer in time.
+  const ask = (page, expression, ms = kLimits.ask) =>
+      withTimeout(page.evaluate(expression), ms, `${t.step()}: ${expression.slice(0, 60)}`);
+  const notices = (page) => ask(page, 'window.savesNotices');
+  const say = (page, key) => ask(page, `BlockhopTexts.say(${JSON.stringify(key)})`);
 
   // A screenshot of the page with its notice at a phone's size, left in the output folder.
   async function phoneShot(page, name) {
@@ -189,8 +195,8 @@ export function savesChecks(t) {
 
   async function badTimestamp(page, site) {
     t.setStep('saves: a save from before, beside an entry with a bad timestamp');
-    await page.navigate(`${site}icon.svg`);
-    await page.evaluate(oldLayout(desktopSaveFile(t.exe, kOldSave)));
+    await withTimeout(page.navigate(`${site}icon.svg`), kLimits.ask, `${t.step()}: the site's icon`);
+    await ask(page, oldLayout(desktopSaveFile(t.exe, kOldSave)));
     await t.open(page, site, kQuery);
     await t.run(page, 'wait 1');
     const read = await t.store(page);
@@ -198,11 +204,11 @@ export function savesChecks(t) {
     for (const [coins, damage] of [[4242, kBadFileRecord], [4343, null]]) {
       await t.run(page, `save MRLO_COINS ${coins}`);
       const synced = await t.syncedEnd(page);
-      if (damage) await page.evaluate(damage);
+      if (damage) await ask(page, damage);
       const stored = (await reloaded(page)).MRLO_COINS;
       lines.push({coins, synced, stored});
     }
-    const kept = await page.evaluate(kKeptKeys);
+    const kept = await ask(page, kKeptKeys);
     const wrong = lines.find((l) => l.synced !== 'resolved' || l.stored !== l.coins);
     if (read.MRLO_COINS !== kOldSave.MRLO_COINS || read.HIGHSCORE !== kOldSave.HIGHSCORE) {
       t.fail(t.step(), `the save from before reads ${read.MRLO_COINS} coins, best ${
@@ -262,12 +268,12 @@ export function savesChecks(t) {
     await t.open(page, site, kQuery);
     await t.run(page, 'save MRLO_COINS 999');
     await t.syncedEnd(page);
-    await page.evaluate(kDamageSaveFile);
+    await ask(page, kDamageSaveFile);
     await t.reload(page);
     const synced = await t.syncedEnd(page);
     const shown = await notices(page);
     const text = await say(page, 'saveDamaged');
-    const names = await page.evaluate(kStoredNames);
+    const names = await ask(page, kStoredNames);
     await phoneShot(page, 'damaged');
     const said = lines.find((l) => /^SAVE: .*damaged/.test(l));
     if (shown.some((s) => /SAVE:|\/save|blockhop\.db/.test(s))) {
@@ -289,14 +295,14 @@ export function savesChecks(t) {
     await page.send('Page.addScriptToEvaluateOnNewDocument', {source: kCountWrites});
     await t.open(page, site, kBotQuery);
     await t.waitForState(page, (s) => s.state === 'Playing', 30000);
-    await page.evaluate('blockhop.synced().catch(() => {})');
-    const before = await page.evaluate('({...savesWritten})');
+    await ask(page, 'blockhop.synced().catch(() => {})');
+    const before = await ask(page, '({...savesWritten})');
     await sleep(kPlayMs);
-    const after = await page.evaluate('({...savesWritten})');
+    const after = await ask(page, '({...savesWritten})');
     const bytes = (after.bytes - before.bytes) * (60000 / kPlayMs);
     const puts = after.puts - before.puts;
     // The time from a commit to its copy in IndexedDB.
-    const times = await page.evaluate(`(async () => {
+    const times = await ask(page, `(async () => {
       const times = [];
       for (let i = 0; i < ${kTimedCommits}; ++i) {
         const start = performance.now();
@@ -305,7 +311,7 @@ export function savesChecks(t) {
         times.push(performance.now() - start);
       }
       return times.sort((a, b) => a - b);
-    })()`);
+    })()`, kLimits.timed);
     const median = times[times.length >> 1].toFixed(1);
     const worst = times[times.length - 1].toFixed(1);
     const line = `${(bytes / 1024).toFixed(1)} KiB a minute in ${puts} puts; a commit reaches ` +
