@@ -195,7 +195,8 @@ export function savesChecks(t) {
 
   async function badTimestamp(page, site) {
     t.setStep('saves: a save from before, beside an entry with a bad timestamp');
-    await withTimeout(page.navigate(`${site}icon.svg`), kLimits.ask, `${t.step()}: the site's icon`);
+    await withTimeout(page.navigate(`${site}manifest.webmanifest`), kLimits.ask,
+                      `${t.step()}: the site's manifest`);
     await ask(page, oldLayout(desktopSaveFile(t.exe, kOldSave)));
     await t.open(page, site, kQuery);
     await t.run(page, 'wait 1');
