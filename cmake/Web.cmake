@@ -70,8 +70,8 @@ function(blockhop_web_page target)
     -sMAX_WEBGL_VERSION=2
     -sMINIFY_HTML=0
     -lidbfs.js
-    # SDL's Web Audio backend resumes the audio context on the first gesture and calls the page's
-    # output back through these (named in a file: a '$' does not survive the build tool's shell).
+    # SDL's Web Audio backend calls the page's output back through these (named in a file: a '$'
+    # does not survive the build tool's shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/webpage/library-funcs.json"
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_blockhop_run','_blockhop_screen','_blockhop_hide','_blockhop_show']"
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','cwrap']"

@@ -62,6 +62,23 @@ window.BlockhopAudio = (function () {
     requestAnimationFrame(onAnimationFrame);
   }
 
+  // Events that let a page start its sound (user activation). A touch activates at its end, so
+  // the first tap on a phone starts the sound too (emscripten's own resume listens at touchstart,
+  // which the browser refuses).
+  const kGestures = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+
+  // Resumes `out`'s context at the first gesture while the page is visible, until it runs.
+  function resumeAtGesture(out) {
+    const onGesture = () => {
+      if (out.closed || out.context.state === 'running') {
+        for (const name of kGestures) window.removeEventListener(name, onGesture, true);
+        return;
+      }
+      if (!hidden && out.context.state === 'suspended') out.context.resume();
+    };
+    for (const name of kGestures) window.addEventListener(name, onGesture, true);
+  }
+
   function playSilently(why) {
     silentWhy = why;
     console.warn(`AUDIO: ${why}; the game plays without sound`);
@@ -78,6 +95,7 @@ window.BlockhopAudio = (function () {
       });
       out.node.port.onmessage = (event) => { out.report = event.data; };
       out.node.connect(out.context.destination);
+      resumeAtGesture(out);
       if (hidden) suspend();
       out.timer = setInterval(feed, kFeedTimerMs);
       requestAnimationFrame(onAnimationFrame);

@@ -6,8 +6,9 @@
 // `state` line and frame are the headless desktop run's (the frame within the golden-image
 // tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
 // too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL; that the sound
-// plays through the AudioWorklet (no ScriptProcessorNode), riding out a busy frame; and that a
-// hidden page holds the game's time, frames and sound and goes on without a catch-up burst.
+// plays through the AudioWorklet (no ScriptProcessorNode), riding out a busy frame, and starts
+// at a phone's first tap; and that a hidden page holds the game's time, frames and sound and
+// goes on without a catch-up burst.
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/release \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -759,6 +760,42 @@ async function checkSoundWorklet(page, site) {
   }
 }
 
+// A phone's screen, as CSS pixels at 3 device pixels each.
+const kPhone = {
+  width: 390,
+  height: 844,
+  deviceScaleFactor: 3
+};
+
+// In a browser that starts sound only after a gesture, the sound waits, its first blocks queued,
+// and the first tap on a phone's touch screen starts it.
+async function checkTapStartsSound(page, site) {
+  step = 'first tap starts the sound';
+  await page.send('Emulation.setDeviceMetricsOverride', {...kPhone, mobile: true});
+  await page.send('Emulation.setTouchEmulationEnabled', {enabled: true});
+  await open(page, site, `seed=${kFixedFrameSeed}`);
+  const waiting = await waitForAudio(
+      page, (a) => a.state === 'suspended' && a.blocksPosted > 0, kLimits.started);
+  const at = [{x: kPhone.width / 2, y: kPhone.height / 2}];
+  await page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at});
+  await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const playing =
+      await waitForAudio(page, (a) => a.state === 'running' && a.blocksPlayed > 0, kLimits.started);
+  if (waiting.state !== 'suspended' || waiting.blocksPlayed !== 0) {
+    fail(
+        step,
+        `before any gesture the sound is "${waiting.state}" with ${waiting.blocksPlayed} blocks ` +
+            'played, not suspended and waiting');
+  } else if (playing.state !== 'running' || !(playing.blocksPlayed > 0)) {
+    fail(step, `after a tap the sound is "${playing.state}" with no block played`);
+  } else {
+    pass(
+        step,
+        `suspended with ${waiting.blocksPosted} blocks queued, then playing after a tap ` +
+            `(${playing.blocksPlayed} blocks, ${playing.underflows} underflows)`);
+  }
+}
+
 // Makes the page hidden or visible, as the browser does when its tab goes to the background.
 const setHidden = (hidden) => `(() => {
   for (const [key, value] of [['visibilityState', ${hidden} ? 'hidden' : 'visible'],
@@ -840,11 +877,13 @@ function watch(page) {
           `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
 }
 
-// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
-async function inBrowser(site, checks) {
+// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check),
+// launched with `options` too.
+async function inBrowser(site, checks, options = {}) {
   let browser;
   try {
-    browser = await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen});
+    browser =
+        await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen, ...options});
     watch(browser.page);
     for (const check of checks) {
       try {
@@ -909,6 +948,7 @@ async function main() {
     await inBrowser(server.url, [release.checkNewVersion]);
     await inBrowser(server.url, [checkPhone, checkTurn, checkTablet, checkDesktop].map((c) => c(screenTest)));
     await inBrowser(server.url, [checkSoundWorklet]);
+    await inBrowser(server.url, [checkTapStartsSound], {autoplay: false});
     await inBrowser(server.url, [checkHiddenPage]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
