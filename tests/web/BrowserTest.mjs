@@ -760,6 +760,23 @@ async function checkSoundWorklet(page, site) {
   }
 }
 
+// A browser without AudioWorklet: the game plays on without sound, and says why on the console.
+async function checkWithoutWorklet(page, site) {
+  step = 'sound without AudioWorklet';
+  await page.send(
+      'Page.addScriptToEvaluateOnNewDocument', {source: 'delete window.AudioWorkletNode;'});
+  await open(page, site, `seed=${kFixedFrameSeed}&bot=perfect`);
+  const silent = await waitForAudio(page, (a) => a.state === 'silent', kLimits.started);
+  const played = await waitForState(page, (s) => s.stack >= 2, kLimits.bot);
+  if (silent.state !== 'silent' || !/AudioWorklet/.test(silent.silentWhy ?? '')) {
+    fail(step, `the sound is "${silent.state}" (${silent.silentWhy}), not silent for want of it`);
+  } else if (played.stack < 2) {
+    fail(step, `the game did not play on: state "${played.state}", stack ${played.stack}`);
+  } else {
+    pass(step, `silent ("${silent.silentWhy}"), the bot played on to stack ${played.stack}`);
+  }
+}
+
 // A phone's screen, as CSS pixels at 3 device pixels each.
 const kPhone = {
   width: 390,
@@ -949,6 +966,7 @@ async function main() {
     await inBrowser(server.url, [checkPhone, checkTurn, checkTablet, checkDesktop].map((c) => c(screenTest)));
     await inBrowser(server.url, [checkSoundWorklet]);
     await inBrowser(server.url, [checkTapStartsSound], {autoplay: false});
+    await inBrowser(server.url, [checkWithoutWorklet]);
     await inBrowser(server.url, [checkHiddenPage]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
