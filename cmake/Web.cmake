@@ -69,15 +69,15 @@ function(blockhop_web_page target)
     # The frame's texture takes rectangles out of the frame with WebGL 2 where the page has it.
     -sMAX_WEBGL_VERSION=2
     -sMINIFY_HTML=0
-    # SDL's Web Audio backend resumes the audio context on the first gesture through these
-    # (named in a file: a '$' does not survive the build tool's shell).
+    # SDL's Web Audio backend calls the page's output back through these (named in a file: a '$'
+    # does not survive the build tool's shell).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/webpage/library-funcs.json"
-    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_blockhop_run','_blockhop_screen']"
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_blockhop_run','_blockhop_screen','_blockhop_hide','_blockhop_show']"
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','cwrap']"
     ${preload})
   # The page: index.html and its scripts, copied whenever they change.
   foreach(file index.html texts.js page.js tab-lock.js save-blocks.js saves.js screen-fit.js loader.js
-               offline.js sw.js)
+               offline.js sw.js audio-output.js audio-worklet.js lifecycle.js)
     add_custom_command(OUTPUT "${site}/${file}"
       COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/webpage/${file}" "${site}/${file}"
       DEPENDS "${CMAKE_SOURCE_DIR}/webpage/${file}")

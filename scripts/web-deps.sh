@@ -9,10 +9,15 @@ self="$root/scripts/web-deps.sh"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/blockhop/web-deps"
 link="$root/build/web-deps"  # the build tree finds the prefix here (the web preset)
 
-# Fast path: with the same installed packages, package lists and script as a finished run, that
-# run's key stands (asking apt and emcc again takes seconds).
-fingerprint="$( (stat -c '%Y %s' /var/lib/dpkg/status /var/lib/apt/lists 2>/dev/null; cat "$self") |
-  sha256sum | cut -c1-16)"
+# Our changes to a source package NAME, applied after Debian's: scripts/web-deps-NAME.patch.
+shopt -s nullglob
+patches=("$root"/scripts/web-deps-*.patch)
+shopt -u nullglob
+
+# Fast path: with the same installed packages, package lists, script and patches as a finished
+# run, that run's key stands (asking apt and emcc again takes seconds).
+fingerprint="$( (stat -c '%Y %s' /var/lib/dpkg/status /var/lib/apt/lists 2>/dev/null
+  cat "$self" "${patches[@]}") | sha256sum | cut -c1-16)"
 if [ -f "$cache_root/fingerprints/$fingerprint" ]; then
   known="$(cat "$cache_root/fingerprints/$fingerprint")"
   if [ -f "$cache_root/$known/done" ]; then
@@ -67,7 +72,7 @@ key_text="$emcc_version"$'\n'
 for p in "${sources[@]}"; do key_text+="$p ${version[$p]}"$'\n'; done
 key_text+="nlohmann-json3 $(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"$'\n'
 key_text+="libcli11-dev $(dpkg-query -W -f='${Version}' libcli11-dev)"$'\n'
-key="$( (printf '%s' "$key_text"; cat "$self") | sha256sum | cut -c1-16)"
+key="$( (printf '%s' "$key_text"; cat "$self" "${patches[@]}") | sha256sum | cut -c1-16)"
 
 cache="$cache_root/$key"
 prefix="$cache/prefix"
@@ -90,14 +95,20 @@ scratch="$cache/src"
 jobs="$(nproc)"
 started=$SECONDS
 
-# Unpacks a source package (with Debian's patches) into $scratch/NAME and prints the folder.
+# Unpacks a source package (with Debian's patches, then ours) into $scratch/NAME and prints the
+# folder.
 unpack() {
-  local p="$1" dir="$scratch/$1"
+  local p="$1" dir="$scratch/$1" tree ours="$root/scripts/web-deps-$1.patch"
   if [ ! -d "$dir" ]; then
     rm -rf "$dir.tmp" && mkdir -p "$dir.tmp"
     (cd "$dir.tmp" && apt-get source -qq "$p=${version[$p]}") >/dev/null 2>&1 ||
       (cd "$dir.tmp" && apt-get source "$p=${version[$p]}")
-    mv "$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$dir"
+    tree="$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    if [ -f "$ours" ] && ! patch -d "$tree" -p1 --forward --batch <"$ours" >&2; then
+      echo "error: $ours does not apply to $p ${version[$p]}" >&2
+      return 1
+    fi
+    mv "$tree" "$dir"
     rm -rf "$dir.tmp"
   fi
   printf '%s\n' "$dir"
@@ -118,7 +129,9 @@ cmake_install() {
 }
 
 build_libsdl2() {
-  cmake_install "$(unpack libsdl2)" "$scratch/libsdl2-build" \
+  local src
+  src="$(unpack libsdl2)" || return 1
+  cmake_install "$src" "$scratch/libsdl2-build" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 }
 build_freetype() {

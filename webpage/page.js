@@ -1,7 +1,7 @@
 // The page's side of the browser build: reads and checks the page parameters, sets up the game's
 // module (canvas, saves: saves.js; loader.js brings its files), fits the canvas to the window
 // and offers `window.blockhop` to scripts driving the page (ready, firstFrameMs, run, frames,
-// frameTimes, presenter, writer, synced).
+// frameTimes, presenter, audio, writer, synced).
 'use strict';
 
 // A file of the site by its plain name (blockhop.wasm): a released site's files carry a digest of
@@ -138,6 +138,8 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
     // the last one took (the game's change and its frame at the new size).
     get screen() { return JSON.parse(JSON.stringify(fit)); },
     get refits() { return { ...refits }; },
+    // The sound's output: its state, lead, blocks played and underflows (audio-output.js).
+    get audio() { return window.BlockhopAudio.stats(); },
     // Whether this tab keeps the saves (null until the page has decided, before the game starts).
     get writer() { return window.BlockhopSaves.writer; },
     // One line of the script language, run at once; what it prints (or "error: ...").
@@ -154,6 +156,8 @@ window.BlockhopFileUrl = (name) => (window.BLOCKHOP_FILES ?? {})[name] ?? name;
   const Module = {
     canvas,
     locateFile: (name) => window.BlockhopFileUrl(name),
+    // SDL's audio device plays through the page's worklet output.
+    openAudioOutput: (...args) => window.BlockhopAudio.open(...args),
     arguments: args,
     // `saves`: whether the game keeps its saves in /save (this tab is the writer), set before
     // main runs.

@@ -34,11 +34,14 @@ struct Page {
 };
 
 Page* page = nullptr;
+// Whether the page is hidden (webpage/lifecycle.js): no frames run meanwhile.
+bool pageHidden = false;
 
 // The page's side (webpage/page.js): what it asked for, and what it hears of the game.
 EM_JS(int, PageAsksPaused, (), { return Module.blockhopOptions.paused ? 1 : 0; });
 EM_JS(int, PageWantsAudio, (), { return Module.blockhopOptions.audio ? 1 : 0; });
 EM_JS(int, PageKeepsSaves, (), { return Module.blockhopOptions.saves ? 1 : 0; });
+EM_JS(int, PageIsHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, TellPagePresented, (double frames, int startScreen),
       { Module.blockhopPresented(frames, startScreen); });
 EM_JS(void, TellPageSaved, (), { Module.blockhopSaved(); });
@@ -132,6 +135,21 @@ EMSCRIPTEN_KEEPALIVE const char* blockhop_screen(int width, int height, double x
   return "";
 }
 
+// The page is hidden (another tab, the phone's home screen): no frames until it shows again.
+EMSCRIPTEN_KEEPALIVE void blockhop_hide() {
+  if (pageHidden || !page) return;
+  pageHidden = true;
+  emscripten_pause_main_loop();
+}
+
+// The page shows again: the game goes on where it was, the time it was hidden counting as none.
+EMSCRIPTEN_KEEPALIVE void blockhop_show() {
+  if (!pageHidden || !page) return;
+  pageHidden = false;
+  page->game->session().app().ResumeClock();
+  emscripten_resume_main_loop();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -184,5 +202,6 @@ int main(int argc, char** argv) {
   }
   // The browser calls Frame at its display's rate; main returns and the game lives on.
   emscripten_set_main_loop(Frame, 0, false);
+  if (PageIsHidden() != 0) blockhop_hide();
   return 0;
 }

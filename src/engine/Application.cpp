@@ -250,6 +250,10 @@ void Application::StepSeconds(double seconds) {
   StepFrames(static_cast<int>(std::ceil(seconds * targetFrameRate_ - kTimeEpsilon)));
 }
 
+void Application::ResumeClock() {
+  lastClockReading_ = clock_->Now();
+}
+
 void Application::RunFrame() {
   const double now = clock_->Now();
   double real = now - lastClockReading_;

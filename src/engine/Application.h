@@ -102,6 +102,10 @@ class Application {
   void StepFrames(int count);
   // Whole frames, rounded up.
   void StepSeconds(double seconds);
+  // Counts the clock's time since the last frame as none: the next frame steps only the time
+  // from here on. A game that was stopped (a hidden page) goes on where it was, without the
+  // catch-up steps the gap would otherwise bring.
+  void ResumeClock();
   void SetTargetFrameRate(int fps);
   int TargetFrameRate() const { return targetFrameRate_; }
   double FrameLength() const { return 1.0 / targetFrameRate_; }

@@ -1,5 +1,5 @@
-// Frame time on the virtual clock: frame lengths, whole-frame stepping, the time scale and the
-// fixed physics step.
+// Frame time on the virtual clock: frame lengths, whole-frame stepping, the time scale, the
+// fixed physics step and a resume after a stop.
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
@@ -102,6 +102,30 @@ TEST(TimeTest, DeltaTimeInsideAPhysicsStepIsTheFixedStep) {
   EXPECT_EQ(probe.deltaInStep, Time::kFixedDeltaTime);
   EXPECT_TRUE(probe.flaggedInStep);
 }
+
+// A game stopped for `gap` seconds (a hidden page) and resumed: the next frame steps one frame
+// length, in game, real and physics time alike, however long the stop.
+class ResumeClockTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(ResumeClockTest, TheStopCountsAsNoTime) {
+  Application app;
+  FixedProbe& probe = app.CreateObject("probe").AddComponent<FixedProbe>();
+  app.StepFrames(30);
+  const Time& t = app.time();
+  const double timeBefore = t.time();
+  const double realBefore = t.realtimeSinceStartup();
+  const int stepsBefore = probe.steps;
+  app.virtualClock()->Advance(GetParam());
+  app.ResumeClock();
+  app.StepFrame();
+  EXPECT_NEAR(t.deltaTime(), 1.0 / 60, 1e-7);
+  EXPECT_NEAR(t.time() - timeBefore, 1.0 / 60, 1e-9);
+  EXPECT_NEAR(t.realtimeSinceStartup() - realBefore, 1.0 / 60, 1e-9);
+  EXPECT_LE(probe.steps - stepsBefore, 1);
+  EXPECT_EQ(t.frameCount(), 31);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ResumeClockTest, ::testing::Values(0.0, 0.05, 0.1, 30.0, 18000.0));
 
 }  // namespace
 }  // namespace engine

@@ -5,9 +5,12 @@
 // and with the IndexedDB lease of browsers without them), that after a fixed script the page's
 // `state` line and frame are the headless desktop run's (the frame within the golden-image
 // tolerance), and that frames shown one at a time while the bot plays end on the desktop's frame
-// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL; and the saves in
+// too, through WebGL 2, WebGL 1 and the 2D canvas of a browser without WebGL; the saves in
 // IndexedDB when storage fills, is refused or absent, holds a bad entry or a damaged save, and
-// the bytes a minute of play writes (SavesTest.mjs).
+// the bytes a minute of play writes (SavesTest.mjs); that the sound plays through the
+// AudioWorklet (no ScriptProcessorNode), riding out a busy frame, and starts at a phone's first
+// tap; and that a hidden page holds the game's time, frames and sound and goes on without a
+// catch-up burst.
 //
 //   node --experimental-websocket tests/web/BrowserTest.mjs --site build/web/release \
 //     --exe build/debug/blockhop --imgdiff build/debug/tests/imgdiff --out build/debug/web-test
@@ -693,6 +696,201 @@ const saves = savesChecks({
   step: () => step, setStep: (name) => { step = name; },
 });
 
+// The sound's output as the page reports it (blockhop.audio).
+function audio(page) {
+  return withTimeout(page.evaluate('blockhop.audio'), kLimits.command, `${step}: blockhop.audio`);
+}
+
+// Polls blockhop.audio until `holds(a)`; the last report either way.
+async function waitForAudio(page, holds, ms) {
+  const end = Date.now() + ms;
+  let last = await audio(page);
+  while (!holds(last) && Date.now() < end) {
+    await sleep(100);
+    last = await audio(page);
+  }
+  return last;
+}
+
+const kSoundSeconds = 2;  // how long the sound's blocks are counted
+// A busy stretch of the page's thread that the queued sound covers, and one far longer.
+const kCoveredBusyMs = 40;
+const kStallMs = 400;
+const busy = (ms) =>
+    `(() => { const end = performance.now() + ${ms}; while (performance.now() < end) {} })()`;
+
+// The sound goes through the AudioWorklet: its blocks are played, and nothing uses the deprecated
+// ScriptProcessorNode (Chromium says so on the console at its first use).
+async function checkSoundWorklet(page, site) {
+  step = 'sound through the AudioWorklet';
+  const deprecated = [];
+  page.on('Log.entryAdded', (e) => {
+    if (/ScriptProcessorNode/.test(e.entry.text)) deprecated.push(e.entry.text);
+  });
+  await open(page, site, `seed=${kFixedFrameSeed}&bot=perfect`);
+  const running = (a) => a.state === 'running' && a.blocksPlayed > 0;
+  const first = await waitForAudio(page, running, kLimits.started);
+  await sleep(kSoundSeconds * 1000);
+  const later = await audio(page);
+  const played = later.blocksPlayed - first.blocksPlayed;
+  // A busy frame: the worklet plays on from its queue. A stall past the queue: it plays
+  // silence and counts it.
+  await page.evaluate(busy(kCoveredBusyMs));
+  await sleep(500);
+  const covered = await audio(page);
+  await page.evaluate(busy(kStallMs));
+  const stalled = await waitForAudio(
+      page, (a) => a.underflows > covered.underflows && a.silentMs > 0, kLimits.started);
+  if (deprecated.length > 0) {
+    fail(step, `the console says "${deprecated[0]}"`);
+  } else if (first.state !== 'running' || !(first.blocksPlayed > 0)) {
+    fail(
+        step,
+        `the output is "${first.state}"${first.silentWhy ? ` (${first.silentWhy})` : ''} with ` +
+            `${first.blocksPlayed} blocks played`);
+  } else if (!(played > 0)) {
+    fail(step, `no block played in ${kSoundSeconds} s (${later.blocksPlayed} in all)`);
+  } else if (covered.underflows !== later.underflows) {
+    fail(
+        step,
+        `a busy stretch of ${kCoveredBusyMs} ms on the page's thread broke the sound ` +
+            `(${covered.underflows - later.underflows} underflows; the lead was ` +
+            `${Math.round(later.leadMs)} ms)`);
+  } else if (!(stalled.underflows > covered.underflows)) {
+    fail(step, `a stall of ${kStallMs} ms counted no underflow`);
+  } else {
+    pass(
+        step,
+        `${played} blocks of ${later.framesPerBlock} frames played in ${kSoundSeconds} s, lead ` +
+            `${Math.round(later.leadMs)} ms (lowest ${Math.round(later.lowestLeadMs)}), ` +
+            `${later.underflows} underflows, ${later.feedMsPerFrame.toFixed(2)} ms feeding a ` +
+            `frame; a busy ${kCoveredBusyMs} ms covered, a ${kStallMs} ms stall counted ` +
+            `${Math.round(stalled.silentMs - covered.silentMs)} ms of silence`);
+  }
+}
+
+// A browser without AudioWorklet: the game plays on without sound, and says why on the console.
+async function checkWithoutWorklet(page, site) {
+  step = 'sound without AudioWorklet';
+  await page.send(
+      'Page.addScriptToEvaluateOnNewDocument', {source: 'delete window.AudioWorkletNode;'});
+  await open(page, site, `seed=${kFixedFrameSeed}&bot=perfect`);
+  const silent = await waitForAudio(page, (a) => a.state === 'silent', kLimits.started);
+  const played = await waitForState(page, (s) => s.stack >= 2, kLimits.bot);
+  if (silent.state !== 'silent' || !/AudioWorklet/.test(silent.silentWhy ?? '')) {
+    fail(step, `the sound is "${silent.state}" (${silent.silentWhy}), not silent for want of it`);
+  } else if (played.stack < 2) {
+    fail(step, `the game did not play on: state "${played.state}", stack ${played.stack}`);
+  } else {
+    pass(step, `silent ("${silent.silentWhy}"), the bot played on to stack ${played.stack}`);
+  }
+}
+
+// A phone's screen, as CSS pixels at 3 device pixels each.
+const kPhone = {
+  width: 390,
+  height: 844,
+  deviceScaleFactor: 3
+};
+
+// In a browser that starts sound only after a gesture, the sound waits, its first blocks queued,
+// and the first tap on a phone's touch screen starts it.
+async function checkTapStartsSound(page, site) {
+  step = 'first tap starts the sound';
+  await page.send('Emulation.setDeviceMetricsOverride', {...kPhone, mobile: true});
+  await page.send('Emulation.setTouchEmulationEnabled', {enabled: true});
+  await open(page, site, `seed=${kFixedFrameSeed}`);
+  const waiting = await waitForAudio(
+      page, (a) => a.state === 'suspended' && a.blocksPosted > 0, kLimits.started);
+  const at = [{x: kPhone.width / 2, y: kPhone.height / 2}];
+  await page.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at});
+  await page.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const playing =
+      await waitForAudio(page, (a) => a.state === 'running' && a.blocksPlayed > 0, kLimits.started);
+  if (waiting.state !== 'suspended' || waiting.blocksPlayed !== 0) {
+    fail(
+        step,
+        `before any gesture the sound is "${waiting.state}" with ${waiting.blocksPlayed} blocks ` +
+            'played, not suspended and waiting');
+  } else if (playing.state !== 'running' || !(playing.blocksPlayed > 0)) {
+    fail(step, `after a tap the sound is "${playing.state}" with no block played`);
+  } else {
+    pass(
+        step,
+        `suspended with ${waiting.blocksPosted} blocks queued, then playing after a tap ` +
+            `(${playing.blocksPlayed} blocks, ${playing.underflows} underflows)`);
+  }
+}
+
+// Makes the page hidden or visible, as the browser does when its tab goes to the background.
+const setHidden = (hidden) => `(() => {
+  for (const [key, value] of [['visibilityState', ${hidden} ? 'hidden' : 'visible'],
+                              ['hidden', ${hidden}]]) {
+    Object.defineProperty(document, key, {configurable: true, get: () => value});
+  }
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`;
+const kHiddenSeconds = 2;
+const kShownFrames = 3;  // frames run after the page shows again
+
+// A hidden page stops the game's time, its frames and its sound; shown again, the game steps
+// frame by frame from where it was (no catch-up burst) and the sound plays on.
+async function checkHiddenPage(page, site) {
+  step = 'hidden page';
+  await open(page, site, `seed=${kFixedFrameSeed}&bot=perfect`);
+  await waitForState(page, (s) => s.state === 'Playing', kLimits.bot);
+  await waitForAudio(page, (a) => a.state === 'running' && a.blocksPlayed > 0, kLimits.started);
+  await page.evaluate(setHidden(true));
+  await waitForAudio(page, (a) => a.state === 'suspended', kLimits.started);
+  const hidden = {state: await state(page), frames: await page.evaluate('blockhop.frames')};
+  hidden.audio = await audio(page);
+  await sleep(kHiddenSeconds * 1000);
+  const still = {state: await state(page), frames: await page.evaluate('blockhop.frames')};
+  still.audio = await audio(page);
+  // Shown again: the game time the next frames add, against the real time they took.
+  const shown = await page.evaluate(`(async () => {
+    const time = () => JSON.parse(blockhop.run('state')).time;
+    const before = { time: time(), frames: blockhop.frames, at: performance.now() };
+    ${setHidden(false)};
+    while (blockhop.frames < before.frames + ${kShownFrames}) {
+      await new Promise((ok) => requestAnimationFrame(ok));
+    }
+    return { gameSeconds: time() - before.time, realSeconds: (performance.now() - before.at) / 1000,
+             frames: blockhop.frames - before.frames };
+  })()`);
+  const resumed = await waitForAudio(
+      page, (a) => a.state === 'running' && a.blocksPlayed > still.audio.blocksPlayed,
+      kLimits.started);
+  const frameSeconds = 1 / 60;
+  if (hidden.audio.state !== 'suspended') {
+    fail(step, `the sound is "${hidden.audio.state}" on a hidden page, not suspended`);
+  } else if (still.state.time !== hidden.state.time || still.frames !== hidden.frames) {
+    fail(
+        step,
+        `while hidden for ${kHiddenSeconds} s the game time went from ${hidden.state.time} to ` +
+            `${still.state.time} and the frames from ${hidden.frames} to ${still.frames}`);
+  } else if (still.audio.blocksPlayed !== hidden.audio.blocksPlayed) {
+    fail(
+        step,
+        `while hidden the sound played ${still.audio.blocksPlayed - hidden.audio.blocksPlayed} ` +
+            'blocks');
+  } else if (shown.gameSeconds > shown.realSeconds + frameSeconds) {
+    fail(
+        step,
+        `shown again, ${shown.frames} frames stepped ${shown.gameSeconds.toFixed(3)} s of game ` +
+            `time in ${shown.realSeconds.toFixed(3)} s: a catch-up burst`);
+  } else if (resumed.state !== 'running' || !(resumed.blocksPlayed > still.audio.blocksPlayed)) {
+    fail(step, `shown again, the sound is "${resumed.state}" and plays no block`);
+  } else {
+    pass(
+        step,
+        `hidden ${kHiddenSeconds} s: time ${hidden.state.time} and ${hidden.frames} frames ` +
+            `held, sound suspended; shown again, ${shown.frames} frames stepped ` +
+            `${shown.gameSeconds.toFixed(3)} s in ${shown.realSeconds.toFixed(3)} s, ` +
+            'sound playing');
+  }
+}
+
 // Exceptions the page threw and did not catch, with the check that was running.
 const exceptions = [];
 
@@ -705,11 +903,13 @@ function watch(page) {
           `[${step}] ${e.exceptionDetails.exception?.description ?? e.exceptionDetails.text}`));
 }
 
-// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check).
-async function inBrowser(site, checks) {
+// Runs `checks` in order in one fresh browser (one profile: saves carry from check to check),
+// launched with `options` too.
+async function inBrowser(site, checks, options = {}) {
   let browser;
   try {
-    browser = await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen});
+    browser =
+        await launchChromium({logPath: chromiumLog, binary: args.chromium, ...kScreen, ...options});
     watch(browser.page);
     for (const check of checks) {
       try {
@@ -778,6 +978,10 @@ async function main() {
     for (const check of saves.noStorage) await inBrowser(server.url, [check]);
     await inBrowser(server.url, [saves.damaged]);
     await inBrowser(server.url, [saves.bytesPerMinute]);
+    await inBrowser(server.url, [checkSoundWorklet]);
+    await inBrowser(server.url, [checkTapStartsSound], {autoplay: false});
+    await inBrowser(server.url, [checkWithoutWorklet]);
+    await inBrowser(server.url, [checkHiddenPage]);
     step = 'page exceptions';
     if (exceptions.length === 0) {
       pass(step, 'the page threw none');

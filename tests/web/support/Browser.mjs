@@ -230,15 +230,16 @@ export const kGpuCompositingFlags = ['--use-angle=swiftshader', '--ignore-gpu-bl
 
 // Headless Chromium with its own fresh profile (in a temp folder, removed by close()), its
 // stderr appended to `logPath`, and one page open at about:blank, with `flags` after its own.
+// `autoplay: false` keeps the browser's rule that sound starts only after a gesture.
 // Resolves to { page: PageSession, openTab(), close() }.
 export async function launchChromium(
-    {logPath, width = 640, height = 1136, binary = 'chromium', flags = []}) {
+    {logPath, width = 640, height = 1136, binary = 'chromium', flags = [], autoplay = true}) {
   const profile = mkdtempSync(join(tmpdir(), 'blockhop-chromium-'));
   const log = createWriteStream(logPath, {flags: 'a'});
   const child = spawn(
       binary,
       [
-        ...kChromiumFlags,
+        ...kChromiumFlags.filter((flag) => autoplay || !flag.startsWith('--autoplay-policy=')),
         ...flags,
         `--user-data-dir=${profile}`,
         '--remote-debugging-port=0',
