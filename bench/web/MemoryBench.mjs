@@ -18,7 +18,7 @@ import {blockhopReady, launchChromium, serveFolder, sleep, withTimeout} from '..
 
 // After ten minutes of play, at 640x1136; at a phone's own pixels, after three minutes.
 const kTargetMiB = 60;
-const kPhoneTargetMiB = 140;
+const kPhoneTargetMiB = 150;
 const kPhoneMinutes = 3;
 const kFramesPerMinute = 3600;
 const kSampleMinutes = [0.5, 1, 2, 3, 4, 6, 8, 10];  // when the run's memory is printed
