@@ -93,10 +93,11 @@ class SdlPainter final : public Painter {
   // Turned copies and glow overlays are held to these many bytes whatever the frame's size. A
   // long run at 640x1136 holds about 20 MiB of turned copies, so there this never binds. On a
   // phone's own pixels (1170x2532) the confetti's many sizes, 64 turns each, come to over 100
-  // MiB, more than a phone's browser lets a page keep: held to this, about 9 copies a frame are
-  // made again (a frame of play at 1080x2340 costs about 0.2 ms more, its slowest still under
-  // 8 ms). The glows were already held to their number of entries: their bytes cost no makes.
-  static constexpr size_t kMaxTurnedBytes = 48u << 20;
+  // MiB, more than a phone's browser lets a page keep (it then holds 126 MiB instead of 217):
+  // about 13 copies a frame are made again, a frame of play at 1080x2340 costs about 0.3 ms
+  // more and its slowest stays under 8 ms. The glows were already held to their number of
+  // entries: their bytes cost no makes.
+  static constexpr size_t kMaxTurnedBytes = 32u << 20;
   static constexpr size_t kMaxGlowBytes = 8u << 20;
   // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
   // a plain one, and a particle spinning through the same angles would pay it every frame.
