@@ -4,9 +4,11 @@
 // default the run is fast-forwarded: the paused page (paused=1) steps the game with
 // blockhop.run("frames 1"), one step and one present a call, as fast as the browser allows;
 // --real-time lets the page play on its own clock with bot=perfect for that long instead.
-// Each run is in a fresh browser. A benchmark to run by hand, not a test: it prints numbers.
+// Each run is in a fresh browser, at each size of --screens (`screen=WxH` on the page: 640x1136,
+// and a 390x844 phone's own pixels at 3x). A benchmark to run by hand, not a test: it prints
+// numbers.
 //   node --experimental-websocket bench/web/MemoryBench.mjs --site build/web/site
-//     [--minutes 10] [--runs 1] [--audio 1] [--real-time]
+//     [--minutes 10] [--runs 1] [--audio 1] [--real-time] [--screens 640x1136,1170x2532]
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -14,9 +16,12 @@ import {parseArgs} from 'node:util';
 
 import {blockhopReady, launchChromium, serveFolder, sleep, withTimeout} from '../../tests/web/support/Browser.mjs';
 
-const kTargetMiB = 60;  // after ten minutes of play
+// After ten minutes of play, at 640x1136; at a phone's own pixels, after three minutes.
+const kTargetMiB = 60;
+const kPhoneTargetMiB = 150;
+const kPhoneMinutes = 3;
 const kFramesPerMinute = 3600;
-const kSampleMinutes = [0.5, 1, 2, 4, 6, 8, 10];  // when the run's memory is printed
+const kSampleMinutes = [0.5, 1, 2, 3, 4, 6, 8, 10];  // when the run's memory is printed
 const kFramesPerCall = 600;  // frames stepped in one evaluation (each `frames 1`, presented)
 
 const {values: args} = parseArgs({
@@ -26,11 +31,18 @@ const {values: args} = parseArgs({
     runs: {type: 'string', default: '1'},
     audio: {type: 'string', default: '1'},
     'real-time': {type: 'boolean', default: false},
+    screens: {type: 'string', default: '640x1136,1170x2532'},
   },
 });
 if (!args.site) {
   console.error(
-      'usage: MemoryBench.mjs --site DIR [--minutes M] [--runs N] [--audio 0|1] [--real-time]');
+      'usage: MemoryBench.mjs --site DIR [--minutes M] [--runs N] [--audio 0|1] [--real-time]' +
+      ' [--screens WxH,WxH]');
+  process.exit(2);
+}
+const screens = args.screens.split(',');
+if (!screens.every((s) => /^[1-9][0-9]*x[1-9][0-9]*$/.test(s))) {
+  console.error(`MemoryBench.mjs: --screens takes sizes as WxH,WxH, not "${args.screens}"`);
   process.exit(2);
 }
 const minutes = Math.max(0.5, Number.parseFloat(args.minutes) || 10);
@@ -73,8 +85,9 @@ const bytes = (page) => page.evaluate('window.benchWasmBytes()');
 
 // One run: the start screen's memory, then the samples along the play. Resolves to
 // { start, samples: [{ minute, bytes, stack, state }] }.
-async function fastRun(site) {
-  const browser = await openPage(site, `paused=1&seed=5&audio=${audio}&language=en`);
+async function fastRun(site, screen) {
+  const browser =
+      await openPage(site, `paused=1&seed=5&audio=${audio}&language=en&screen=${screen}`);
   try {
     const page = browser.page;
     const start = await bytes(page);
@@ -100,8 +113,9 @@ async function fastRun(site) {
   }
 }
 
-async function realTimeRun(site) {
-  const browser = await openPage(site, `bot=perfect&seed=5&audio=${audio}&language=en`);
+async function realTimeRun(site, screen) {
+  const browser =
+      await openPage(site, `bot=perfect&seed=5&audio=${audio}&language=en&screen=${screen}`);
   try {
     const page = browser.page;
     const start = await bytes(page);
@@ -118,23 +132,33 @@ async function realTimeRun(site) {
   }
 }
 
+// Prints one run's samples, with the target for its screen.
+function report(screen, r, run) {
+  console.log(`${screen} run ${r + 1}: start screen ${MiB(run.start).toFixed(1)} MiB`);
+  for (const s of run.samples) {
+    console.log(`  after ${String(s.minute).padStart(4)} min of play  ${
+        MiB(s.bytes).toFixed(1).padStart(7)} MiB  (stack ${s.stack}, ${s.state})`);
+  }
+  const phone = screen !== '640x1136';
+  const [minute, target] = phone ? [kPhoneMinutes, kPhoneTargetMiB] : [10, kTargetMiB];
+  const at = run.samples.filter((s) => s.minute <= minute).pop();
+  if (at && at.minute === minute) {
+    console.log(`  after ${minute} min: ${MiB(at.bytes).toFixed(1)} MiB, target <= ${target} MiB: ${
+        MiB(at.bytes) <= target ? 'ok' : 'OVER'}`);
+  }
+}
+
 async function main() {
   const server = await serveFolder(args.site);
   try {
     console.log(`wasm memory (the module's memory buffer), audio=${audio}, ${
         args['real-time'] ? 'real time, bot=perfect' :
                             'fast-forwarded: paused=1, blockhop.run("frames 1") per frame'}`);
-    for (let r = 0; r < runs; ++r) {
-      const run = args['real-time'] ? await realTimeRun(server.url) : await fastRun(server.url);
-      console.log(`run ${r + 1}: start screen ${MiB(run.start).toFixed(1)} MiB`);
-      for (const s of run.samples) {
-        console.log(`  after ${String(s.minute).padStart(4)} min of play  ${
-            MiB(s.bytes).toFixed(1).padStart(7)} MiB  (stack ${s.stack}, ${s.state})`);
-      }
-      const last = run.samples[run.samples.length - 1];
-      if (last && last.minute >= 10) {
-        console.log(`  after 10 min: ${MiB(last.bytes).toFixed(1)} MiB, target <= ${
-            kTargetMiB} MiB: ${MiB(last.bytes) <= kTargetMiB ? 'ok' : 'OVER'}`);
+    for (const screen of screens) {
+      for (let r = 0; r < runs; ++r) {
+        const run = args['real-time'] ? await realTimeRun(server.url, screen) :
+                                        await fastRun(server.url, screen);
+        report(screen, r, run);
       }
     }
   } finally {

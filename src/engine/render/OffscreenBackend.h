@@ -22,6 +22,7 @@ class OffscreenBackend final : public VideoBackend {
   void Begin(Color clear) override { target_->Clear(clear); }
   void End() override { target_->Finish(); }
   Painter& painter() override { return target_->painter(); }
+  SdlPainter& drawer() { return target_->drawer(); }
   int Width() const override { return target_->Width(); }
   int Height() const override { return target_->Height(); }
   // Starts a new surface of that size.

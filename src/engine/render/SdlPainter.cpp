@@ -9,10 +9,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace engine {
 namespace {
+
+// The lights are held to a number of entries only; their bytes are counted for measuring.
+constexpr size_t kUnbounded = std::numeric_limits<size_t>::max();
+
+void FreeSurface(SDL_Surface*& s) {
+  if (s) SDL_FreeSurface(s);
+}
+
+size_t SurfaceBytes(SDL_Surface* const& s) {
+  return s ? static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h) : 0;
+}
 
 // At the strongest glow: how much of its own picture a sprite adds over itself, and how much of
 // the soft light (at its centre) is added on top, in the light's colour.
@@ -53,18 +65,24 @@ int Floor(float v) {
 
 SdlPainter::SdlPainter(SDL_Surface* target)
     : target_(target),
-      lights_(kMaxLights,
-              [](SDL_Surface*& s) {
-                if (s) SDL_FreeSurface(s);
-              }),
-      turned_(kMaxTurned,
-              [](Turned& t) {
-                if (t.pixels) SDL_FreeSurface(t.pixels);
-              }),
-      glows_(kMaxGlows, [](SDL_Surface*& s) {
-        if (s) SDL_FreeSurface(s);
-      }) {
+      lights_(kMaxLights, FreeSurface, SurfaceBytes, kUnbounded),
+      turned_(
+          kMaxTurned, [](Turned& t) { FreeSurface(t.pixels); },
+          [](const Turned& t) { return SurfaceBytes(t.pixels); }, kMaxTurnedBytes),
+      glows_(kMaxGlows, FreeSurface, SurfaceBytes, kMaxGlowBytes) {
   SetTarget(target);
+}
+
+SdlPainter::HeldBytes SdlPainter::Held() const {
+  return {sprites_.bytes() - sprites_.tintedBytes(),
+          sprites_.tintedBytes(),
+          texts_.bytes(),
+          turned_.weight(),
+          glows_.weight() + lights_.weight(),
+          ScratchBytes(),
+          lastTurnedSet_,
+          turnedMade_,
+          glowsMade_};
 }
 
 SdlPainter::~SdlPainter() {
@@ -182,7 +200,17 @@ void SdlPainter::Put(SDL_Surface* pixels, SDL_Surface* fast, const Rect& box, fl
 }
 
 const SdlPainter::Turned* SdlPainter::TurnedPicture(SDL_Surface* pixels, const TurnedKey& key) {
-  if (const Turned* kept = turned_.Find(key)) return kept;
+  const std::uint64_t frame = sprites_.frame() + 1;
+  if (frame != turnedFrame_) {
+    lastTurnedSet_ = turnedSet_;
+    turnedSet_ = 0;
+    turnedFrame_ = frame;
+  }
+  if (Turned* kept = turned_.Find(key)) {
+    if (kept->drawnIn != frame) turnedSet_ += SurfaceBytes(kept->pixels);
+    kept->drawnIn = frame;
+    return kept;
+  }
   const int step = std::get<2>(key);
   const float degrees = static_cast<float>(step) * 360.0f / kTurnSteps;
   // Large enough for any turn: the picture's diagonal, plus a pixel for the filtering.
@@ -194,7 +222,9 @@ const SdlPainter::Turned* SdlPainter::TurnedPicture(SDL_Surface* pixels, const T
   BlitTurned(pixels, out, centre,
              {static_cast<float>(pixels->w) / 2, static_cast<float>(pixels->h) / 2}, degrees,
              PixelTint{}, PixelBlend::Copy);
-  return &turned_.Insert(key, {out, centre});
+  ++turnedMade_;
+  turnedSet_ += SurfaceBytes(out);
+  return &turned_.Insert(key, {out, centre, frame});
 }
 
 void SdlPainter::DrawSprite(const Sprite& sprite, Rect dst, float degrees, Vec2 pivot, Color tint,
@@ -321,6 +351,7 @@ SDL_Surface* SdlPainter::GlowOverlay(SDL_Surface* pixels, std::uint64_t id, Pixe
   SDL_FillRect(out, nullptr, 0xff000000u);
   BlitPixels(light, out, 0, 0, lit, PixelBlend::Add);
   BlitPixels(pixels, out, offset.x, offset.y, self, PixelBlend::Add);
+  ++glowsMade_;
   return glows_.Insert(key, out);
 }
 

@@ -73,10 +73,32 @@ class SdlPainter final : public Painter {
   size_t ScratchBytes() const { return scratchPixels_.capacity() * sizeof(Uint32); }
   // The kept pictures, for tests.
   SpriteSurfaces& sprites() { return sprites_; }
+  // Bytes of pixels each cache holds, and the turned copies and glows made so far, for measuring.
+  struct HeldBytes {
+    size_t pictures = 0;  // plain pictures (a run-length encoded copy counted twice)
+    size_t tinted = 0;
+    size_t texts = 0;
+    size_t turned = 0;
+    size_t glows = 0;  // glow overlays and their lights
+    size_t scratch = 0;
+    size_t turnedWorkingSet = 0;  // of the turned copies the last whole frame drew
+    long turnedMade = 0;
+    long glowsMade = 0;
+  };
+  HeldBytes Held() const;
 
  private:
   static constexpr size_t kMaxLights = 64;
   static constexpr size_t kMaxTurned = 8192;
+  // Turned copies and glow overlays are held to these many bytes whatever the frame's size. A
+  // long run at 640x1136 holds about 20 MiB of turned copies, so there this never binds. On a
+  // phone's own pixels (1170x2532) the confetti's many sizes, 64 turns each, come to over 100
+  // MiB, more than a phone's browser lets a page keep (it then holds 126 MiB instead of 217):
+  // about 13 copies a frame are made again, a frame of play at 1080x2340 costs about 0.3 ms
+  // more and its slowest stays under 8 ms. The glows were already held to their number of
+  // entries: their bytes cost no makes.
+  static constexpr size_t kMaxTurnedBytes = 32u << 20;
+  static constexpr size_t kMaxGlowBytes = 8u << 20;
   // Turned pictures are kept at this many angles a full turn: a turned copy costs several times
   // a plain one, and a particle spinning through the same angles would pay it every frame.
   static constexpr int kTurnSteps = 64;
@@ -94,6 +116,7 @@ class SdlPainter final : public Painter {
   struct Turned {
     SDL_Surface* pixels = nullptr;
     Vec2 centre;
+    std::uint64_t drawnIn = 0;  // the last frame it was drawn in, plus one
   };
   // (source: kTurnedSprite or kTurnedLight), the source's id, the angle step
   using TurnedKey = std::tuple<int, std::uint64_t, int>;
@@ -147,6 +170,11 @@ class SdlPainter final : public Painter {
   TextSurfaces texts_;
   std::vector<Uint32> scratchPixels_;
   SDL_Surface* scratch_ = nullptr;
+  long turnedMade_ = 0;
+  std::uint64_t turnedFrame_ = 0;  // the frame turnedSet_ counts
+  size_t turnedSet_ = 0;
+  size_t lastTurnedSet_ = 0;
+  long glowsMade_ = 0;
 };
 
 }  // namespace engine

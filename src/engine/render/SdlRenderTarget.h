@@ -43,6 +43,8 @@ class SdlRenderTarget {
   }
   // Where the frame is recorded.
   Painter& painter() { return *recording_; }
+  // What draws the recorded frame into the surface, with the pictures it keeps.
+  SdlPainter& drawer() { return *painter_; }
   int Width() const { return painter_->Width(); }
   int Height() const { return painter_->Height(); }
   // Finishes the frame and writes the surface as a PNG file.

@@ -144,12 +144,16 @@ SpriteSurfaces::SpriteSurfaces(std::filesystem::path disk)
 
 SpriteSurfaces::~SpriteSurfaces() = default;
 
+size_t SpriteSurfaces::PictureBudget(int width, int height) {
+  const size_t frameBytes = static_cast<size_t>(std::max(1, width)) *
+                            static_cast<size_t>(std::max(1, height)) * sizeof(Uint32);
+  return std::clamp(kFramesOfPictures * frameBytes, kMinPictureBytes, kMaxPictureBytes);
+}
+
 void SpriteSurfaces::SetFrame(int width, int height) {
   const int side = std::max(1, std::max(width, height));
   maxSide_ = std::min(kMaxTextureSide, kFrameSidesPerPicture * side);
-  const size_t frameBytes = static_cast<size_t>(std::max(1, width)) *
-                            static_cast<size_t>(std::max(1, height)) * sizeof(Uint32);
-  const size_t budget = std::max(kMinPictureBytes, kFramesOfPictures * frameBytes);
+  const size_t budget = PictureBudget(width, height);
   entries_.SetMaxWeight(budget);
   tinted_.SetMaxWeight(budget / 4);
 }
@@ -170,6 +174,20 @@ void SpriteSurfaces::SetMadeListener(std::function<void(const Made&)> listener) 
 void SpriteSurfaces::Tell(const std::string& path, const SDL_Surface* pixels,
                           Made::From from) const {
   if (madeListener_ && pixels) madeListener_({path, pixels->w, pixels->h, from});
+}
+
+void SpriteSurfaces::NextFrame() {
+  ++frame_;
+  lastWorkingSet_ = workingSet_;
+  workingSet_ = 0;
+}
+
+const SpriteSurfaces::Picture& SpriteSurfaces::Drawn(Picture& picture) {
+  if (picture.drawnIn != frame_ + 1) {
+    picture.drawnIn = frame_ + 1;
+    workingSet_ += PictureBytes(picture);
+  }
+  return picture;
 }
 
 bool SpriteSurfaces::AskedEnough(const Key& key, int times) {
@@ -215,7 +233,7 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   if (w >= 1 && h >= 1 && w <= maxSide_ && h <= maxSide_) {
     Path& path = PathOf(sprite);
     const Key plainKey{path.id, kExactBucket, w, h, flips, kPlain};
-    const Picture* plain = entries_.Find(plainKey);
+    Picture* plain = entries_.Find(plainKey);
     const bool first = !path.seen;
     path.seen = true;
     if (!plain && (Stays(plainKey) || first)) {
@@ -224,13 +242,14 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
       plain = &entries_.Insert(plainKey, ExactPicture(pixels, ++lastId_));
     }
     if (plain) {
+      Drawn(*plain);
       if (tint.Packed() == kPlain) return *plain;
       const Key tintedKey{path.id, kExactBucket, w, h, flips, tint.Packed()};
-      if (const Picture* tinted = tinted_.Find(tintedKey)) return *tinted;
+      if (Picture* tinted = tinted_.Find(tintedKey)) return Drawn(*tinted);
       if (AskedEnough(tintedKey, kAsksForTint)) {
         if (SDL_Surface* pixels = TintedCopy(plain->pixels, tint)) {
           Tell(sprite.path, pixels, Made::From::Tint);
-          return tinted_.Insert(tintedKey, ExactPicture(pixels, ++lastId_));
+          return Drawn(tinted_.Insert(tintedKey, ExactPicture(pixels, ++lastId_)));
         }
       }
       Picture untinted = *plain;
@@ -241,10 +260,10 @@ SpriteSurfaces::Picture SpriteSurfaces::Find(const Sprite& sprite, float width, 
   }
   const int bucket = IsSvg(sprite.path) ? BucketFor(sprite, width, height) : kNativeBucket;
   const Key key{PathOf(sprite).id, bucket, 0, 0, 0, kPlain};
-  if (const Picture* kept = entries_.Find(key)) return *kept;
+  if (Picture* kept = entries_.Find(key)) return Drawn(*kept);
   SDL_Surface* pixels = Rasterise(sprite, bucket, 0, 0, 0);
   if (!pixels) return {};
-  return entries_.Insert(key, {pixels, nullptr, false, false, 0});
+  return Drawn(entries_.Insert(key, {pixels, nullptr, false, false, 0}));
 }
 
 SDL_Surface* SpriteSurfaces::Rasterise(const Sprite& sprite, int bucket, int width, int height,

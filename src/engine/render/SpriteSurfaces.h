@@ -35,7 +35,8 @@ class SpriteSurfaces {
     bool tinted = false;            // the asked tint already applied
     // Names this exact picture for caches of pictures made from it (never reused); 0 otherwise.
     std::uint64_t id = 0;
-    bool opaque = false;  // every pixel has full alpha
+    bool opaque = false;        // every pixel has full alpha
+    std::uint64_t drawnIn = 0;  // the last frame it was handed out in (counts the working set)
   };
 
   // `disk` keeps the larger exact pictures between runs (none: an empty folder).
@@ -54,7 +55,8 @@ class SpriteSurfaces {
   void Prepare(const Sprite& sprite, float width, float height, bool flipX, bool flipY);
   // A new frame begins. Until this is first called, frames are not told apart and a size asked
   // for twice is made exact.
-  void NextFrame() { ++frame_; }
+  void NextFrame();
+  std::uint64_t frame() const { return frame_; }
   // Number of pictures held, for tests.
   size_t size() const { return entries_.size() + tinted_.size(); }
 
@@ -88,12 +90,22 @@ class SpriteSurfaces {
   // pictures themselves.
   static constexpr size_t kMaxTinted = 128;
   // The pictures' pixels are held to this many frames' worth (the tinted copies to a quarter of
-  // it), never less than the minimum: a frame's pictures fit many times over, and the sizes a
-  // long run passes through once (a picture growing as the tower does) go instead of piling up.
+  // it), never less than the minimum nor more than the maximum: a frame's pictures fit many times
+  // over, and the sizes a long run passes through once (a picture growing as the tower does) go
+  // instead of piling up. The most a frame of play draws from is about 3 frames' worth at
+  // 640x1136 but under 2 at a phone's own pixels (1170x2532: 20 MiB at the start of a run, 5
+  // MiB during it), so the maximum keeps a phone's page small without making pictures again.
   static constexpr size_t kFramesOfPictures = 12;
   static constexpr size_t kMinPictureBytes = 32u << 20;
+  static constexpr size_t kMaxPictureBytes = 48u << 20;
+  // The budget of plain pictures for a frame of width x height pixels.
+  static size_t PictureBudget(int width, int height);
   // Bytes of pixels held (a run-length encoded copy counted as twice its pixels), for tests.
   size_t bytes() const { return entries_.weight() + tinted_.weight(); }
+  size_t tintedBytes() const { return tinted_.weight(); }
+  // Bytes of the pictures held that the last whole frame was drawn from: what must fit in the
+  // budget for play not to make pictures again frame after frame.
+  size_t WorkingSetBytes() const { return lastWorkingSet_; }
 
  private:
   // path's number, size bucket (or exact), width and height, mirroring (1 x, 2 y), tint as RGBA
@@ -119,11 +131,15 @@ class SpriteSurfaces {
   // before this one too.
   bool Stays(const Key& key);
   void Tell(const std::string& path, const SDL_Surface* pixels, Made::From from) const;
+  // `picture` (held) handed out for drawing in this frame: counted in the frame's working set.
+  const Picture& Drawn(Picture& picture);
 
   LruCache<Key, Picture> entries_;
   LruCache<Key, Picture> tinted_;
   LruCache<Key, Asked> asked_;  // exact sizes and tints asked for, how often and when
   std::uint64_t frame_ = 0;
+  size_t workingSet_ = 0;      // this frame's so far
+  size_t lastWorkingSet_ = 0;  // the last whole frame's
   std::uint64_t lastId_ = 0;
   int maxSide_ = kMaxTextureSide;
   std::set<std::string> failed_;  // paths reported as unreadable

@@ -91,6 +91,25 @@ TEST_F(PictureBudgetTest, TheBudgetGrowsWithTheFrame) {
   EXPECT_LE(held, budget);
 }
 
+TEST(PictureBudgetRuleTest, FramesWorthBetweenTheLeastAndTheMost) {
+  const size_t frames640 = SpriteSurfaces::kFramesOfPictures * 640 * 1136 * sizeof(Uint32);
+  const struct {
+    int width;
+    int height;
+    size_t budget;
+  } cases[] = {
+      {1, 1, SpriteSurfaces::kMinPictureBytes},
+      {320, 568, SpriteSurfaces::kMinPictureBytes},
+      {640, 1136, frames640},  // the size frames are compared at: twelve of them
+      {1170, 2532, SpriteSurfaces::kMaxPictureBytes},
+      {4096, 4096, SpriteSurfaces::kMaxPictureBytes},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpriteSurfaces::PictureBudget(c.width, c.height), c.budget)
+        << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(PictureBudgetTest, PassingNumbersOfALabelStayWithinTheTextBudget) {
   TextSurfaces texts;
   TextStyle style;
