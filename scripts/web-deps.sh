@@ -10,6 +10,8 @@ cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/blockhop/web-deps"
 link="$root/build/web-deps"  # the build tree finds the prefix here (the web preset)
 
 # Our changes to a source package NAME, applied after Debian's: scripts/web-deps-NAME.patch.
+# Their hunks carry no context lines; each replaces lines of the original, which patch checks,
+# so a hunk that no longer fits fails the build instead of landing elsewhere.
 shopt -s nullglob
 patches=("$root"/scripts/web-deps-*.patch)
 shopt -u nullglob

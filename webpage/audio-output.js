@@ -120,6 +120,8 @@ window.BlockhopAudio = (function () {
       startNode(out);
     }
     return {
+      // SDL hands push() whole frames of this many channels.
+      channels,
       // A view on the game's memory, copied before it is posted.
       push(samples) {
         if (out.closed || !out.node) return;

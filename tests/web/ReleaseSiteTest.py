@@ -3,7 +3,6 @@
 index and a manifest that point at them, the worker's list and version, compressed copies that
 give the file back, and a broken site refused with its file named and the last release kept."""
 import gzip
-import importlib.util
 import json
 import re
 import shutil
@@ -16,9 +15,6 @@ from pathlib import Path
 import brotli
 
 kScript = Path(__file__).resolve().parents[2] / "scripts" / "release-site.py"
-spec = importlib.util.spec_from_file_location("release_site", kScript)
-release_site = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(release_site)
 
 kIndex = """<!doctype html>
 <html><head><link rel="icon" href="icon.svg"><link rel="manifest" href="manifest.webmanifest">
