@@ -28,14 +28,13 @@ struct Page {
   std::ostringstream err;
   std::unique_ptr<game::ScriptRunner> runner;
   bool paused = false;
+  bool hidden = false;            // the page is hidden (webpage/lifecycle.js): no frames run
   std::string reply;              // the last blockhop_run answer, alive until the next call
   std::string leaderboardPath;    // written by the services, beside the save file
   long long leaderboardTime = 0;  // its last modification seen, in ms
 };
 
 Page* page = nullptr;
-// Whether the page is hidden (webpage/lifecycle.js): no frames run meanwhile.
-bool pageHidden = false;
 
 // The page's side (webpage/page.js): what it asked for, and what it hears of the game.
 EM_JS(int, PageAsksPaused, (), { return Module.blockhopOptions.paused ? 1 : 0; });
@@ -137,15 +136,15 @@ EMSCRIPTEN_KEEPALIVE const char* blockhop_screen(int width, int height, double x
 
 // The page is hidden (another tab, the phone's home screen): no frames until it shows again.
 EMSCRIPTEN_KEEPALIVE void blockhop_hide() {
-  if (pageHidden || !page) return;
-  pageHidden = true;
+  if (!page || page->hidden) return;
+  page->hidden = true;
   emscripten_pause_main_loop();
 }
 
 // The page shows again: the game goes on where it was, the time it was hidden counting as none.
 EMSCRIPTEN_KEEPALIVE void blockhop_show() {
-  if (!pageHidden || !page) return;
-  pageHidden = false;
+  if (!page || !page->hidden) return;
+  page->hidden = false;
   page->game->session().app().ResumeClock();
   emscripten_resume_main_loop();
 }
